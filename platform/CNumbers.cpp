@@ -1,0 +1,95 @@
+#include "platform/CNumbers.h"
+
+#include <charconv>
+#include <clocale>
+#include <cstdarg>
+#include <cstdio>
+#include <locale.h>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+template <typename T>
+bool ParseWhole(std::string_view text, T& value)
+{
+    const char* first = text.data();
+    const char* last = first + text.size();
+    // from_chars takes no '+' sign; the C library's readers did, so accept it too.
+    if (first != last && *first == '+')
+        ++first;
+    if (first == last)
+        return false;
+    T parsed{};
+    const auto [end, error] = std::from_chars(first, last, parsed);
+    if (error != std::errc() || end != last)
+        return false;
+    value = parsed;
+    return true;
+}
+
+template <typename T>
+std::string FormatShortest(T value)
+{
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+// The C locale for this thread, for as long as the object lives.
+class CLocaleScope {
+public:
+    CLocaleScope()
+        : m_c(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))),
+          m_previous(m_c ? uselocale(m_c) : static_cast<locale_t>(nullptr))
+    {
+    }
+    ~CLocaleScope()
+    {
+        if (m_c) {
+            uselocale(m_previous);
+            freelocale(m_c);
+        }
+    }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+private:
+    locale_t m_c;
+    locale_t m_previous;
+};
+
+} // namespace
+
+bool ParseCNumber(std::string_view text, int& value) { return ParseWhole(text, value); }
+bool ParseCNumber(std::string_view text, long& value) { return ParseWhole(text, value); }
+bool ParseCNumber(std::string_view text, float& value) { return ParseWhole(text, value); }
+bool ParseCNumber(std::string_view text, double& value) { return ParseWhole(text, value); }
+
+bool ParseCNumber(std::string_view text, unsigned long& value)
+{
+    // from_chars refuses '-' for unsigned types, unlike strtoul, which wraps it around.
+    return ParseWhole(text, value);
+}
+
+std::string FormatCNumber(double value) { return FormatShortest(value); }
+std::string FormatCNumber(float value) { return FormatShortest(value); }
+
+std::string FormatC(const char* format, ...)
+{
+    CLocaleScope cLocale;
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text;
+    if (length > 0) {
+        std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(buffer.data(), buffer.size(), format, args);
+        text.assign(buffer.data(), static_cast<std::size_t>(length));
+    }
+    va_end(args);
+    return text;
+}
