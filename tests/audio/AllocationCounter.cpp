@@ -4,21 +4,29 @@
 #include <cstdlib>
 #include <new>
 
-// Kept in a file of its own so that no caller sees new and delete inlined into malloc and free.
 namespace {
 
-std::atomic<long> g_allocations{0};
+std::atomic<bool> g_counting{false};
+std::atomic<int> g_allocations{0};
 
 } // namespace
 
-long AllocationCount()
+void StartCountingAllocations()
 {
+    g_allocations = 0;
+    g_counting = true;
+}
+
+int StopCountingAllocations()
+{
+    g_counting = false;
     return g_allocations;
 }
 
 void* operator new(std::size_t size)
 {
-    ++g_allocations;
+    if (g_counting)
+        ++g_allocations;
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();

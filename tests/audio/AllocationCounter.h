@@ -1,4 +1,6 @@
 #pragma once
 
-// Number of allocations through operator new so far in this test program.
-long AllocationCount();
+// Counts the allocations of the whole test program (global operator new) between a start and a
+// stop; for tests of code that must not allocate.
+void StartCountingAllocations();
+int StopCountingAllocations();  // allocations since the start

@@ -280,8 +280,8 @@ TEST(FftAnalyser, ProcessAllocatesNothing)
     }
     windows.push_back(harmonic);
 
-    const long before = AllocationCount();
+    StartCountingAllocations();
     for (std::vector<float>& w : windows)
         fft.Process(w);
-    EXPECT_EQ(AllocationCount() - before, 0);
+    EXPECT_EQ(StopCountingAllocations(), 0);
 }
