@@ -1,0 +1,469 @@
+#include "audio/FftAnalyser.h"
+
+#include "audio/WindowRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kStoredKernelCount = 550;
+constexpr int kStoredKernelSize = 2048;
+constexpr int kDolphChebyshevId = 4;
+constexpr int kKernelBins = 4;  // each side of the peak
+// Beyond this many kernels the set-up would take minutes; no sensible resolution needs it.
+constexpr int kMaxKernelCount = 1 << 16;
+
+bool IsPowerOfTwo(int value)
+{
+    return value > 0 && (value & (value - 1)) == 0;
+}
+
+template <typename T>
+bool HasSize(const std::vector<T>& v, int size)
+{
+    return size > 0 && v.size() == static_cast<std::size_t>(size);
+}
+
+void ApplyWindowReal(std::vector<float>& samples, const std::vector<float>& window)
+{
+    const std::size_t count = std::min(samples.size(), window.size());
+    for (std::size_t i = 0; i < count; ++i)
+        samples[i] *= window[i];
+}
+
+void ApplyWindowComplex(std::vector<Complex>& data, const std::vector<float>& window)
+{
+    const std::size_t count = std::min(data.size(), window.size());
+    for (std::size_t i = 0; i < count; ++i)
+        data[i].Set(data[i].Re() * window[i], data[i].Im() * window[i]);
+}
+
+void ScaleSpectrum(std::vector<Complex>& data, float factor)
+{
+    for (Complex& c : data)
+        c = c * factor;
+}
+
+void MagnitudeSpectrum(const std::vector<Complex>& data, std::vector<float>& magnitudes)
+{
+    magnitudes.resize(data.size());
+    for (std::size_t i = 0; i < data.size(); ++i)
+        magnitudes[i] = data[i].Magnitude();
+}
+
+void ToPolarAll(std::vector<Complex>& data)
+{
+    for (Complex& c : data)
+        c = c.ToPolar();
+}
+
+void SwapParts(std::vector<Complex>& data)
+{
+    for (Complex& c : data)
+        c.Set(c.Im(), c.Re());
+}
+
+void RealParts(const std::vector<Complex>& data, std::vector<float>& real)
+{
+    real.resize(data.size());
+    for (std::size_t i = 0; i < data.size(); ++i)
+        real[i] = data[i].Re();
+}
+
+// One group of a stage; the four runs never overlap, which lets the compiler vectorise the loop.
+void Butterflies(float* __restrict aRe, float* __restrict aIm, float* __restrict bRe, float* __restrict bIm,
+                 const float* __restrict twiddleRe, const float* __restrict twiddleIm, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        const float tr = bRe[k] * twiddleRe[k] - bIm[k] * twiddleIm[k];
+        const float ti = bRe[k] * twiddleIm[k] + bIm[k] * twiddleRe[k];
+        bRe[k] = aRe[k] - tr;
+        bIm[k] = aIm[k] - ti;
+        aRe[k] += tr;
+        aIm[k] += ti;
+    }
+}
+
+bool UsesStoredKernels(int kernelCount, int size)
+{
+    return kernelCount < kStoredKernelCount && size == kStoredKernelSize;
+}
+
+void ComputeKernels(int size, int kernelCount, const std::vector<float>* window, KernelSet& kernels)
+{
+    kernels.assign(static_cast<std::size_t>(kernelCount), std::vector<float>(2 * kKernelBins + 1, 0.0f));
+    FftAnalyser transform;
+    transform.SetupTransform(size, false, false, 0, 2);
+    std::vector<Complex> x(static_cast<std::size_t>(size));
+    const double cycle = 1.0 / (static_cast<double>(size) * kernelCount);
+    const bool useWindow = window && HasSize(*window, size);
+    for (int j = 0; j < kernelCount; ++j) {
+        for (int t = 0; t < size; ++t) {
+            const double phase = static_cast<double>(t) * j * cycle * 2.0 * kPi;
+            const double gain = useWindow ? (*window)[static_cast<std::size_t>(t)] : 1.0;
+            x[static_cast<std::size_t>(t)].Set(static_cast<float>(gain * std::cos(phase)),
+                                               static_cast<float>(gain * std::sin(phase)));
+        }
+        transform.TransformComplex(x);
+        std::vector<float>& kernel = kernels[static_cast<std::size_t>(j)];
+        for (int i = -kKernelBins; i <= kKernelBins; ++i)
+            kernel[static_cast<std::size_t>(i + kKernelBins)] =
+                x[static_cast<std::size_t>((i + size) % size)].Magnitude();
+    }
+}
+
+const KernelSet& StoredKernels()
+{
+    static const KernelSet stored = [] {
+        std::vector<float> window;
+        DolphChebyshevWindow(kStoredKernelSize, window);
+        KernelSet kernels;
+        ComputeKernels(kStoredKernelSize, kStoredKernelCount, &window, kernels);
+        return kernels;
+    }();
+    return stored;
+}
+
+} // namespace
+
+FftAnalyser::FftAnalyser() = default;
+
+bool FftAnalyser::Setup(int size, bool realInput, float resolutionHz, float sampleRateHz, float peakWidthHz,
+                        bool polar, int windowId, int mode)
+{
+    m_size = size;
+    m_realInput = realInput;
+    m_polar = polar;
+    m_windowId = windowId;
+    m_mode = mode;
+    m_estimator = true;
+    const double requested = (static_cast<double>(sampleRateHz) / size) / resolutionHz;
+    m_requestedKernelCount = (requested >= 1.0 && requested <= kMaxKernelCount) ? static_cast<int>(requested) : 0;
+    m_kernelCount = m_requestedKernelCount;
+    m_sampleRate = sampleRateHz;
+    m_peakWidth = peakWidthHz;
+    return Initialise();
+}
+
+bool FftAnalyser::SetupTransform(int size, bool realInput, bool polar, int windowId, int mode)
+{
+    m_size = size;
+    m_realInput = realInput;
+    m_polar = polar;
+    m_windowId = windowId;
+    m_mode = mode;
+    m_estimator = false;
+    return Initialise();
+}
+
+bool FftAnalyser::IsValidSetup() const
+{
+    const int minSize = m_realInput ? 4 : 2;
+    if (!IsPowerOfTwo(m_size) || m_size < minSize)
+        return false;
+    return !m_estimator || (m_requestedKernelCount >= 1 && m_sampleRate > 0.0f);
+}
+
+bool FftAnalyser::Initialise()
+{
+    FreeTables();
+    m_window.clear();
+    m_kernels.clear();
+    if (!IsValidSetup())
+        return false;
+
+    if (m_windowId != 0) {
+        WindowRegistry registry;
+        registry.MakeWindow(m_windowId, m_size, m_window);
+    }
+    if (m_estimator) {
+        m_kernelCount = BuildKernels(m_size, m_requestedKernelCount, m_window.empty() ? nullptr : &m_window,
+                                     m_kernels);
+    }
+    m_n = m_realInput ? m_size / 2 : m_size;
+    m_workRe.assign(static_cast<std::size_t>(m_n), 0.0f);
+    m_workIm.assign(static_cast<std::size_t>(m_n), 0.0f);
+    if (m_realInput)
+        BuildSplitTables(m_n);
+    BuildTwiddles(m_n);
+    BuildBitReversalTable(m_n, m_longReversal);
+    BuildStageTwiddles();
+
+    m_processCopy.assign(static_cast<std::size_t>(m_size), 0.0f);
+    m_processSpectrum.assign(static_cast<std::size_t>(m_size), Complex());
+    m_scratch.Reserve(static_cast<std::size_t>(m_size), m_kernelCount);
+    m_initialised = true;
+    return true;
+}
+
+void FftAnalyser::FreeTables()
+{
+    m_longReversal.clear();
+    m_sine.clear();
+    m_cosine.clear();
+    m_workRe.clear();
+    m_workIm.clear();
+    m_stageTwiddleRe.clear();
+    m_stageTwiddleIm.clear();
+    m_initialised = false;
+}
+
+void FftAnalyser::BuildSplitTables(int n)
+{
+    m_cosine.resize(static_cast<std::size_t>(n));
+    m_sine.resize(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const double angle = kPi * k / n;
+        m_cosine[static_cast<std::size_t>(k)] = static_cast<float>(std::cos(angle));
+        m_sine[static_cast<std::size_t>(k)] = static_cast<float>(std::sin(angle));
+    }
+}
+
+void FftAnalyser::BuildTwiddles(int n)
+{
+    m_twiddles.resize(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const double angle = -2.0 * kPi * k / n;
+        m_twiddles[static_cast<std::size_t>(k)] = Complex(static_cast<float>(std::cos(angle)),
+                                                          static_cast<float>(std::sin(angle)));
+    }
+}
+
+void BuildBitReversalTable(int m, std::vector<int>& table)
+{
+    table.assign(static_cast<std::size_t>(std::max(m, 1)), 0);
+    if (m < 2)
+        return;
+    table[static_cast<std::size_t>(m / 2)] = 1;
+    int step = m;
+    for (int len = 1; len < m / 2; len *= 2) {
+        step /= 2;
+        for (int i = 0; i < len; ++i) {
+            table[static_cast<std::size_t>(len + i)] = table[static_cast<std::size_t>(i)] + step;
+            table[static_cast<std::size_t>(m / 2 + len + i)] = table[static_cast<std::size_t>(len + i)] + 1;
+        }
+    }
+}
+
+bool IsSupportedFftSize(int size)
+{
+    return size == 512 || size == 1024 || size == 2048;
+}
+
+// Stages of half-size 4 and up take their twiddles exp(-2*pi*i*k/(2*half)), k < half, from here.
+void FftAnalyser::BuildStageTwiddles()
+{
+    m_stageTwiddleRe.clear();
+    m_stageTwiddleIm.clear();
+    for (int half = 4; half < m_n; half *= 2) {
+        const int stride = m_n / (2 * half);
+        for (int k = 0; k < half; ++k) {
+            const Complex& w = m_twiddles[static_cast<std::size_t>(k * stride)];
+            m_stageTwiddleRe.push_back(w.Re());
+            m_stageTwiddleIm.push_back(w.Im());
+        }
+    }
+}
+
+// Radix-2 decimation in time over data in bit-reversed order, giving the forward DFT in natural
+// order. The first two stages need no multiplication and run together; in the later ones the
+// inner loop runs over contiguous floats.
+void FftAnalyser::ComplexFft()
+{
+    float* __restrict re = m_workRe.data();
+    float* __restrict im = m_workIm.data();
+    const int n = m_n;
+    if (n == 2) {
+        const float r = re[0] - re[1], i = im[0] - im[1];
+        re[0] += re[1];
+        im[0] += im[1];
+        re[1] = r;
+        im[1] = i;
+        return;
+    }
+    for (int q = 0; q < n; q += 4) {
+        const float a0r = re[q] + re[q + 1], a0i = im[q] + im[q + 1];
+        const float a1r = re[q] - re[q + 1], a1i = im[q] - im[q + 1];
+        const float a2r = re[q + 2] + re[q + 3], a2i = im[q + 2] + im[q + 3];
+        const float a3r = re[q + 2] - re[q + 3], a3i = im[q + 2] - im[q + 3];
+        re[q] = a0r + a2r;
+        im[q] = a0i + a2i;
+        re[q + 2] = a0r - a2r;
+        im[q + 2] = a0i - a2i;
+        // a3 times -i
+        re[q + 1] = a1r + a3i;
+        im[q + 1] = a1i - a3r;
+        re[q + 3] = a1r - a3i;
+        im[q + 3] = a1i + a3r;
+    }
+    const float* __restrict twiddleRe = m_stageTwiddleRe.data();
+    const float* __restrict twiddleIm = m_stageTwiddleIm.data();
+    for (int half = 4; half < n; half *= 2) {
+        for (int start = 0; start < n; start += 2 * half)
+            Butterflies(re + start, im + start, re + start + half, im + start + half, twiddleRe, twiddleIm, half);
+        twiddleRe += half;
+        twiddleIm += half;
+    }
+}
+
+// From the half-length transform Z of the packed samples to the full spectrum X of N = 2n values.
+// Bins k and n - k share Z[k] and Z[n - k] and are made together; the upper half mirrors the lower.
+void FftAnalyser::SplitRealSpectrum(std::vector<Complex>& x) const
+{
+    const int n = m_n;
+    const int size = 2 * n;
+    const float* re = m_workRe.data();
+    const float* im = m_workIm.data();
+    Complex* out = x.data();
+    out[0].Set(re[0] + im[0], 0.0f);
+    for (int k = 1; k <= n / 2; ++k) {
+        const int j = n - k;
+        const float c = m_cosine[static_cast<std::size_t>(k)];
+        const float s = m_sine[static_cast<std::size_t>(k)];
+        const float fr = (re[k] + re[j]) * 0.5f;
+        const float fi = (im[k] - im[j]) * 0.5f;
+        const float gr = (re[k] - re[j]) * 0.5f;
+        const float gi = (im[k] + im[j]) * 0.5f;
+        const float lowRe = fr + c * gi - s * gr;
+        const float lowIm = fi - s * gi - c * gr;
+        const float highRe = fr - c * gi + s * gr;  // bin n - k, where the cosine changes sign
+        const float highIm = -fi - s * gi - c * gr;
+        out[k].Set(lowRe, lowIm);
+        out[size - k].Set(lowRe, -lowIm);
+        out[j].Set(highRe, highIm);
+        out[size - j].Set(highRe, -highIm);
+    }
+    const Complex& above = out[n + 1];
+    const Complex& below = out[n - 1];
+    out[n] = Complex((above.Re() + below.Re()) * 0.5f, (above.Im() + below.Im()) * -0.5f);
+}
+
+float FftAnalyser::Estimate(const std::vector<float>& magnitudes, int bins)
+{
+    return EstimatePitch(magnitudes, bins, m_sampleRate, m_kernelCount, m_peakWidth, m_kernels, m_scratch);
+}
+
+float FftAnalyser::Process(std::vector<float>& samples)
+{
+    m_inverse = false;
+    if (!m_initialised || !m_realInput || !HasSize(samples, m_size))
+        return -1.0f;
+    std::copy(samples.begin(), samples.end(), m_processCopy.begin());
+    const float result = TransformReal(m_processCopy, m_processSpectrum);
+    if (!m_estimator)
+        MagnitudeSpectrum(m_processSpectrum, m_processCopy);
+    std::copy(m_processCopy.begin(), m_processCopy.end(), samples.begin());
+    return result;
+}
+
+float FftAnalyser::TransformReal(std::vector<float>& samples, std::vector<Complex>& spectrum)
+{
+    if (!m_initialised || !m_realInput || !HasSize(samples, m_size))
+        return -1.0f;
+    spectrum.resize(static_cast<std::size_t>(m_size));
+    if (m_windowId != 0 && !m_inverse)
+        ApplyWindowReal(samples, m_window);
+    for (int k = 0; k < m_n; ++k) {
+        const std::size_t r = static_cast<std::size_t>(m_longReversal[static_cast<std::size_t>(k)]);
+        m_workRe[static_cast<std::size_t>(k)] = samples[2 * r];
+        m_workIm[static_cast<std::size_t>(k)] = samples[2 * r + 1];
+    }
+    ComplexFft();
+    SplitRealSpectrum(spectrum);
+    if (!m_estimator || m_inverse)
+        return -1.0f;
+    MagnitudeSpectrum(spectrum, samples);
+    return Estimate(samples, m_n);
+}
+
+float FftAnalyser::TransformCore(std::vector<Complex>& data, std::vector<float>& magnitudes)
+{
+    if (!m_initialised || !HasSize(data, m_n))
+        return -1.0f;
+    if (m_windowId != 0 && !m_inverse)
+        ApplyWindowComplex(data, m_window);
+    for (int k = 0; k < m_n; ++k) {
+        const Complex& c = data[static_cast<std::size_t>(m_longReversal[static_cast<std::size_t>(k)])];
+        m_workRe[static_cast<std::size_t>(k)] = c.Re();
+        m_workIm[static_cast<std::size_t>(k)] = c.Im();
+    }
+    ComplexFft();
+    for (int k = 0; k < m_n; ++k)
+        data[static_cast<std::size_t>(k)].Set(m_workRe[static_cast<std::size_t>(k)], m_workIm[static_cast<std::size_t>(k)]);
+    if (!m_estimator || m_inverse)
+        return -1.0f;
+    MagnitudeSpectrum(data, magnitudes);
+    m_lastEstimate = Estimate(magnitudes, m_n);
+    return m_lastEstimate;
+}
+
+float FftAnalyser::TransformComplex(std::vector<Complex>& data)
+{
+    m_inverse = false;
+    std::vector<Complex> copy = data;
+    if (m_polar)
+        ToPolarAll(copy);
+    std::vector<float> magnitudes;
+    const float result = TransformCore(copy, magnitudes);
+    data = copy;
+    return result;
+}
+
+float FftAnalyser::ComplexSpectrum(std::vector<Complex>& data, std::vector<float>& magnitudes)
+{
+    m_inverse = false;
+    std::vector<Complex> copy = data;
+    std::vector<float> copiedMagnitudes;
+    const float result = TransformCore(copy, copiedMagnitudes);
+    if (result == -1.0f)
+        MagnitudeSpectrum(copy, copiedMagnitudes);
+    data = copy;
+    magnitudes = copiedMagnitudes;
+    return result;
+}
+
+float FftAnalyser::RealSpectrum(std::vector<float>& samples, std::vector<Complex>& spectrum)
+{
+    m_inverse = false;
+    std::vector<float> copy = samples;
+    std::vector<Complex> copiedSpectrum;
+    const float result = TransformReal(copy, copiedSpectrum);
+    if (m_polar)
+        ToPolarAll(copiedSpectrum);
+    spectrum = copiedSpectrum;
+    samples = copy;
+    return result;
+}
+
+void FftAnalyser::InverseComplex(std::vector<Complex>& data)
+{
+    if (!m_initialised || !HasSize(data, m_n))
+        return;
+    m_inverse = true;
+    SwapParts(data);
+    std::vector<float> unused;
+    TransformCore(data, unused);
+    SwapParts(data);
+    ScaleSpectrum(data, static_cast<float>(1.0 / m_n));
+    m_inverse = false;
+}
+
+void FftAnalyser::InverseToReal(std::vector<Complex>& data, std::vector<float>& real)
+{
+    if (!m_initialised || !HasSize(data, m_n))
+        return;
+    InverseComplex(data);
+    RealParts(data, real);
+}
+
+int BuildKernels(int size, int kernelCount, const std::vector<float>* window, KernelSet& kernels)
+{
+    if (UsesStoredKernels(kernelCount, size)) {
+        kernels = StoredKernels();
+        return kStoredKernelCount;
+    }
+    ComputeKernels(size, kernelCount, window, kernels);
+    return kernelCount;
+}
