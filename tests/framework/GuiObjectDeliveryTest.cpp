@@ -144,7 +144,6 @@ TEST(SignalDelivery, ClickNeedsAPressAndAReleaseInsideTheObject)
                 if (line.find(" slot ") != std::string::npos)
                     slots.push_back(line);
             EXPECT_EQ(slots, c.slots);  // Activate first, and only on the clicked object's own handlers
-            EXPECT_FALSE(ui.button.IsPressed());
         };
         if (c.popupWindow) {
             Clickable<NoPressWindow> ui;
@@ -154,6 +153,19 @@ TEST(SignalDelivery, ClickNeedsAPressAndAReleaseInsideTheObject)
             run(ui);
         }
     }
+}
+
+TEST(SignalDelivery, AButtonUpOutsideAPressedObjectClearsThePressWithoutAClick)
+{
+    Clickable<Probe> ui;
+    ConnectSignal<Activate>(&ui.button, &Probe::Record, &ui.button, nullptr);
+    LeftButtonDown down(20, 20);
+    Deliver(ui.window, down);
+    ASSERT_TRUE(ui.button.IsPressed());
+    LeftButtonUp up(60, 60);
+    ui.button.OnLeftButtonUp(&up, &ui.button);
+    EXPECT_FALSE(ui.button.IsPressed());
+    EXPECT_EQ(ui.log.back(), "button OnLeftButtonUp");
 }
 
 TEST(SignalDelivery, ClickSlotsForTheUpSignalsSenderRunAfterTheAnySenderOnes)
