@@ -5,6 +5,7 @@
 
 #include <tinyxml.h>
 
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <vector>
