@@ -2,6 +2,8 @@
 
 #include "app/AppConfig.h"
 #include "audio/AnalysisEngine.h"
+#include "audio/InputMixer.h"
+#include "audio/OutputMixer.h"
 #include "audio/SampleBuffer.h"
 #include "platform/Singletons.h"
 
@@ -27,15 +29,20 @@ int AfterAppConfig(int value)
 
 } // namespace
 
-AudioIO::AudioIO()
+AudioIO::AudioIO() : AudioIO(InputMixerInstance(), OutputMixerInstance()) {}
+
+AudioIO::AudioIO(InputMixer& inputMixer, OutputMixer& outputMixer)
     : m_decimator(AfterAppConfig(kMaxFramesPerPiece))
     , m_decimated(kMaxFramesPerPiece / AntiAliasDecimator::kFactor + 1)
     , m_blockCollector(kBlockLength,
                        [buffer = &SampleBufferInstance()](const float* samples, int n) { buffer->SetSamples(samples, n); })
     , m_slidingWindow(kAnalysisWindowLength, kAnalysisHop,
                       [engine = &AnalysisEngineInstance()](const float* samples, int n) { engine->SetSamples(samples, n); })
+    , m_inputMixer(inputMixer)
+    , m_outputMixer(outputMixer)
 {
     SampleBufferInstance().SetCaptureRunningQuery([this] { return IsCaptureRunning(); });
+    DiscoverInputLines();
 }
 
 AudioIO::~AudioIO()
@@ -76,8 +83,7 @@ bool AudioIO::IsCaptureRunning() const
 
 double AudioIO::InputVolumeMaximum() const
 {
-    // No mixer is consulted yet, so no control is known.
-    return -1.0;
+    return m_inputMixer.GetVolumeMaximum(m_currentInputLine);
 }
 
 AudioIO& AudioIOInstance()
