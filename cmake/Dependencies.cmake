@@ -20,3 +20,5 @@ pkg_check_modules(FFTW3F IMPORTED_TARGET fftw3f)
 find_path(LOKI_INCLUDE_DIR loki/Singleton.h REQUIRED)
 add_library(loki INTERFACE)
 target_include_directories(loki SYSTEM INTERFACE ${LOKI_INCLUDE_DIR})
+# The software synthesiser renders sampled instruments for the pitch-accuracy benchmark only.
+pkg_check_modules(FLUIDSYNTH IMPORTED_TARGET fluidsynth)

@@ -1,0 +1,110 @@
+#include "audio/Decimation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kInputRate = 44100.0;
+constexpr double kPassbandEdgeHz = 4500.0;
+constexpr double kStopbandEdgeHz = 5512.5;
+constexpr double kStopbandAttenuationDb = 80.0;
+
+// Zeroth-order modified Bessel function, by its power series; converges quickly for the
+// arguments a Kaiser window needs.
+double BesselI0(double x)
+{
+    double sum = 1.0;
+    double term = 1.0;
+    for (int k = 1; k < 50; ++k) {
+        term *= (x / (2.0 * k)) * (x / (2.0 * k));
+        sum += term;
+        if (term < 1e-12 * sum)
+            break;
+    }
+    return sum;
+}
+
+// Kaiser-windowed sinc, designed by Kaiser's formulas for the edges and attenuation above;
+// normalised to unit gain at 0 Hz so a steady level passes unchanged.
+std::vector<double> DesignLowPass()
+{
+    const double pi = std::acos(-1.0);
+    const double transition = (kStopbandEdgeHz - kPassbandEdgeHz) / kInputRate;
+    int length = static_cast<int>(std::ceil((kStopbandAttenuationDb - 7.95) / (14.36 * transition))) + 1;
+    length += (AntiAliasDecimator::kFactor - length % AntiAliasDecimator::kFactor) % AntiAliasDecimator::kFactor;
+    const double beta = 0.1102 * (kStopbandAttenuationDb - 8.7);
+    const double cutoff = 0.5 * (kPassbandEdgeHz + kStopbandEdgeHz) / kInputRate;  // cycles per sample
+    const double middle = 0.5 * (length - 1);
+
+    std::vector<double> taps(length);
+    double sum = 0.0;
+    for (int i = 0; i < length; ++i) {
+        const double t = i - middle;
+        const double sinc = t == 0.0 ? 2.0 * cutoff : std::sin(2.0 * pi * cutoff * t) / (pi * t);
+        const double r = t / middle;
+        const double window = BesselI0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / BesselI0(beta);
+        taps[i] = sinc * window;
+        sum += taps[i];
+    }
+    for (double& tap : taps)
+        tap /= sum;
+    return taps;
+}
+
+} // namespace
+
+int DecimateByAveraging(float* buffer, int factor, int count)
+{
+    if (factor < 2)
+        return count;
+    const int groups = count / factor;
+    const double scale = 1.0 / factor;
+    for (int g = 0; g < groups; ++g) {
+        double sum = 0.0;
+        for (int i = 0; i < factor; ++i)
+            sum += buffer[g * factor + i];
+        buffer[g] = static_cast<float>(sum * scale);
+    }
+    return groups;
+}
+
+AntiAliasDecimator::AntiAliasDecimator(int maxInputCount)
+    : m_taps(DesignLowPass())
+    , m_line(m_taps.size() - 1 + std::max(maxInputCount, 0))
+    , m_maxInputCount(std::max(maxInputCount, 0))
+{
+    Reset();
+}
+
+void AntiAliasDecimator::Reset()
+{
+    std::fill(m_line.begin(), m_line.end(), 0.0f);
+    m_filled = static_cast<int>(m_taps.size()) - 1;
+    m_next = m_filled + kFactor - 1;
+}
+
+int AntiAliasDecimator::Process(const float* input, int count, float* out)
+{
+    count = std::clamp(count, 0, m_maxInputCount);
+    std::memcpy(m_line.data() + m_filled, input, sizeof(float) * count);
+    m_filled += count;
+
+    const int length = static_cast<int>(m_taps.size());
+    int written = 0;
+    for (; m_next < m_filled; m_next += kFactor) {
+        const float* newest = m_line.data() + m_next;
+        double sum = 0.0;
+        for (int k = 0; k < length; ++k)
+            sum += m_taps[k] * newest[-k];
+        out[written++] = static_cast<float>(sum);
+    }
+
+    // Keep what the next outputs still reach back to.
+    const int drop = m_next - (length - 1);
+    std::memmove(m_line.data(), m_line.data() + drop, sizeof(float) * (m_filled - drop));
+    m_filled -= drop;
+    m_next -= drop;
+    return written;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "audio/Complex.h"
+#include "audio/PitchEstimator.h"
+
+#include <vector>
+
+// The FFT and the pitch estimator of the analysis engine. Set up once (Setup for the estimator,
+// SetupTransform for a bare transform); every table, the window, the kernels and the room for an
+// estimate are made there, so Process allocates nothing. Used by one thread at a time.
+//
+// Sizes: N is the window given at set-up and must be a power of two (at least 4 for real input,
+// 2 for complex input); a real input is transformed as N/2 complex values. A set-up with another
+// size, or with a rate and resolution that give no kernel, is refused: it returns false and the
+// analyser is left not set up. Transforms on an analyser that is not set up, or on vectors of
+// another size, leave the data as they are and return -1.
+class FftAnalyser {
+public:
+    FftAnalyser();
+    FftAnalyser(const FftAnalyser&) = delete;
+    FftAnalyser& operator=(const FftAnalyser&) = delete;
+
+    // The estimator's set-up. The analysis engine passes (2048, true, 0.01, 11025, 16, true, 4, 2):
+    // kernels for 0.01 Hz steps, 11025 Hz samples, peaks 16 Hz wide, window id 4 (Dolph-Chebyshev).
+    bool Setup(int size, bool realInput, float resolutionHz, float sampleRateHz, float peakWidthHz,
+               bool polar, int windowId, int mode);
+    // A bare transform with no estimate: transforms return -1.
+    bool SetupTransform(int size, bool realInput, bool polar, int windowId, int mode);
+    // Builds every table from the stored set-up (again); false when the set-up is refused.
+    bool Initialise();
+    void FreeTables();
+    bool IsInitialised() const { return m_initialised; }
+
+    // Replaces the N samples by the N magnitudes |X[0]| .. |X[N-1]| of their windowed spectrum
+    // and returns the fundamental in Hz (-1 when the estimator is off). Needs a real-input set-up.
+    float Process(std::vector<float>& samples);
+
+    // Real input (N samples, windowed in place) to the full spectrum of N values. X[N/2] is not
+    // the Nyquist value: it repeats the real part of X[N/2 - 1]. With the estimator on, the samples
+    // are replaced by the N magnitudes and the estimate is returned; otherwise -1.
+    float TransformReal(std::vector<float>& samples, std::vector<Complex>& spectrum);
+    // n complex values, windowed, transformed in place (forward, unscaled). With the estimator on,
+    // magnitudes receives the n magnitudes and the estimate is returned and kept; otherwise -1.
+    float TransformCore(std::vector<Complex>& data, std::vector<float>& magnitudes);
+    float TransformComplex(std::vector<Complex>& data);
+    float ComplexSpectrum(std::vector<Complex>& data, std::vector<float>& magnitudes);
+    float RealSpectrum(std::vector<float>& samples, std::vector<Complex>& spectrum);
+    // Inverse of TransformCore for n values, scaled by 1/n; no window.
+    void InverseComplex(std::vector<Complex>& data);
+    void InverseToReal(std::vector<Complex>& data, std::vector<float>& real);
+
+    int KernelCount() const { return m_kernelCount; }
+    const KernelSet& Kernels() const { return m_kernels; }
+    const std::vector<float>& Window() const { return m_window; }
+    float LastEstimate() const { return m_lastEstimate; }
+
+private:
+    bool IsValidSetup() const;
+    void BuildSplitTables(int n);
+    void BuildTwiddles(int n);
+    void ComplexFft(std::vector<Complex>& data) const;
+    void BitReversePermute(std::vector<Complex>& data) const;
+    void SplitRealSpectrum(std::vector<Complex>& spectrum);
+    float Estimate(const std::vector<float>& magnitudes, int bins);
+
+    int m_size = 0;          // N as given at set-up
+    int m_n = 0;             // complex points transformed: N, or N/2 for real input
+    int m_mode = 0;          // kept, never read
+    int m_windowId = 0;
+    int m_kernelCount = 0;
+    bool m_realInput = false;
+    bool m_initialised = false;
+    bool m_estimator = false;
+    bool m_polar = false;
+    bool m_inverse = false;  // set only while an inverse transform runs
+    int m_requestedKernelCount = 0;
+    float m_sampleRate = 0.0f;  // Hz
+    float m_peakWidth = 0.0f;   // Hz
+    KernelSet m_kernels;
+    std::vector<Complex> m_work;
+    std::vector<float> m_window;
+    std::vector<Complex> m_twiddles;
+    std::vector<int> m_shortReversal;
+    std::vector<int> m_longReversal;
+    std::vector<float> m_sine;
+    std::vector<float> m_cosine;
+    float m_lastEstimate = 0.0f;
+
+    // Room for Process and the estimate, sized at set-up.
+    std::vector<float> m_processCopy;
+    std::vector<Complex> m_processSpectrum;
+    PitchScratch m_scratch;
+};
+
+// Kernels for a window of N samples: kernel j is the magnitude spectrum at bins -4 .. +4 of the
+// windowed sinusoid j/K of a bin above a bin centre. Below 550 kernels at N = 2048 the stored set
+// of 550 (made with the 2048-point Dolph-Chebyshev window, whatever window is given) is used.
+// Returns the number of kernels made.
+int BuildKernels(int size, int kernelCount, const std::vector<float>* window, KernelSet& kernels);
+
+// Bit-reversal permutation of log2(m) bits; m a power of two.
+void BuildBitReversalTable(int m, std::vector<int>& table);
+
+// True for the sizes with stored Dolph-Chebyshev windows: 512, 1024 and 2048.
+bool IsSupportedFftSize(int size);

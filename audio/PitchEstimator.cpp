@@ -1,0 +1,264 @@
+#include "audio/PitchEstimator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr float kProminenceMarginDb = 5.0f;
+constexpr int kProminenceOffset = 3;     // bins either side that a prominent peak stands above
+constexpr int kMaxVotedPeaks = 8;
+constexpr int kVoteTolerance = 2;        // bins
+constexpr int kMinWinningVotes = 2;      // a spacing needs more than this many votes
+constexpr float kSubharmonicMaxDropDb = 15.0f;
+constexpr int kKernelLength = 9;
+constexpr int kKernelHalf = 4;
+
+float At(const std::vector<float>& s, int i)
+{
+    return (i >= 0 && static_cast<std::size_t>(i) < s.size()) ? s[static_cast<std::size_t>(i)] : 0.0f;
+}
+
+double Db(float magnitude)
+{
+    return 20.0 * std::log10(static_cast<double>(magnitude));
+}
+
+void Vote(VoteMap& votes, int spacing)
+{
+    if (VoteMap::Entry* e = votes.FindKeyNear(spacing, kVoteTolerance))
+        ++e->second;
+    else
+        votes.Insert(spacing, 1);
+}
+
+void VoteSpacings(VoteMap& votes, const std::vector<int>& d)
+{
+    const std::size_t count = d.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Vote(votes, d[i]);
+        if (i + 1 < count)
+            Vote(votes, d[i] + d[i + 1]);
+    }
+}
+
+// A strongest peak whose harmonics were voted for as spacings gains their votes.
+void AddHarmonicVotes(VoteMap& votes, int p0)
+{
+    VoteMap::Entry* own = votes.Find(p0);
+    if (!own)
+        return;
+    int added = 0;
+    for (const VoteMap::Entry& e : votes) {
+        if (e.first <= p0 + kVoteTolerance)
+            continue;
+        for (int m = 2; m <= 4; ++m)
+            if (std::abs(m * p0 - e.first) <= kVoteTolerance)
+                added += e.second;
+    }
+    own->second += added;
+}
+
+void AddStrongPeakVotes(const std::vector<float>& s, VoteMap& votes, int w, int n, std::vector<float>& copy)
+{
+    const int g = FindNthStrongestBin(s, 1, 0, w, n, copy);
+    for (int k = 2; k <= 4; ++k) {
+        const int b = FindNthStrongestBin(s, k, 0, w, n - g, copy);
+        if (VoteMap::Entry* e = votes.FindKeyNear(b, kVoteTolerance))
+            ++e->second;
+    }
+}
+
+void SortDescending(std::vector<int>& v)
+{
+    for (std::size_t pass = 0; pass + 1 < v.size(); ++pass)
+        for (std::size_t i = 0; i + 1 < v.size() - pass; ++i)
+            if (v[i] < v[i + 1])
+                std::swap(v[i], v[i + 1]);
+}
+
+} // namespace
+
+void VoteMap::Insert(int key, int count)
+{
+    const auto pos = std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                                      [](const Entry& e, int k) { return e.first < k; });
+    m_entries.insert(pos, Entry(key, count));
+}
+
+VoteMap::Entry* VoteMap::FindKeyNear(int key, int tolerance)
+{
+    for (Entry& e : m_entries)
+        if (std::abs(e.first - key) <= tolerance)
+            return &e;
+    return nullptr;
+}
+
+VoteMap::Entry* VoteMap::Find(int key)
+{
+    for (Entry& e : m_entries)
+        if (e.first == key)
+            return &e;
+    return nullptr;
+}
+
+void PitchScratch::Reserve(std::size_t bins, int kernelCount)
+{
+    copy.reserve(bins);
+    scores.reserve(static_cast<std::size_t>(std::max(kernelCount, 1)));
+    peaks.reserve(kMaxVotedPeaks);
+    spacings.reserve(kMaxVotedPeaks);
+    votes.Reserve(2 * kMaxVotedPeaks);
+}
+
+BinValue ArgMaxInRange(const std::vector<float>& s, int from, int to)
+{
+    if (from < 0 || static_cast<std::size_t>(to) > s.size() || from > to)
+        return {-1, 0.0f};
+    BinValue best{from, At(s, from)};
+    for (int i = from + 1; i < to; ++i) {
+        if (s[static_cast<std::size_t>(i)] > best.value)
+            best = {i, s[static_cast<std::size_t>(i)]};
+    }
+    return best;
+}
+
+void ClearAround(std::vector<float>& s, int k, int r, int limit)
+{
+    const int size = static_cast<int>(s.size());
+    limit = std::min(limit, size);
+    if (k >= 0 && k < size)
+        s[static_cast<std::size_t>(k)] = 0.0f;
+    for (int i = 1; i <= r; ++i) {
+        if (k - i > 0 && k - i < size)
+            s[static_cast<std::size_t>(k - i)] = 0.0f;
+        if (k + i < limit && k + i >= 0)
+            s[static_cast<std::size_t>(k + i)] = 0.0f;
+    }
+}
+
+int FindNthStrongestBin(const std::vector<float>& s, int count, int from, int w, int limit,
+                        std::vector<float>& copy)
+{
+    int result = w;
+    if (!(from + w < limit - w) || count < 1)
+        return result;
+    // Only bins below limit are read or cleared, so only those need copying.
+    const std::size_t copied = std::min(s.size(), static_cast<std::size_t>(std::max(limit, 0)));
+    copy.assign(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(copied));
+    for (int i = 0; i < count; ++i) {
+        result = ArgMaxInRange(copy, from + w, limit).index;
+        ClearAround(copy, result, w - 1, limit);
+    }
+    return result;
+}
+
+bool IsProminentPeak(const std::vector<float>& s, int k, float marginDb)
+{
+    const double level = Db(At(s, k));
+    return level > Db(At(s, k - kProminenceOffset)) + marginDb
+        && level > Db(At(s, k + kProminenceOffset)) + marginDb;
+}
+
+int Correlate(const float* a, const float* b, int lengthA, int lengthB, float* out)
+{
+    const int count = lengthA - lengthB + 1;
+    for (int m = 0; m < count; ++m) {
+        double sum = 0.0;
+        for (int i = 0; i < lengthB; ++i)
+            sum += static_cast<double>(b[i]) * a[m + i];
+        out[m] = static_cast<float>(sum);
+    }
+    return count;
+}
+
+int PickVotedSpacing(VoteMap& votes, int minVotes, int p0)
+{
+    int bestCount = 1;
+    int bestKey = 0;
+    for (const VoteMap::Entry& e : votes) {
+        if (e.second > bestCount && e.first <= p0 + kVoteTolerance) {
+            bestCount = e.second;
+            bestKey = e.first;
+        }
+    }
+    return bestCount <= minVotes ? -1 : bestKey;
+}
+
+int HarmonicSpacingVote(const std::vector<float>& s, int n, int w, PitchScratch& scratch)
+{
+    std::vector<int>& peaks = scratch.peaks;
+    const int p0 = FindNthStrongestBin(s, 1, 0, w, n, scratch.copy);
+    peaks.assign(1, p0);
+    for (int i = 1; i < kMaxVotedPeaks; ++i) {
+        const int q = FindNthStrongestBin(s, i, p0, w, n, scratch.copy);
+        if (!IsProminentPeak(s, q, kProminenceMarginDb))
+            break;
+        peaks.push_back(q);
+    }
+    SortDescending(peaks);
+
+    std::vector<int>& d = scratch.spacings;
+    d.clear();
+    for (std::size_t i = 0; i + 1 < peaks.size(); ++i)
+        d.push_back(peaks[i] - peaks[i + 1]);
+
+    VoteMap& votes = scratch.votes;
+    votes.Clear();
+    VoteSpacings(votes, d);
+    AddHarmonicVotes(votes, p0);
+    AddStrongPeakVotes(s, votes, w, n, scratch.copy);
+    return PickVotedSpacing(votes, kMinWinningVotes, p0);
+}
+
+int SubharmonicCandidate(const std::vector<float>& s, int n, int w, std::vector<float>& copy)
+{
+    const int g = FindNthStrongestBin(s, 1, 0, w, n, copy);
+    for (int k = 2; k <= 4; ++k) {
+        const int c = FindNthStrongestBin(s, k, 0, w, n, copy);
+        if (std::abs(2 * c - g) <= kVoteTolerance && IsProminentPeak(s, c, kProminenceMarginDb)
+            && Db(At(s, g)) - Db(At(s, c)) < kSubharmonicMaxDropDb)
+            return c;
+    }
+    return g;
+}
+
+float RefinePeakFrequency(const std::vector<float>& s, int n, float rate, int p, int kernelCount,
+                          const KernelSet& kernels, std::vector<float>& scores)
+{
+    const int c = At(s, p + 1) < At(s, p - 1) ? p - 1 : p;
+    float around[kKernelLength];
+    for (int i = 0; i < kKernelLength; ++i)
+        around[i] = At(s, c - kKernelHalf + i);
+
+    const int count = std::min(kernelCount, static_cast<int>(kernels.size()));
+    scores.resize(static_cast<std::size_t>(std::max(count, 0)));
+    for (int j = 0; j < count; ++j)
+        Correlate(around, kernels[static_cast<std::size_t>(j)].data(), kKernelLength, kKernelLength,
+                  &scores[static_cast<std::size_t>(j)]);
+    const int best = std::max(ArgMaxInRange(scores, 0, count).index, 0);
+    return static_cast<float>((c + static_cast<double>(best) / kernelCount) * rate / (2.0 * n));
+}
+
+float EstimatePitch(const std::vector<float>& s, int n, float rate, int kernelCount, float peakWidth,
+                    const KernelSet& kernels, PitchScratch& scratch)
+{
+    const double binHz = rate * 0.5 / n;
+    const int w = static_cast<int>(std::lround(peakWidth / binHz));
+
+    const int gmax = ArgMaxInRange(s, w, n).index;
+    const int c = HarmonicSpacingVote(s, n, w, scratch);
+    if (c != -1) {
+        // Bins below 0 count as 0 and so never hold the maximum.
+        const int p = ArgMaxInRange(s, std::max(c - w / 2, 0), c + w / 2).index;
+        return RefinePeakFrequency(s, n, rate, p, kernelCount, kernels, scratch.scores);
+    }
+    const int t = SubharmonicCandidate(s, n, w, scratch.copy);
+    const float f1 = RefinePeakFrequency(s, n, rate, t, kernelCount, kernels, scratch.scores);
+    const float f2 = RefinePeakFrequency(s, n, rate, gmax, kernelCount, kernels, scratch.scores);
+    for (int k = 2; k <= 3; ++k)
+        if (std::abs(std::trunc(k * static_cast<double>(f1) - f2)) < 2.0)
+            return f1;
+    return f2;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+// The pitch estimate over a magnitude spectrum: a vote on the spacings between the strongest peaks,
+// a sub-harmonic check when the vote fails, and a sub-bin refinement against stored peak shapes
+// (kernels). Bins are indices into the magnitude vector; n is the number of usable bins (half the
+// window for real input). A bin outside the vector reads as 0 and is never written.
+
+// Spacing (in bins) to number of votes, ascending by spacing. Holds its room from Reserve on, so a
+// vote never allocates.
+class VoteMap {
+public:
+    using Entry = std::pair<int, int>;
+
+    void Reserve(std::size_t entries) { m_entries.reserve(entries); }
+    void Clear() { m_entries.clear(); }
+    // Inserts (key, count) in key order; the key must not be present.
+    void Insert(int key, int count);
+    // The first entry, in ascending key order, within tolerance of key; null when none.
+    Entry* FindKeyNear(int key, int tolerance);
+    Entry* Find(int key);
+
+    std::vector<Entry>::iterator begin() { return m_entries.begin(); }
+    std::vector<Entry>::iterator end() { return m_entries.end(); }
+    std::size_t size() const { return m_entries.size(); }
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+// Room for one estimate, made once at set-up so that an estimate allocates nothing.
+struct PitchScratch {
+    void Reserve(std::size_t bins, int kernelCount);
+
+    std::vector<float> copy;    // FindNthStrongestBin's private copy
+    std::vector<float> scores;  // one per kernel
+    std::vector<int> peaks;
+    std::vector<int> spacings;
+    VoteMap votes;
+};
+
+using KernelSet = std::vector<std::vector<float>>;  // K kernels of 9 magnitudes, bins -4 .. +4
+
+struct BinValue {
+    int index;
+    float value;
+};
+
+// Fundamental frequency in Hz of the spectrum s (n usable bins of rate / (2n) Hz). Always a
+// frequency: there is no result for a failed search.
+float EstimatePitch(const std::vector<float>& s, int n, float rate, int kernelCount, float peakWidth,
+                    const KernelSet& kernels, PitchScratch& scratch);
+
+// The largest value over [from, to), the lowest index on ties; (-1, 0) for from < 0, to beyond
+// the vector or from > to; (from, s[from]) for from == to.
+BinValue ArgMaxInRange(const std::vector<float>& s, int from, int to);
+// Zeroes bin k and its neighbours up to r away, above bin 0 and below limit.
+void ClearAround(std::vector<float>& s, int k, int r, int limit);
+// The count-th strongest peak at or above bin from + w and below limit, peaks closer than w bins
+// to a stronger one ignored; w when the range is too short or count < 1.
+int FindNthStrongestBin(const std::vector<float>& s, int count, int from, int w, int limit,
+                        std::vector<float>& copy);
+// Bin k stands more than marginDb above the bins 3 away on both sides.
+bool IsProminentPeak(const std::vector<float>& s, int k, float marginDb);
+// out[m] = sum over i < b.size() of b[i] * a[m + i]; returns a.size() - b.size() + 1 (nothing
+// written when that is 0 or less).
+int Correlate(const float* a, const float* b, int lengthA, int lengthB, float* out);
+
+// The most voted spacing not above bin p0 + 2 (the smaller on ties); -1 unless it has more than
+// minVotes votes.
+int PickVotedSpacing(VoteMap& votes, int minVotes, int p0);
+// The voted spacing between the strongest peaks, in bins; -1 when the vote fails.
+int HarmonicSpacingVote(const std::vector<float>& s, int n, int w, PitchScratch& scratch);
+int SubharmonicCandidate(const std::vector<float>& s, int n, int w, std::vector<float>& copy);
+// Frequency in Hz of the peak at bin p, matched against the kernels between bin c and c + 1.
+float RefinePeakFrequency(const std::vector<float>& s, int n, float rate, int p, int kernelCount,
+                          const KernelSet& kernels, std::vector<float>& scores);

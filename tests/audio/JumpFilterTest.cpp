@@ -1,0 +1,32 @@
+#include "audio/JumpFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+TEST(JumpFilter, HoldsTheOldValueUntilFiveAgree)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> inputs;
+        std::vector<float> outputs;
+    };
+    const Case cases[] = {
+        {"the first estimate becomes the anchor", {440}, {440}},
+        {"small steps pass unchanged", {440, 441, 442}, {440, 441, 442}},
+        {"a single outlier is rejected", {440, 440, 440, 440, 880, 440}, {440, 440, 440, 440, 440, 440}},
+        {"five in a row move the anchor",
+         {440, 440, 440, 440, 880, 880, 880, 880, 880, 881},
+         {440, 440, 440, 440, 440, 440, 440, 440, 880, 881}},
+        {"exactly 25 from the anchor is a jump", {440, 400, 465}, {440, 440, 440}},
+        {"a kept value exactly 25 away does not block", {440, 465}, {440, 465}},
+        {"within 25 of the anchor passes even while others disagree",
+         {440, 880, 880, 450, 880}, {440, 440, 440, 450, 440}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JumpFilter filter;
+        for (std::size_t i = 0; i < c.inputs.size(); ++i)
+            EXPECT_EQ(filter.Filter(c.inputs[i]), c.outputs[i]) << "estimate " << i;
+    }
+}

@@ -1,0 +1,168 @@
+#include "audio/PitchEstimator.h"
+
+#include "audio/FftAnalyser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kSize = 2048;
+constexpr int kBins = kSize / 2;
+constexpr float kRate = 11025.0f;
+constexpr int kPeakWidthBins = 3;  // 16 Hz at 5.38 Hz per bin
+
+// The engine's magnitudes of a tone made of harmonics of f0 with the given amplitudes.
+std::vector<float> Magnitudes(double f0, const std::vector<double>& amplitudes)
+{
+    std::vector<float> samples(kSize, 0.0f);
+    for (std::size_t h = 0; h < amplitudes.size(); ++h)
+        for (int i = 0; i < kSize; ++i)
+            samples[i] += static_cast<float>(amplitudes[h] * std::sin(2.0 * M_PI * f0 * (h + 1) * i / kRate));
+    FftAnalyser fft;
+    fft.SetupTransform(kSize, true, false, 4, 2);
+    fft.Process(samples);
+    return samples;
+}
+
+PitchScratch Scratch()
+{
+    PitchScratch scratch;
+    scratch.Reserve(kSize, 550);
+    return scratch;
+}
+
+} // namespace
+
+TEST(PitchEstimator, ArgMaxInRangeKeepsTheFirstMaximumAndRefusesBadRanges)
+{
+    const std::vector<float> s = {1, 5, 2, 5, 0};
+    struct Case {
+        int from, to, index;
+        float value;
+    };
+    const Case cases[] = {
+        {0, 5, 1, 5}, {2, 5, 3, 5}, {2, 3, 2, 2}, {4, 4, 4, 0},
+        {-1, 3, -1, 0}, {0, 6, -1, 0}, {3, 2, -1, 0}, {5, 5, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "[" << c.from << ", " << c.to << ")");
+        const BinValue r = ArgMaxInRange(s, c.from, c.to);
+        EXPECT_EQ(r.index, c.index);
+        EXPECT_FLOAT_EQ(r.value, c.value);
+    }
+}
+
+TEST(PitchEstimator, FindNthStrongestBinSkipsNeighboursOfStrongerPeaks)
+{
+    //                          0  1  2  3  4  5  6  7  8  9 10 11 12 13 14 15
+    const std::vector<float> s = {0, 0, 0, 0, 9, 8, 0, 0, 0, 7, 0, 0, 5, 0, 0, 0};
+    std::vector<float> copy;
+    struct Case {
+        int count, from, expected;
+    };
+    const Case cases[] = {
+        {1, 0, 4},   // strongest
+        {2, 0, 9},   // 5 lies within 2 bins of 4 and is cleared with it
+        {3, 0, 12},
+        {1, 6, 9},   // the search starts at from + w
+        {2, 6, 12},
+        {0, 0, 3},   // count < 1 gives w
+        {1, 12, 3},  // range too short gives w
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " from " << c.from);
+        EXPECT_EQ(FindNthStrongestBin(s, c.count, c.from, 3, 16, copy), c.expected);
+    }
+    EXPECT_EQ(s[5], 8.0f) << "the input is not touched";
+}
+
+TEST(PitchEstimator, ProminentPeakStandsFiveDbAboveBothSides)
+{
+    struct Case {
+        float left, peak, right;
+        bool prominent;
+    };
+    const Case cases[] = {
+        {1.0f, 2.0f, 1.0f, true},       // 6 dB
+        {1.0f, 1.7f, 1.0f, false},      // 4.6 dB
+        {0.0f, 1.0f, 0.0f, true},       // silent neighbours
+        {0.0f, 0.0f, 0.0f, false},
+        {1.0f, 2.0f, 1.9f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << " " << c.peak << " " << c.right);
+        const std::vector<float> s = {0, c.left, 0, 0, c.peak, 0, 0, c.right};
+        EXPECT_EQ(IsProminentPeak(s, 4, 5.0f), c.prominent);
+    }
+    const std::vector<float> low = {2.0f, 0.5f, 0.5f};
+    EXPECT_TRUE(IsProminentPeak(low, 0, 5.0f)) << "bins outside the spectrum read as 0";
+}
+
+TEST(PitchEstimator, PickVotedSpacingPrefersTheSmallerOnTiesAndNothingAboveTheStrongestPeak)
+{
+    struct Case {
+        const char* name;
+        std::vector<VoteMap::Entry> votes;
+        int p0;
+        int expected;
+    };
+    const Case cases[] = {
+        {"tie", {{20, 3}, {40, 3}}, 40, 20},
+        {"more votes", {{20, 3}, {40, 4}}, 40, 40},
+        {"above the strongest peak + 2", {{20, 3}, {43, 9}}, 40, 20},
+        {"just within", {{20, 3}, {42, 9}}, 40, 42},
+        {"too few votes", {{20, 2}}, 40, -1},
+        {"empty", {}, 40, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VoteMap votes;
+        for (const VoteMap::Entry& e : c.votes)
+            votes.Insert(e.first, e.second);
+        EXPECT_EQ(PickVotedSpacing(votes, 2, c.p0), c.expected);
+    }
+}
+
+TEST(PitchEstimator, HarmonicToneIsDecidedByTheSpacingVote)
+{
+    PitchScratch scratch = Scratch();
+    const std::vector<float> harmonic = Magnitudes(110.0, {0.3, 1.0, 1.0, 0.8, 0.5});
+    EXPECT_EQ(HarmonicSpacingVote(harmonic, kBins, kPeakWidthBins, scratch), 20);
+    const std::vector<float> sine = Magnitudes(440.0, {1.0});
+    EXPECT_EQ(HarmonicSpacingVote(sine, kBins, kPeakWidthBins, scratch), -1) << "a lone peak has no spacing";
+}
+
+TEST(PitchEstimator, RefinementMatchesTheKernelShape)
+{
+    FftAnalyser fft;
+    ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
+    const KernelSet& kernels = fft.Kernels();
+    std::vector<float> scores;
+    struct Case {
+        int centre, kernel;
+    };
+    // Peaks at bins 2 and 3 make the refinement read below bin 0; those bins count as 0.
+    const Case cases[] = {{100, 0}, {100, 137}, {57, 412}, {3, 275}, {2, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bin " << c.centre << " kernel " << c.kernel);
+        std::vector<float> s(kSize, 0.0f);
+        for (int i = 0; i < 9; ++i)
+            if (c.centre - 4 + i >= 0)
+                s[c.centre - 4 + i] = kernels[c.kernel][i];
+        const int peak = s[c.centre + 1] > s[c.centre] ? c.centre + 1 : c.centre;
+        const float expected = (c.centre + c.kernel / 550.0f) * kRate / kSize;
+        EXPECT_NEAR(RefinePeakFrequency(s, kBins, kRate, peak, 550, kernels, scores), expected, 1e-3);
+    }
+}
+
+TEST(PitchEstimator, SilenceGivesSomeFrequencyWithoutReadingOutsideTheSpectrum)
+{
+    FftAnalyser fft;
+    ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
+    std::vector<float> silence(kSize, 0.0f);
+    const float f = fft.Process(silence);
+    EXPECT_TRUE(std::isfinite(f));
+    EXPECT_GE(f, 0.0f);
+}
