@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/AudioCallbackRegistry.h"
+#include "audio/PiecewiseLinearMap.h"
 
 #include <map>
 #include <mutex>
@@ -27,13 +28,13 @@ public:
     std::vector<float>& Samples() { return m_samples; }
 
     std::map<float, float>& LoudnessPoints() { return m_loudnessPoints; }
-    std::map<float, float>& LoudnessCurve() { return m_loudnessCurve; }  // Hz -> gain in dB
+    PiecewiseLinearMap& LoudnessCurve() { return m_loudnessCurve; }  // Hz -> gain in dB
 
 private:
     std::mutex m_lock;
     std::vector<float> m_samples;
     std::map<float, float> m_loudnessPoints;
-    std::map<float, float> m_loudnessCurve;
+    PiecewiseLinearMap m_loudnessCurve;
 };
 
 PlaybackBuffer& PlaybackBufferInstance();

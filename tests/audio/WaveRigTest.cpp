@@ -2,6 +2,7 @@
 // speakers' monitor, and what is played into the microphone's feed reaches the capture stream.
 #include "audio/PlaybackBuffer.h"
 #include "audio/RecordBuffer.h"
+#include "audio/SignalUtilities.h"
 #include "audio/Wave.h"
 #include "platform/Clock.h"
 #include "tests/support/RigAudio.h"
@@ -85,22 +86,26 @@ std::size_t Find(const std::vector<float>& whole, const std::vector<float>& part
     return whole.size();
 }
 
-struct LoopCase {
-    double frequencyHz;
-    std::size_t length;  // a whole number of periods
-};
+// The reference tone's loop: cut where the sine comes back to zero on a rising slope.
+std::size_t ReferenceLoopLength(double frequencyHz)
+{
+    return static_cast<std::size_t>(FindSineLoopPoint(static_cast<float>(frequencyHz), kRate, 0.009f, 1000) - 1);
+}
 
-class LoopedTone : public ::testing::TestWithParam<LoopCase> {};
+class LoopedTone : public ::testing::TestWithParam<double> {};
 
 TEST_P(LoopedTone, IsHeardAtItsFrequencyWithoutASeam)
 {
     REQUIRE_AUDIO_RIG();
-    const LoopCase c = GetParam();
+    const double frequencyHz = GetParam();
+    const std::size_t length = ReferenceLoopLength(frequencyHz);
+    const double periods = static_cast<double>(length) * frequencyHz / kRate;
+    ASSERT_EQ(periods, std::round(periods)) << "the loop is not a whole number of periods";
     PlaybackBuffer buffer;
-    const std::vector<float> tone = LoopOfWholePeriods(c.frequencyHz, c.length);
+    const std::vector<float> tone = LoopOfWholePeriods(frequencyHz, length);
     buffer.SetSamples(tone);
     WaveOut& speakers = Speakers();
-    ASSERT_EQ(speakers.StartWithHandler(kRate, c.length, Looping(buffer), Wave::StartVariant::LoopPlayback), paNoError)
+    ASSERT_EQ(speakers.StartWithHandler(kRate, length, Looping(buffer), Wave::StartVariant::LoopPlayback), paNoError)
         << Pa_GetErrorText(speakers.LastError());
     const std::vector<float> heard = rig::RecordSource(rig::kSpeakersMonitor, 2.0);
     EXPECT_EQ(speakers.Stop(), paNoError);
@@ -110,31 +115,30 @@ TEST_P(LoopedTone, IsHeardAtItsFrequencyWithoutASeam)
     ASSERT_LT(start + stretch, heard.size()) << "the tone never arrived or came too late";
     const std::vector<float> window(heard.begin() + static_cast<long>(start),
                                     heard.begin() + static_cast<long>(start + stretch));
-    EXPECT_NEAR(rig::ZeroCrossingFrequency(window), c.frequencyHz, 0.01);
+    EXPECT_NEAR(rig::ZeroCrossingFrequency(window), frequencyHz, 0.01);
 
     // Every repetition of the loop, seams included, is the loop sample for sample.
     std::vector<float> twoLoops = tone;
     twoLoops.insert(twoLoops.end(), tone.begin(), tone.end());
     const std::size_t phase = Find(twoLoops, std::vector<float>(window.begin(), window.begin() + 8));
-    ASSERT_LT(phase, c.length);
+    ASSERT_LT(phase, length);
     for (std::size_t i = 0; i < window.size(); ++i)
-        ASSERT_NEAR(window[i], tone[(phase + i) % c.length], kSampleTolerance) << "seam at " << start + i;
+        ASSERT_NEAR(window[i], tone[(phase + i) % length], kSampleTolerance) << "seam at " << start + i;
 }
 
-INSTANTIATE_TEST_SUITE_P(WholePeriods, LoopedTone,
-                         ::testing::Values(LoopCase{441.0, 100}, LoopCase{551.25, 320}, LoopCase{220.5, 200}));
+INSTANTIATE_TEST_SUITE_P(WholePeriods, LoopedTone, ::testing::Values(441.0, 315.0, 220.5, 1102.5));
 
 TEST(WaveOutRig, StreamTimeCountsFramesAndStopsAtOnce)
 {
     REQUIRE_AUDIO_RIG();
     PlaybackBuffer buffer;
-    buffer.SetSamples(LoopOfWholePeriods(441.0, 100));
+    buffer.SetSamples(LoopOfWholePeriods(441.0, ReferenceLoopLength(441.0)));
     WaveOut& speakers = Speakers();
 
     std::vector<float> heard;
     std::thread recorder([&] { heard = rig::RecordSource(rig::kSpeakersMonitor, 2.5); });
     Sleep(300);
-    ASSERT_EQ(speakers.StartWithHandler(kRate, 100, Looping(buffer), Wave::StartVariant::LoopPlayback), paNoError);
+    ASSERT_EQ(speakers.StartWithHandler(kRate, buffer.Length(), Looping(buffer), Wave::StartVariant::LoopPlayback), paNoError);
     Sleep(300);
     const auto t0 = NowMs();
     const double frames0 = speakers.StreamTime();
