@@ -1,5 +1,6 @@
 #include "audio/RecordBuffer.h"
 
+#include "audio/AudioIO.h"
 #include "platform/Singletons.h"
 
 #include <algorithm>
@@ -36,6 +37,13 @@ void RecordBuffer::Append(const float* input, unsigned long frames)
         input += take;
         frames -= take;
     }
+}
+
+int RecordBuffer::OnRecordInput(void* input, void* output, unsigned long frames, PaTimestamp outTime, void* userData)
+{
+    Append(static_cast<const float*>(input), frames);
+    AudioIOInstance().OnInput(input, output, frames, outTime, userData);
+    return 0;
 }
 
 int RecordBuffer::FillOutput(void*, void* output, unsigned long frames, PaTimestamp, void*)

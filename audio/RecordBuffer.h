@@ -27,6 +27,9 @@ public:
     void Clear();
     // Copies the frames as one block (several when longer than kBlockFrames); drops them when full.
     void Append(const float* input, unsigned long frames);
+    // Capture handler while recording: appends the raw buffer, then hands it on to AudioIO::OnInput
+    // so that the pitch analysis and the displays keep running; returns 0.
+    int OnRecordInput(void* input, void* output, unsigned long frames, PaTimestamp outTime, void* userData);
     // Output handler: plays the block after the cursor (the first after the last, or at the start),
     // silence after a short block, and silence when nothing was recorded; returns 0.
     int FillOutput(void* input, void* output, unsigned long frames, PaTimestamp outTime, void* userData);

@@ -1,9 +1,12 @@
 #include "platform/CNumbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <locale.h>
 #include <system_error>
 #include <vector>
@@ -59,6 +62,12 @@ private:
     locale_t m_previous;
 };
 
+locale_t CLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
 } // namespace
 
 bool ParseCNumber(std::string_view text, int& value) { return ParseWhole(text, value); }
@@ -70,6 +79,34 @@ bool ParseCNumber(std::string_view text, unsigned long& value)
 {
     // from_chars refuses '-' for unsigned types, unlike strtoul, which wraps it around.
     return ParseWhole(text, value);
+}
+
+std::size_t ReadCNumberPrefix(const char* text, double& value)
+{
+    char* end = nullptr;
+    value = strtod_l(text, &end, CLocale());
+    if (end == text)
+        value = 0;
+    return static_cast<std::size_t>(end - text);
+}
+
+std::size_t ReadCNumberPrefix(const char* text, float& value)
+{
+    char* end = nullptr;
+    value = strtof_l(text, &end, CLocale());
+    if (end == text)
+        value = 0;
+    return static_cast<std::size_t>(end - text);
+}
+
+std::size_t ReadCNumberPrefix(const char* text, int& value)
+{
+    char* end = nullptr;
+    const long parsed = strtol_l(text, &end, 10, CLocale());
+    value = static_cast<int>(std::clamp<long>(parsed, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    if (end == text)
+        value = 0;
+    return static_cast<std::size_t>(end - text);
 }
 
 std::string FormatCNumber(double value) { return FormatShortest(value); }

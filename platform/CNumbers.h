@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,13 @@ bool ParseCNumber(std::string_view text, long& value);
 bool ParseCNumber(std::string_view text, unsigned long& value);
 bool ParseCNumber(std::string_view text, float& value);
 bool ParseCNumber(std::string_view text, double& value);
+
+// The C library's readers (atof, atoi, scanf's %f) in the C locale: leading white space is
+// skipped and the longest number at the start of the text is read. Returns how many characters
+// were used, 0 when no number starts there (value is then 0). An integer out of range is clamped.
+std::size_t ReadCNumberPrefix(const char* text, double& value);
+std::size_t ReadCNumberPrefix(const char* text, float& value);
+std::size_t ReadCNumberPrefix(const char* text, int& value);
 
 // The shortest text that reads back as the same value ("0.5", "440", "1e-07").
 std::string FormatCNumber(double value);

@@ -1,17 +1,32 @@
 #include "tests/audio/AllocationCounter.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-thread_local std::size_t t_allocations = 0;
+std::atomic<bool> g_counting{false};
+std::atomic<int> g_allocations{0};
 
 } // namespace
 
+void StartCountingAllocations()
+{
+    g_allocations = 0;
+    g_counting = true;
+}
+
+int StopCountingAllocations()
+{
+    g_counting = false;
+    return g_allocations;
+}
+
 void* operator new(std::size_t size)
 {
-    ++t_allocations;
+    if (g_counting)
+        ++g_allocations;
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -25,11 +40,4 @@ void operator delete(void* p) noexcept
 void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
-}
-
-AllocationCounter::AllocationCounter() : m_start(t_allocations) {}
-
-std::size_t AllocationCounter::Count() const
-{
-    return t_allocations - m_start;
 }

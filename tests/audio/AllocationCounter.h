@@ -1,14 +1,6 @@
 #pragma once
 
-#include <cstddef>
-
-// Counts the heap allocations the calling thread makes while the counter lives (this test
-// executable replaces the global operator new to see them).
-class AllocationCounter {
-public:
-    AllocationCounter();
-    std::size_t Count() const;
-
-private:
-    std::size_t m_start;
-};
+// Counts the allocations of the whole test program (global operator new) between a start and a
+// stop; for tests of code that must not allocate.
+void StartCountingAllocations();
+int StopCountingAllocations();  // allocations since the start

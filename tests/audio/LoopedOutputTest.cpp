@@ -132,10 +132,10 @@ TEST(LoopedOutput, RenderingAllocatesNothing)
         loop.Resize(300, 1);
         loop.Start(loopMode);
         std::vector<float> out(4096);
-        const AllocationCounter counter;
+        StartCountingAllocations();
         for (int i = 0; i < 10; ++i)
             loop.Render(out.data(), out.size());
-        EXPECT_EQ(counter.Count(), 0u);
+        EXPECT_EQ(StopCountingAllocations(), 0);
     }
 }
 

@@ -48,9 +48,9 @@ TEST(PlaybackBuffer, FillOutputAllocatesNothing)
     PlaybackBuffer buffer;
     buffer.SetSamples(Ramp(88200));
     std::vector<float> out(88200);
-    const AllocationCounter counter;
+    StartCountingAllocations();
     buffer.FillOutput(nullptr, out.data(), out.size(), 0.0, nullptr);
-    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(StopCountingAllocations(), 0);
 }
 
 TEST(PlaybackBuffer, ANewSoundReplacesTheOldOne)

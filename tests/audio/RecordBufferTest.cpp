@@ -93,12 +93,12 @@ TEST(RecordBuffer, RecordingAndPlayingAllocateNothing)
     buffer.Clear();
     const std::vector<float> input = Block(1);
     std::vector<float> out(kFrames);
-    const AllocationCounter counter;
+    StartCountingAllocations();
     for (int i = 0; i < 100; ++i) {
         buffer.Append(input.data(), kFrames);
         buffer.FillOutput(nullptr, out.data(), kFrames, 0.0, nullptr);
     }
-    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(StopCountingAllocations(), 0);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // The streams against the rig's sound server: what the output stream plays is recorded from the
 // speakers' monitor, and what is played into the microphone's feed reaches the capture stream.
 #include "audio/PlaybackBuffer.h"
-#include "audio/RecordBuffer.h"
 #include "audio/SignalUtilities.h"
 #include "audio/Wave.h"
 #include "platform/Clock.h"
@@ -218,47 +217,6 @@ TEST(WaveInRig, CapturesTheMicrophoneInBuffersOfTheRequestedLength)
     const std::vector<float> window(captured.begin() + static_cast<long>(start),
                                     captured.begin() + static_cast<long>(start + kRate / 2));
     EXPECT_NEAR(rig::ZeroCrossingFrequency(window), kToneHz, 0.05);
-}
-
-TEST(RecordBufferRig, PlayingARecordingBackGivesWhatWasRecorded)
-{
-    REQUIRE_AUDIO_RIG();
-    // A tone that swells, so that every stretch of it is found in one place only.
-    std::vector<float> played = rig::Sine(330.0, 1.0);
-    for (std::size_t i = 0; i < played.size(); ++i)
-        played[i] *= 0.2f + 1.5f * static_cast<float>(i) / static_cast<float>(played.size());
-
-    RecordBuffer record;
-    record.Clear();
-    WaveIn& microphone = Microphone();
-    const AudioHandler append = [&](void* input, void*, unsigned long frames, PaTimestamp, void*) {
-        record.Append(static_cast<const float*>(input), frames);
-        return 0;
-    };
-    ASSERT_EQ(microphone.StartWithHandler(kRate, kCaptureFrames, append, Wave::StartVariant::Record), paNoError);
-    {
-        rig::SinkPlayer player(rig::kMicrophoneFeedSink, played);
-        ASSERT_TRUE(player.WaitUntilDone());
-    }
-    Sleep(200);
-    EXPECT_EQ(microphone.Stop(), paNoError);
-    const std::vector<float> recording = record.CopyRecording();
-    const std::size_t onset = Onset(recording);
-    ASSERT_LT(onset + kRate / 2, recording.size()) << "the recording holds no tone";
-
-    WaveOut& speakers = Speakers();
-    record.RewindCursor();
-    ASSERT_EQ(speakers.StartWithHandler(kRate, kCaptureFrames,
-                                        boost::bind(&RecordBuffer::FillOutput, &record, _1, _2, _3, _4, _5),
-                                        Wave::StartVariant::PlayRecording),
-              paNoError);
-    const double seconds = static_cast<double>(recording.size()) / kRate;
-    const std::vector<float> heard = rig::RecordSource(rig::kSpeakersMonitor, seconds + 1.0);
-    EXPECT_EQ(speakers.Stop(), paNoError);
-
-    const std::vector<float> part(recording.begin() + static_cast<long>(onset + 1000),
-                                  recording.begin() + static_cast<long>(onset + 1000 + kRate / 4));
-    EXPECT_LT(Find(heard, part), heard.size()) << "the played recording differs from what was recorded";
 }
 
 } // namespace

@@ -1,11 +1,19 @@
+#include "audio/AudioIO.h"
+#include "audio/PlaybackBuffer.h"
+#include "audio/SampleBuffer.h"
 #include "audio/Wave.h"
+
+#include <boost/bind/bind.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -108,8 +116,24 @@ void NoServerScenario()
         playback.Stop();
         std::fprintf(stderr, "capture: %s\n", Pa_GetErrorText(capture.LastError()));
     }
+
+    using namespace boost::placeholders;
+    AudioIO& audio = AudioIOInstance();
+    failures += Check(audio.GetCaptureStream().LastError() != paNoError, "AudioIO's capture stream failed to open");
+    failures += Check(audio.GetCaptureStream().Start() != paNoError, "capture does not start");
+    failures += Check(!audio.IsCaptureRunning(), "capture is not running");
+    const std::vector<float>& samples = SampleBufferInstance().GetSamples();
+    failures += Check(std::all_of(samples.begin(), samples.end(), [](float s) { return s == 0.0f; }),
+                      "the waveform feed gives zeros");
+    audio.RestoreInputHandler();
+    failures += Check(audio.GetCaptureStream().LastError() != paNoError, "restoring the input handler fails");
+    PlaybackBufferInstance().SetSamples(std::vector<float>(441, 0.5f));
+    failures += Check(audio.GetOutputStream().StartWithHandler(
+                          44100, 441, boost::bind(&PlaybackBuffer::FillOutput, &PlaybackBufferInstance(), _1, _2, _3, _4, _5),
+                          Wave::StartVariant::LoopPlayback) != paNoError,
+                      "the reference tone does not start");
     std::fprintf(stderr, "done\n");
-    std::exit(failures);
+    std::exit(failures);  // the singletons are destroyed on the way out
 }
 
 TEST(WaveWithoutASoundServer, FailsToOpenKeepsTheErrorAndNeitherCrashesNorHangs)

@@ -1,0 +1,108 @@
+#include "audio/AnalysisEngine.h"
+
+#include "app/AppConfig.h"
+#include "audio/AudioIO.h"
+#include "platform/Singletons.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kAnalysisWindowLength = 2048;
+
+// The estimator's set-up: real input, 0.01 Hz resolution, 11025 Hz, 16 Hz peaks, the
+// magnitude spectrum left in the window, window function 4.
+constexpr float kResolutionHz = 0.01f;
+constexpr float kSampleRate = 11025.0f;
+constexpr float kPeakWidthHz = 16.0f;
+constexpr int kWindowFunctionId = 4;
+constexpr int kEstimatorMode = 2;
+
+} // namespace
+
+AnalysisEngine::AnalysisEngine()
+{
+    m_incoming.reserve(kAnalysisWindowLength);
+}
+
+void AnalysisEngine::SetSamples(const float* samples, int count)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_incoming.assign(samples, samples + std::max(count, 0));
+    m_pending.store(true);
+}
+
+void AnalysisEngine::AnalysePending()
+{
+    if (!m_pending.load())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_working = m_incoming;
+    }
+    Analyse(m_working);
+    // A window that arrived during the analysis is superseded 128 samples later.
+    m_pending.store(false);
+}
+
+float AnalysisEngine::GetFrequency()
+{
+    AnalysePending();
+    return m_frequency;
+}
+
+std::vector<float>& AnalysisEngine::GetAnalysedSamples()
+{
+    AnalysePending();
+    return m_working;
+}
+
+void AnalysisEngine::Analyse(std::vector<float>& window)
+{
+    if (window.empty())
+        return;
+    if (!m_estimator.IsInitialised()) {
+        m_estimator.Setup(static_cast<int>(window.size()), true, kResolutionHz, kSampleRate, kPeakWidthHz, true,
+                          kWindowFunctionId, kEstimatorMode);
+    }
+    const float threshold = static_cast<float>(AppConfigInstance().Threshold);
+    if (IsLevelAboveThreshold(window, threshold)) {
+        const float estimate = m_estimator.Process(window);
+        // A window of a size the estimator cannot take gives -1, which must not reach the filters.
+        if (estimate >= 0.0f)
+            m_frequency = static_cast<float>(m_smoother.Push(m_jumpFilter.Filter(estimate)));
+    }
+    ++m_analysisCount;
+}
+
+AnalysisEngine& AnalysisEngineInstance()
+{
+    return PhoenixSingleton<AnalysisEngine>::Instance();
+}
+
+bool IsLevelAboveThreshold(const std::vector<float>& window, float threshold)
+{
+    const AppConfig& config = AppConfigInstance();
+    const int offset = config.LevelOffsetDb;
+    const int range = config.LevelRangeDb;
+    const float gain = static_cast<float>(AudioIOInstance().GetInputGain());
+    const float rms = AcRms(window);
+    const long double level =
+        ((20.0L * std::log10(static_cast<long double>(rms) * gain) - offset) / range) * range;
+    return level > threshold;
+}
+
+float AcRms(const std::vector<float>& window)
+{
+    double sum = 0.0;
+    for (float v : window)
+        sum += v;
+    const double mean = sum / window.size();
+    double squares = 0.0;
+    for (float v : window) {
+        const float centred = static_cast<float>(v - mean);
+        squares += static_cast<double>(centred) * centred;
+    }
+    return static_cast<float>(std::sqrt(squares / window.size()));
+}

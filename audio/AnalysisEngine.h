@@ -1,0 +1,62 @@
+#pragma once
+
+#include "audio/FftAnalyser.h"
+#include "audio/FrequencySmoother.h"
+#include "audio/JumpFilter.h"
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+// Turns the 2048-sample 11025 Hz windows of the capture chain into the frequency the tuner shows.
+// The audio thread only stores the newest window (SetSamples); the GUI thread analyses it when it
+// polls (GetFrequency, GetAnalysedSamples): a level gate, the FFT pitch estimate, a jump filter and
+// a smoother. The result stays until the next window that passes the gate.
+class AnalysisEngine {
+public:
+    AnalysisEngine();
+    AnalysisEngine(const AnalysisEngine&) = delete;
+    AnalysisEngine& operator=(const AnalysisEngine&) = delete;
+
+    // Audio thread: keeps a copy of the window and marks it pending. Never allocates for windows of
+    // up to 2048 samples.
+    void SetSamples(const float* samples, int count);
+
+    // GUI thread, from here on. Analyses a pending window, then returns the last frequency in Hz:
+    // 0 before any window passed the gate, otherwise the last one that did.
+    float GetFrequency();
+    // Analyses a pending window, then returns the working window as the last analysis left it: the
+    // 2048 spectrum magnitudes when the gate passed, the captured samples when it did not.
+    std::vector<float>& GetAnalysedSamples();
+
+    // Gate, estimate and filters on one window; the window becomes the magnitude spectrum when the
+    // gate passes. Counts every non-empty window.
+    void Analyse(std::vector<float>& window);
+
+    int GetAnalysisCount() const { return m_analysisCount; }
+    // Set by the audio thread when a new window arrived; may be read without the lock.
+    bool IsPending() const { return m_pending.load(); }
+
+private:
+    void AnalysePending();
+
+    std::mutex m_lock;
+    std::vector<float> m_incoming;  // audio thread writes, under m_lock
+    std::vector<float> m_working;   // GUI thread only, like everything below
+    float m_frequency = 0.0f;       // Hz
+    int m_analysisCount = 0;
+    FftAnalyser m_estimator;
+    JumpFilter m_jumpFilter;
+    FrequencySmoother m_smoother;
+    std::atomic<bool> m_pending{true};
+};
+
+// Made again when used after its destruction at exit.
+AnalysisEngine& AnalysisEngineInstance();
+
+// Whether the input level of the window exceeds threshold (strictly) on the scale set by AppConfig:
+// 20 log10(rms x input gain) - LevelOffsetDb, in units of LevelRangeDb / 100. Silence never passes.
+bool IsLevelAboveThreshold(const std::vector<float>& window, float threshold);
+
+// Root mean square of the window after its mean is removed. The window must not be empty.
+float AcRms(const std::vector<float>& window);

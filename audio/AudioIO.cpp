@@ -1,0 +1,110 @@
+#include "audio/AudioIO.h"
+
+#include "app/AppConfig.h"
+#include "audio/AnalysisEngine.h"
+#include "audio/PlaybackBuffer.h"
+#include "audio/RecordBuffer.h"
+#include "audio/SampleBuffer.h"
+#include "platform/Singletons.h"
+
+#include <boost/bind/bind.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kSampleRate = 44100;
+constexpr unsigned long kCaptureFramesPerBuffer = 512;
+constexpr int kBlockLength = 512;
+constexpr int kAnalysisWindowLength = 2048;
+constexpr int kAnalysisHop = 128;
+// Larger callbacks than this are decimated in pieces; the stream asks for 512 frames.
+constexpr int kMaxFramesPerPiece = 4096;
+// The mixer layer scales every volume control to 0..65535.
+constexpr double kNormalisedVolumeMaximum = 65535.0;
+
+// AppConfig is made before the chain so that it outlives it at exit.
+int AfterAppConfig(int value)
+{
+    AppConfigInstance();
+    return value;
+}
+
+} // namespace
+
+AudioIO::AudioIO()
+    : m_output(AfterAppConfig(kSampleRate), kCaptureFramesPerBuffer, false)
+    , m_capture(kSampleRate, kCaptureFramesPerBuffer)
+    , m_decimator(kMaxFramesPerPiece)
+    , m_decimated(kMaxFramesPerPiece / AntiAliasDecimator::kFactor + 1)
+    , m_blockCollector(kBlockLength,
+                       [buffer = &SampleBufferInstance()](const float* samples, int n) { buffer->SetSamples(samples, n); })
+    , m_slidingWindow(kAnalysisWindowLength, kAnalysisHop,
+                      [engine = &AnalysisEngineInstance()](const float* samples, int n) { engine->SetSamples(samples, n); })
+{
+    using namespace boost::placeholders;
+    m_capture.SetHandler(boost::bind(&AudioIO::OnInput, this, _1, _2, _3, _4, _5));
+    SampleBufferInstance().SetCaptureRunningQuery([this] { return IsCaptureRunning(); });
+    // The output and recording handlers use these: made now, they are destroyed after this object.
+    PlaybackBufferInstance();
+    RecordBufferInstance();
+}
+
+AudioIO::~AudioIO()
+{
+    m_output.Stop();
+    m_output.Close();
+    m_capture.Stop();
+    m_capture.Close();
+    SampleBufferInstance().SetCaptureRunningQuery({});
+}
+
+int AudioIO::OnInput(const void* input, void*, unsigned long frames, double, void*)
+{
+    if (!input)
+        return 0;
+    const float* samples = static_cast<const float*>(input);
+    while (frames > 0) {
+        const int piece = static_cast<int>(std::min<unsigned long>(frames, kMaxFramesPerPiece));
+        const int count = m_decimator.Process(samples, piece, m_decimated.data());
+        m_blockCollector.Push(m_decimated.data(), count);
+        m_slidingWindow.Push(m_decimated.data(), count);
+        samples += piece;
+        frames -= piece;
+    }
+    return 0;
+}
+
+int AudioIO::GetInputGain() const
+{
+    double maximum = InputVolumeMaximum();
+    // Without a known control the gain was -1 and every level NaN: the gate failed for good.
+    if (maximum < 0.0)
+        maximum = kNormalisedVolumeMaximum;
+    return static_cast<int>(std::lround(maximum * 0.5));
+}
+
+bool AudioIO::IsCaptureRunning() const
+{
+    return m_capture.IsActive() == 1;
+}
+
+void AudioIO::RestoreInputHandler()
+{
+    using namespace boost::placeholders;
+    m_capture.Stop();
+    m_capture.SetHandler(boost::bind(&AudioIO::OnInput, this, _1, _2, _3, _4, _5));
+    m_capture.Start();
+}
+
+double AudioIO::InputVolumeMaximum() const
+{
+    // No mixer is consulted yet, so no control is known.
+    return -1.0;
+}
+
+AudioIO& AudioIOInstance()
+{
+    return Singleton<AudioIO>::Instance();
+}

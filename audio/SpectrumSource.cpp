@@ -1,0 +1,63 @@
+#include "audio/SpectrumSource.h"
+
+#include "app/AppConfig.h"
+#include "audio/AnalysisEngine.h"
+#include "platform/Singletons.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr long double kAnalysisWindowLength = 2048.0L;
+constexpr long double kAnalysisRate = 11025.0L;
+
+int BinCountBelow(int topFrequency)
+{
+    return static_cast<int>(std::round(kAnalysisWindowLength / (kAnalysisRate / topFrequency)));
+}
+
+} // namespace
+
+SpectrumSource::SpectrumSource()
+    : m_binCount(BinCountBelow(AppConfigInstance().MaxFrequency))
+    , m_values(m_binCount > 0 ? m_binCount : 0, 0.0f)
+{
+    AppConfigInstance().SetMaxFrequencyListener([this](int n) { SetBinCount(n); });
+}
+
+SpectrumSource::~SpectrumSource()
+{
+    AppConfigInstance().SetMaxFrequencyListener({});
+}
+
+int SpectrumSource::SetBinCount(int n)
+{
+    m_binCount = n;
+    return n;
+}
+
+std::vector<float>& SpectrumSource::Update(const std::vector<float>& window)
+{
+    m_values.resize(m_binCount > 0 ? m_binCount : 0, 0.0f);
+    const int analysisCount = AnalysisEngineInstance().GetAnalysisCount();
+    if (m_lastAnalysisCount == analysisCount)
+        return m_values;
+    if (m_binCount >= 1 && static_cast<int>(window.size()) > m_binCount) {
+        for (int i = 0; i < m_binCount; ++i) {
+            const float value = window[i] / m_scale;
+            m_values[i] = value > 1.0f ? 1.0f : value;
+        }
+    }
+    m_lastAnalysisCount = analysisCount;
+    return m_values;
+}
+
+std::vector<float>& SpectrumSource::GetSpectrum()
+{
+    return Update(AnalysisEngineInstance().GetAnalysedSamples());
+}
+
+SpectrumSource& SpectrumSourceInstance()
+{
+    return Singleton<SpectrumSource>::Instance();
+}

@@ -1,0 +1,41 @@
+#include "framework/LogMessage.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+void DefaultSink(const std::string& text)
+{
+    static const bool copyToStderr = [] {
+        const char* value = std::getenv("QUORIL_LOG");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    if (copyToStderr)
+        std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+LogSink& CurrentSink()
+{
+    // Never destroyed: destructors that run at exit may still log.
+    static LogSink& sink = *new LogSink;
+    return sink;
+}
+
+} // namespace
+
+void LogMessage(const std::string& text)
+{
+    const LogSink& sink = CurrentSink();
+    if (sink)
+        sink(text);
+    else
+        DefaultSink(text);
+}
+
+LogSink SetLogSink(LogSink sink)
+{
+    return std::exchange(CurrentSink(), std::move(sink));
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "framework/xml/FontStyle.h"
+#include "framework/xml/XmlNodeExtensions.h"
+
+#include <tinyxml.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+// Text conversions of attribute values, by the type read. Each returns false when the text does
+// not convert; float and int read like atof and atoi (0 for a text without digits), bool is true
+// only for "true" and "True", unsigned long needs the whole text to be a number.
+bool ConvertAttributeText(const std::string& text, std::string& out);
+bool ConvertAttributeText(const std::string& text, float& out);
+bool ConvertAttributeText(const std::string& text, int& out);
+bool ConvertAttributeText(const std::string& text, bool& out);
+bool ConvertAttributeText(const std::string& text, unsigned long& out);
+bool ConvertAttributeText(const std::string& text, FontStyle& out);
+
+// Text forms for the typed writers: bool "True"/"False", numbers in the C locale, FontStyle by name.
+std::string AttributeText(const std::string& value);
+std::string AttributeText(const char* value);
+std::string AttributeText(bool value);
+std::string AttributeText(float value);
+std::string AttributeText(int value);
+std::string AttributeText(FontStyle value);
+
+// Mix-in of every object configured from XML: typed attribute reading with the "$ORV" and
+// attribute macros, child access with "BaseXML" resolution, typed writers, the load wrapper and
+// the one error report for bad XML. The base documents that resolution through this object
+// loads are released from the document map when the object is destroyed. GUI thread only.
+class XMLLoadSave {
+public:
+    // The one exception of every XML failure; its text never varies.
+    class XMLLoadSaveException : public std::exception {
+    public:
+        const char* what() const noexcept override;
+    };
+
+    XMLLoadSave();
+    XMLLoadSave(const XMLLoadSave& other);
+    XMLLoadSave& operator=(const XMLLoadSave& other);
+    virtual ~XMLLoadSave();
+
+    // Reads attribute name of element into out. A missing attribute, or one whose first macro
+    // does not resolve or whose text does not convert, gives false with out unchanged; with
+    // required set it is reported instead (ReportXMLError throws).
+    template <class T>
+    bool GetAttribute(T& out, TiXmlElement* element, const std::string& name, bool required);
+
+    // "$ORV" anywhere in text becomes the library root + "/"; text in front of it is dropped.
+    static std::string ExpandPathMacro(const std::string& text);
+
+    // Replaces text[start..end] (a "$NAME!ARG!" macro) with attribute ARG of the nearest element,
+    // from node upwards, that is named NAME; from a base document's root the search goes on at
+    // the referring document's root. False when none is found.
+    bool ExpandAttributeMacro(std::string& text, TiXmlNode* node, const std::string& macroName,
+                              const std::string& argument, std::size_t start, std::size_t end);
+
+    // The element's "Name" or the "Name" of one of its "Alias" children equals name.
+    bool MatchesName(TiXmlElement* element, const std::string& name);
+
+    // Logs "XML Error: Filename = ..." with the element's path and throws XMLLoadSaveException.
+    [[noreturn]] static void ReportXMLError(const TiXmlElement* element, const std::string& name);
+
+    // Children are the leading run of element children: a comment or text ends the run.
+    static bool HasChild(const TiXmlElement* element, const std::string& tag);
+    // Every child resolved; those whose resolved tag is tag (all when tag is empty).
+    std::vector<TiXmlElement*> GetChildren(TiXmlElement* element, const std::string& tag);
+    // The first child whose own tag is tag (the first child when tag is empty), resolved;
+    // reported when there is none.
+    TiXmlElement* GetChild(TiXmlElement* element, const std::string& tag);
+    TiXmlElement* GetChildOrSelf(TiXmlElement* element, const std::string& tag);
+
+    // Typed writers; false for a null element.
+    template <class T>
+    bool SetAttribute(const T& value, TiXmlElement* element, const std::string& name, bool runtime);
+    // A new empty child element with that tag; null for a null element.
+    static TiXmlElement* AppendElement(TiXmlElement* element, const std::string& tag);
+
+    // Loads a document by name through the document map and returns its root element, resolved.
+    // With a referrer, the new document takes the referring document's context. Null when the
+    // document does not load or has no root element.
+    TiXmlElement* LoadXMLFile(const std::string& name, TiXmlElement* referrer, bool raw);
+    // As LoadXMLFile, but a failure is logged (and the file offered for editing when the
+    // environment asks for it) and thrown.
+    TiXmlElement* LoadXMLFileOrThrow(const std::string& name, TiXmlElement* referrer, bool raw);
+    // The element itself, or the root of the base document its "BaseXML" names, with the element's
+    // attributes laid over it and linked copies of its children appended.
+    TiXmlElement* ResolveElement(TiXmlElement* element);
+
+    // The load wrapper: runs (target->*reader)(element) with this object's loading flag raised and
+    // target's type name set; a reader that returns false throws. Nothing happens for a null
+    // element or target.
+    template <class Target>
+    void Load(TiXmlElement* element, Target* target, const std::string& typeName,
+              bool (Target::*reader)(TiXmlElement*));
+
+    void SetTypeName(const std::string& name) { m_typeName = name; }
+    const std::string& GetTypeName() const { return m_typeName; }
+    bool IsLoading() const { return m_loading; }
+    void SetLoading(bool loading) { m_loading = loading; }
+
+    const std::vector<TiXmlDocument*>& GetBaseDocuments() const { return m_baseDocuments; }
+
+private:
+    // Steps shared by every GetAttribute: presence, "$ORV", attribute macros.
+    bool GetAttributeText(std::string& text, TiXmlElement* element, const std::string& name, bool required);
+    static bool FailRead(const TiXmlElement* element, const std::string& name, bool required);
+
+    bool m_loading = false;
+    std::string m_typeName = "NULL";
+    std::vector<TiXmlDocument*> m_baseDocuments; // owned by the document map
+    int m_resolveDepth = 0;                      // nesting of BaseXML resolution now running
+};
+
+template <class T>
+bool XMLLoadSave::GetAttribute(T& out, TiXmlElement* element, const std::string& name, bool required)
+{
+    std::string text;
+    if (!GetAttributeText(text, element, name, required))
+        return false;
+    T converted = out;
+    if (!ConvertAttributeText(text, converted))
+        return FailRead(element, name, required);
+    out = converted;
+    return true;
+}
+
+template <class T>
+bool XMLLoadSave::SetAttribute(const T& value, TiXmlElement* element, const std::string& name, bool runtime)
+{
+    if (!element)
+        return false;
+    SetXmlAttribute(element, name, AttributeText(value), runtime, false);
+    return true;
+}
+
+template <class Target>
+void XMLLoadSave::Load(TiXmlElement* element, Target* target, const std::string& typeName,
+                       bool (Target::*reader)(TiXmlElement*))
+{
+    if (!element || !target)
+        return;
+    target->SetTypeName(typeName);
+    struct Restore {
+        XMLLoadSave& object;
+        bool old;
+        ~Restore() { object.m_loading = old; }
+    } restore{*this, m_loading};
+    m_loading = true;
+    if (!(target->*reader)(element))
+        throw XMLLoadSaveException();
+}

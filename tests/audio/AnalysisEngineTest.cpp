@@ -1,0 +1,136 @@
+#include "audio/AnalysisEngine.h"
+
+#include "app/AppConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kWindow = 2048;
+constexpr double kRate = 11025.0;
+
+std::vector<float> Sine(double frequency, double amplitude, double offset = 0.0)
+{
+    std::vector<float> out(kWindow);
+    for (int i = 0; i < kWindow; ++i)
+        out[i] = static_cast<float>(offset + amplitude * std::sin(2.0 * kPi * frequency * i / kRate));
+    return out;
+}
+
+// Alternating +r and -r: an rms of exactly r about a mean of 0.
+std::vector<float> SquareOfRms(float rms)
+{
+    std::vector<float> out(kWindow);
+    for (int i = 0; i < kWindow; ++i)
+        out[i] = i % 2 ? -rms : rms;
+    return out;
+}
+
+int ArgMax(const std::vector<float>& values)
+{
+    return static_cast<int>(std::max_element(values.begin(), values.end()) - values.begin());
+}
+
+// Restores AppConfig's level fields when a test is done with them.
+class AnalysisEngineTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        AppConfig& config = AppConfigInstance();
+        config.Threshold = 5;
+        config.LevelOffsetDb = 20;
+        config.LevelRangeDb = 100;
+    }
+};
+
+} // namespace
+
+TEST(AcRms, MeasuresAboutTheMean)
+{
+    EXPECT_EQ(AcRms(std::vector<float>(kWindow, 0.3f)), 0.0f);
+    const double wholePeriods = 80 * kRate / kWindow;  // 80 periods in the window
+    EXPECT_NEAR(AcRms(Sine(wholePeriods, 0.5)), 0.5 / std::sqrt(2.0), 1e-6);
+    EXPECT_NEAR(AcRms(Sine(wholePeriods, 0.5, 0.25)), 0.5 / std::sqrt(2.0), 1e-6);
+    EXPECT_FLOAT_EQ(AcRms(SquareOfRms(0.01f)), 0.01f);
+}
+
+TEST_F(AnalysisEngineTest, LevelGateComparesTheDecibelLevelWithTheThreshold)
+{
+    struct Case {
+        const char* name;
+        float rms;
+        int threshold, offsetDb, rangeDb;
+        bool passes;
+    };
+    // With the gain 32768: level = 20 log10(rms x 32768) - offset.
+    const Case cases[] = {
+        {"rms 0.01 is about 30.31", 0.01f, 5, 20, 100, true},
+        {"just below 30.31", 0.01f, 30, 20, 100, true},
+        {"just above 30.31", 0.01f, 31, 20, 100, false},
+        {"rms 0.0005 is about 4.29", 0.0005f, 5, 20, 100, false},
+        {"rms 0.0005 clears a threshold of 4", 0.0005f, 4, 20, 100, true},
+        {"the offset lowers the level", 0.01f, 5, 30, 100, true},
+        {"a larger offset", 0.01f, 26, 30, 100, false},
+        {"silence is minus infinity", 0.0f, -1000, 20, 100, false},
+        {"a range of 0 gives no level", 0.01f, 5, 20, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppConfig& config = AppConfigInstance();
+        config.LevelOffsetDb = c.offsetDb;
+        config.LevelRangeDb = c.rangeDb;
+        EXPECT_EQ(IsLevelAboveThreshold(SquareOfRms(c.rms), static_cast<float>(c.threshold)), c.passes);
+    }
+}
+
+TEST_F(AnalysisEngineTest, FirstPollAnalysesNothing)
+{
+    AnalysisEngine engine;
+    EXPECT_TRUE(engine.IsPending());
+    EXPECT_EQ(engine.GetFrequency(), 0.0f);
+    EXPECT_EQ(engine.GetAnalysisCount(), 0);
+    EXPECT_FALSE(engine.IsPending());
+}
+
+TEST_F(AnalysisEngineTest, KeepsTheLastPitchWhileTheGateIsShut)
+{
+    AnalysisEngine engine;
+    const std::vector<float> tone = Sine(440.0, 0.1);
+    engine.SetSamples(tone.data(), kWindow);
+    EXPECT_NEAR(engine.GetFrequency(), 440.0f, 0.05f);
+    EXPECT_EQ(engine.GetAnalysisCount(), 1);
+
+    // The working window became the magnitude spectrum: its peak at the tone's bin.
+    const std::vector<float>& spectrum = engine.GetAnalysedSamples();
+    ASSERT_EQ(spectrum.size(), static_cast<std::size_t>(kWindow));
+    EXPECT_NEAR(ArgMax(std::vector<float>(spectrum.begin(), spectrum.begin() + kWindow / 2)), 440.0 * kWindow / kRate, 1.0);
+    EXPECT_EQ(engine.GetAnalysisCount(), 1);  // nothing new was pending
+
+    const std::vector<float> quiet = Sine(1000.0, 0.0005);
+    engine.SetSamples(quiet.data(), kWindow);
+    EXPECT_NEAR(engine.GetFrequency(), 440.0f, 0.05f);
+    EXPECT_EQ(engine.GetAnalysisCount(), 2);
+    EXPECT_EQ(engine.GetAnalysedSamples(), quiet);  // the captured samples, as they came
+
+    const std::vector<float> constant(kWindow, 0.5f);
+    engine.SetSamples(constant.data(), kWindow);
+    EXPECT_NEAR(engine.GetFrequency(), 440.0f, 0.05f);
+    EXPECT_EQ(engine.GetAnalysisCount(), 3);
+}
+
+TEST_F(AnalysisEngineTest, ThresholdComesFromTheSettings)
+{
+    AnalysisEngine engine;
+    const std::vector<float> tone = Sine(440.0, 0.01 * std::sqrt(2.0));  // rms 0.01: level 30.31
+    AppConfigInstance().Threshold = 31;
+    engine.SetSamples(tone.data(), kWindow);
+    EXPECT_EQ(engine.GetFrequency(), 0.0f);
+    AppConfigInstance().Threshold = 30;
+    engine.SetSamples(tone.data(), kWindow);
+    EXPECT_NEAR(engine.GetFrequency(), 440.0f, 0.05f);
+}

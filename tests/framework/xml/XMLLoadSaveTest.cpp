@@ -1,0 +1,294 @@
+#include "framework/xml/XMLLoadSave.h"
+
+#include "framework/xml/DocMap.h"
+#include "framework/xml/XmlDocument.h"
+#include "tests/framework/xml/XmlFixture.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using XMLLoadSaveTest = XmlFixtureTest;
+
+std::string Attr(const TiXmlElement* element, const char* name)
+{
+    const char* value = element->Attribute(name);
+    return value ? value : "(none)";
+}
+
+std::vector<std::string> ChildSummary(const TiXmlElement* element)
+{
+    std::vector<std::string> summary;
+    for (const TiXmlNode* child = element->FirstChild(); child; child = child->NextSibling()) {
+        std::string line = child->ValueStr();
+        if (const TiXmlElement* e = child->ToElement()) {
+            for (const TiXmlAttribute* a = e->FirstAttribute(); a; a = a->Next())
+                line += std::string(" ") + a->Name() + "=" + a->Value();
+        }
+        if (IsLinkedCopy(child))
+            line += " (linked)";
+        summary.push_back(line);
+    }
+    return summary;
+}
+
+TiXmlElement* Find(TiXmlElement* parent, const char* tag)
+{
+    TiXmlElement* child = parent->FirstChildElement(tag);
+    EXPECT_NE(child, nullptr) << tag;
+    return child;
+}
+
+} // namespace
+
+TEST_F(XMLLoadSaveTest, ExceptionTextNeverVaries)
+{
+    EXPECT_STREQ(XMLLoadSave::XMLLoadSaveException().what(),
+                 "XMLLoadSaveException - no working xml config files found in search path");
+}
+
+TEST_F(XMLLoadSaveTest, BaseWithAPathTakesTheReferringAttributesAndChildren)
+{
+    XMLLoadSave loader;
+    TiXmlElement* window = loader.LoadXMLFile("Panel.xml", nullptr, false);
+    ASSERT_NE(window, nullptr);
+    TiXmlElement* panel = Find(window, "Panel");
+    TiXmlElement* button = loader.ResolveElement(Find(panel, "Button"));
+
+    EXPECT_NE(button->GetDocument(), window->GetDocument());
+    EXPECT_EQ(Attr(button, "Name"), "Ok");
+    EXPECT_EQ(Attr(button, "Width"), "20");
+    EXPECT_EQ(Attr(button, "Height"), "5");
+    EXPECT_EQ(Attr(button, "BaseXML"), "(none)");
+    const std::vector<std::string> expected{
+        "Face Tag=base", "Extra Tag=base", "Alias Name=ButtonBase", "Extra Tag=mine (linked)",
+        " the referring element's comment travels too  (linked)"};
+    EXPECT_EQ(ChildSummary(button), expected);
+
+    // Laid-over attributes are run-time overrides: the base's own values stay its file values.
+    const TiXmlAttribute* name = button->FirstAttribute();
+    EXPECT_FALSE(IsRuntimeAttribute(name));
+    EXPECT_EQ(FileValue(name), "ButtonBase");
+    EXPECT_EQ(XmlDocument::Of(button)->GetReferrer(), XmlDocument::Of(window));
+    EXPECT_EQ(loader.GetBaseDocuments(), std::vector<TiXmlDocument*>{button->GetDocument()});
+}
+
+TEST_F(XMLLoadSaveTest, DefaultBaseComesFromTheTypeRegistration)
+{
+    DllDocMapInstance().RegisterDefaultXML("Text", "$ORV/Objects/Text/Text.xml");
+    XMLLoadSave loader;
+    TiXmlElement* window = loader.LoadXMLFile("Panel.xml", nullptr, false);
+    TiXmlElement* text = loader.ResolveElement(Find(Find(window, "Panel"), "Text"));
+    EXPECT_EQ(text->GetDocument()->ValueStr(), LibDir() + "//Objects/Text/Text.xml");
+    EXPECT_EQ(Attr(text, "Font"), "Sans");
+    EXPECT_EQ(Attr(text, "Name"), "Label");
+    // No "Name" in the base: no alias, and the name is a run-time attribute.
+    EXPECT_EQ(text->FirstChild(), nullptr);
+    EXPECT_TRUE(IsRuntimeAttribute(text->FirstAttribute()->Next()));
+}
+
+TEST_F(XMLLoadSaveTest, ChainOfBasesLetsOuterAttributesWinAndKeepsChildrenInOrder)
+{
+    XMLLoadSave loader;
+    TiXmlElement* resolved = loader.LoadXMLFile("Chain.xml", nullptr, false);
+    ASSERT_NE(resolved, nullptr);
+    EXPECT_EQ(resolved->ValueStr(), "Inner");
+    EXPECT_EQ(Attr(resolved, "A"), "outer");
+    EXPECT_EQ(Attr(resolved, "B"), "middle");
+    EXPECT_EQ(Attr(resolved, "D"), "inner");
+    const std::vector<std::string> expected{"C From=inner", "C From=middle (linked)", "C From=outer (linked)"};
+    EXPECT_EQ(ChildSummary(resolved), expected);
+}
+
+TEST_F(XMLLoadSaveTest, MissingBaseIsLoggedAndThrown)
+{
+    LogCapture log;
+    XMLLoadSave loader;
+    TiXmlElement* root = loader.LoadXMLFile("Children.xml", nullptr, false);
+    TiXmlElement* broken = Find(root, "BadSibling")->FirstChildElement("Broken");
+    EXPECT_THROW(loader.ResolveElement(broken), XMLLoadSave::XMLLoadSaveException);
+    ASSERT_FALSE(log.Messages().empty());
+    EXPECT_EQ(log.Messages().back(), "Missing.xml is malformed or missing");
+}
+
+TEST_F(XMLLoadSaveTest, LoadOrThrowReportsTheUnexpandedName)
+{
+    LogCapture log;
+    XMLLoadSave loader;
+    EXPECT_EQ(loader.LoadXMLFile("Broken.xml", nullptr, false), nullptr);
+    EXPECT_THROW(loader.LoadXMLFileOrThrow("$ORV/Nowhere.xml", nullptr, false), XMLLoadSave::XMLLoadSaveException);
+    EXPECT_EQ(log.Messages().back(), "$ORV/Nowhere.xml is malformed or missing");
+}
+
+// A base that names itself, directly or through another, used to recurse until the stack ran out.
+TEST_F(XMLLoadSaveTest, BaseCyclesEndInTheXmlException)
+{
+    for (const char* name : {"SelfBase.xml", "CycleA.xml"}) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        XMLLoadSave loader;
+        EXPECT_THROW(loader.LoadXMLFile(name, nullptr, false), XMLLoadSave::XMLLoadSaveException);
+    }
+}
+
+TEST_F(XMLLoadSaveTest, ReferringElementPassesItsDocumentContext)
+{
+    XMLLoadSave loader;
+    TiXmlElement* window = loader.LoadXMLFile("Panel.xml", nullptr, false);
+    auto* manager = reinterpret_cast<Orv::ScreenManager*>(0x10);
+    auto* appWindow = reinterpret_cast<Orv::Window*>(0x20);
+    XmlDocument::Of(window)->SetHostScreenManager(manager);
+    XmlDocument::Of(window)->SetApplicationWindow(appWindow);
+
+    TiXmlElement* loaded = loader.LoadXMLFile("Button.xml", Find(window, "Panel"), false);
+    EXPECT_EQ(XmlDocument::Of(loaded)->GetHostScreenManager(), manager);
+    EXPECT_EQ(XmlDocument::Of(loaded)->GetApplicationWindow(), appWindow);
+    EXPECT_EQ(XmlDocument::Of(loaded)->GetReferrer(), nullptr);
+
+    TiXmlElement* alone = loader.LoadXMLFile("Button.xml", nullptr, false);
+    EXPECT_EQ(XmlDocument::Of(alone)->GetHostScreenManager(), nullptr);
+}
+
+TEST_F(XMLLoadSaveTest, DestroyingAnObjectFreesOnlyTheBasesItResolved)
+{
+    _DocMap& map = DllDocMapInstance();
+    XMLLoadSave keeper;
+    TiXmlElement* window = keeper.LoadXMLFile("Panel.xml", nullptr, false);
+    TiXmlElement* button = Find(Find(window, "Panel"), "Button");
+    keeper.ResolveElement(button);
+    const std::size_t before = map.DocumentCount();
+    {
+        auto resolver = std::make_unique<XMLLoadSave>();
+        resolver->ResolveElement(button);
+        resolver->ResolveElement(button);
+        EXPECT_EQ(map.DocumentCount(), before + 2);
+    }
+    EXPECT_EQ(map.DocumentCount(), before);
+}
+
+TEST_F(XMLLoadSaveTest, ChildrenAreTheLeadingRunOfElements)
+{
+    XMLLoadSave loader;
+    TiXmlElement* root = loader.LoadXMLFile("Children.xml", nullptr, false);
+    struct Case {
+        const char* parent;
+        bool hasA;
+        bool hasB;
+        std::size_t all;
+    };
+    const Case cases[] = {
+        {"Commented", false, false, 0},
+        {"Interrupted", true, false, 1},
+        {"Texted", false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parent);
+        TiXmlElement* parent = Find(root, c.parent);
+        EXPECT_EQ(XMLLoadSave::HasChild(parent, "A"), c.hasA);
+        EXPECT_EQ(XMLLoadSave::HasChild(parent, "B"), c.hasB);
+        EXPECT_EQ(loader.GetChildren(parent, "").size(), c.all);
+        EXPECT_EQ(loader.GetChildOrSelf(parent, "B"), c.hasB ? parent->FirstChildElement("B") : parent);
+        if (!c.hasB) {
+            EXPECT_THROW(loader.GetChild(parent, "B"), XMLLoadSave::XMLLoadSaveException);
+        }
+    }
+}
+
+TEST_F(XMLLoadSaveTest, GetChildrenMatchesResolvedTagsAndGetChildItsOwn)
+{
+    XMLLoadSave loader;
+    TiXmlElement* mixed = Find(loader.LoadXMLFile("Children.xml", nullptr, false), "Mixed");
+    const std::vector<TiXmlElement*> as = loader.GetChildren(mixed, "A");
+    ASSERT_EQ(as.size(), 2u);
+    EXPECT_EQ(Attr(as[1], "Which"), "second");
+    EXPECT_EQ(loader.GetChildren(mixed, "Thing").size(), 0u);
+    const std::vector<TiXmlElement*> buttons = loader.GetChildren(mixed, "Button");
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(Attr(buttons[0], "Width"), "10");
+
+    EXPECT_EQ(loader.GetChild(mixed, "Thing")->ValueStr(), "Button");
+    EXPECT_THROW(loader.GetChild(mixed, "Button"), XMLLoadSave::XMLLoadSaveException);
+    EXPECT_EQ(Attr(loader.GetChild(mixed, ""), "Which"), "first");
+}
+
+TEST_F(XMLLoadSaveTest, GetChildrenThrowsForABrokenBaseEvenOnAnotherTag)
+{
+    XMLLoadSave loader;
+    TiXmlElement* bad = Find(loader.LoadXMLFile("Children.xml", nullptr, false), "BadSibling");
+    EXPECT_TRUE(XMLLoadSave::HasChild(bad, "A"));
+    EXPECT_THROW(loader.GetChildren(bad, "A"), XMLLoadSave::XMLLoadSaveException);
+}
+
+TEST_F(XMLLoadSaveTest, ErrorMessageNamesFilePathElementAndAttribute)
+{
+    LogCapture log;
+    XMLLoadSave loader;
+    TiXmlElement* leaf = Find(Find(loader.LoadXMLFile("Errors.xml", nullptr, false), "Middle"), "Leaf");
+    std::string value;
+    EXPECT_THROW(loader.GetAttribute(value, leaf, "Gone", true), XMLLoadSave::XMLLoadSaveException);
+    EXPECT_THROW(loader.GetChild(leaf, "Missing"), XMLLoadSave::XMLLoadSaveException);
+    const std::string file = AppDir() + "/Errors.xml";
+    const std::vector<std::string> expected{
+        "XML Error: Filename = " + file + " Top -> Middle -> Leaf ->  Element = Leaf Attribute = Gone",
+        "XML Error: Filename = " + file + " Top -> Middle -> Leaf ->  Element = Leaf Attribute = Missing",
+    };
+    EXPECT_EQ(log.Messages(), expected);
+}
+
+TEST_F(XMLLoadSaveTest, NullElementsFailWithoutBeingTouched)
+{
+    LogCapture log;
+    XMLLoadSave loader;
+    std::string value = "kept";
+    EXPECT_FALSE(loader.GetAttribute(value, nullptr, "X", false));
+    EXPECT_EQ(value, "kept");
+    EXPECT_THROW(loader.GetAttribute(value, nullptr, "X", true), XMLLoadSave::XMLLoadSaveException);
+    EXPECT_THROW(loader.GetChild(nullptr, "X"), XMLLoadSave::XMLLoadSaveException);
+    EXPECT_FALSE(XMLLoadSave::HasChild(nullptr, "X"));
+    EXPECT_TRUE(loader.GetChildren(nullptr, "X").empty());
+    EXPECT_EQ(loader.ResolveElement(nullptr), nullptr);
+    EXPECT_EQ(log.Messages().size(), 2u);
+}
+
+namespace {
+
+struct Reader : XMLLoadSave {
+    bool result = true;
+    bool sawLoading = false;
+    bool Read(TiXmlElement*)
+    {
+        sawLoading = IsLoading();
+        return result;
+    }
+    bool Throwing(TiXmlElement*) { throw std::runtime_error("reader"); }
+};
+
+} // namespace
+
+TEST_F(XMLLoadSaveTest, LoadWrapperRaisesTheFlagAndRestoresItOnEveryExit)
+{
+    XmlDocument document;
+    document.Parse("<Thing />");
+    Reader reader;
+    reader.Load(document.RootElement(), &reader, "Thing", &Reader::Read);
+    EXPECT_TRUE(reader.sawLoading);
+    EXPECT_FALSE(reader.IsLoading());
+    EXPECT_EQ(reader.GetTypeName(), "Thing");
+
+    reader.result = false;
+    EXPECT_THROW(reader.Load(document.RootElement(), &reader, "Thing", &Reader::Read),
+                 XMLLoadSave::XMLLoadSaveException);
+    EXPECT_FALSE(reader.IsLoading());
+    EXPECT_THROW(reader.Load(document.RootElement(), &reader, "Thing", &Reader::Throwing), std::runtime_error);
+    EXPECT_FALSE(reader.IsLoading());
+
+    Reader untouched;
+    untouched.Load(nullptr, &untouched, "Thing", &Reader::Read);
+    EXPECT_EQ(untouched.GetTypeName(), "NULL");
+}
