@@ -72,6 +72,20 @@ void RealParts(const std::vector<Complex>& data, std::vector<float>& real)
         real[i] = data[i].Re();
 }
 
+// One group of a stage; the four runs never overlap, which lets the compiler vectorise the loop.
+void Butterflies(float* __restrict aRe, float* __restrict aIm, float* __restrict bRe, float* __restrict bIm,
+                 const float* __restrict twiddleRe, const float* __restrict twiddleIm, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        const float tr = bRe[k] * twiddleRe[k] - bIm[k] * twiddleIm[k];
+        const float ti = bRe[k] * twiddleIm[k] + bIm[k] * twiddleRe[k];
+        bRe[k] = aRe[k] - tr;
+        bIm[k] = aIm[k] - ti;
+        aRe[k] += tr;
+        aIm[k] += ti;
+    }
+}
+
 bool UsesStoredKernels(int kernelCount, int size)
 {
     return kernelCount < kStoredKernelCount && size == kStoredKernelSize;
@@ -169,13 +183,13 @@ bool FftAnalyser::Initialise()
                                      m_kernels);
     }
     m_n = m_realInput ? m_size / 2 : m_size;
-    if (m_realInput) {
-        m_work.resize(static_cast<std::size_t>(m_n));
+    m_workRe.assign(static_cast<std::size_t>(m_n), 0.0f);
+    m_workIm.assign(static_cast<std::size_t>(m_n), 0.0f);
+    if (m_realInput)
         BuildSplitTables(m_n);
-    }
     BuildTwiddles(m_n);
     BuildBitReversalTable(m_n, m_longReversal);
-    BuildBitReversalTable(m_n / 2, m_shortReversal);
+    BuildStageTwiddles();
 
     m_processCopy.assign(static_cast<std::size_t>(m_size), 0.0f);
     m_processSpectrum.assign(static_cast<std::size_t>(m_size), Complex());
@@ -186,11 +200,13 @@ bool FftAnalyser::Initialise()
 
 void FftAnalyser::FreeTables()
 {
-    m_shortReversal.clear();
     m_longReversal.clear();
     m_sine.clear();
     m_cosine.clear();
-    m_work.clear();
+    m_workRe.clear();
+    m_workIm.clear();
+    m_stageTwiddleRe.clear();
+    m_stageTwiddleIm.clear();
     m_initialised = false;
 }
 
@@ -236,61 +252,92 @@ bool IsSupportedFftSize(int size)
     return size == 512 || size == 1024 || size == 2048;
 }
 
-void FftAnalyser::BitReversePermute(std::vector<Complex>& data) const
+// Stages of half-size 4 and up take their twiddles exp(-2*pi*i*k/(2*half)), k < half, from here.
+void FftAnalyser::BuildStageTwiddles()
 {
-    for (int i = 0; i < m_n; ++i) {
-        const int r = m_longReversal[static_cast<std::size_t>(i)];
-        if (r > i)
-            std::swap(data[static_cast<std::size_t>(i)], data[static_cast<std::size_t>(r)]);
-    }
-}
-
-// Data in bit-reversed order in, natural order out; the twiddle is constant over each group.
-void FftAnalyser::ComplexFft(std::vector<Complex>& data) const
-{
-    if (!m_initialised)
-        return;
-    Complex* d = data.data();
-    for (int half = 1, groups = m_n / 2; groups >= 1; half *= 2, groups /= 2) {
-        for (int g = 0; g < groups; ++g) {
-            const Complex& w = m_twiddles[static_cast<std::size_t>(m_shortReversal[static_cast<std::size_t>(g)])];
-            const float wr = w.Re();
-            const float wi = w.Im();
-            Complex* a = d + 2 * g * half;
-            Complex* b = a + half;
-            for (int i = 0; i < half; ++i) {
-                const float ar = a[i].Re(), ai = a[i].Im(), br = b[i].Re(), bi = b[i].Im();
-                const float dr = ar - br, di = ai - bi;
-                a[i].Set(ar + br, ai + bi);
-                b[i].Set(dr * wr - di * wi, dr * wi + di * wr);
-            }
+    m_stageTwiddleRe.clear();
+    m_stageTwiddleIm.clear();
+    for (int half = 4; half < m_n; half *= 2) {
+        const int stride = m_n / (2 * half);
+        for (int k = 0; k < half; ++k) {
+            const Complex& w = m_twiddles[static_cast<std::size_t>(k * stride)];
+            m_stageTwiddleRe.push_back(w.Re());
+            m_stageTwiddleIm.push_back(w.Im());
         }
     }
 }
 
-void FftAnalyser::SplitRealSpectrum(std::vector<Complex>& x)
+// Radix-2 decimation in time over data in bit-reversed order, giving the forward DFT in natural
+// order. The first two stages need no multiplication and run together; in the later ones the
+// inner loop runs over contiguous floats.
+void FftAnalyser::ComplexFft()
+{
+    float* __restrict re = m_workRe.data();
+    float* __restrict im = m_workIm.data();
+    const int n = m_n;
+    if (n == 2) {
+        const float r = re[0] - re[1], i = im[0] - im[1];
+        re[0] += re[1];
+        im[0] += im[1];
+        re[1] = r;
+        im[1] = i;
+        return;
+    }
+    for (int q = 0; q < n; q += 4) {
+        const float a0r = re[q] + re[q + 1], a0i = im[q] + im[q + 1];
+        const float a1r = re[q] - re[q + 1], a1i = im[q] - im[q + 1];
+        const float a2r = re[q + 2] + re[q + 3], a2i = im[q + 2] + im[q + 3];
+        const float a3r = re[q + 2] - re[q + 3], a3i = im[q + 2] - im[q + 3];
+        re[q] = a0r + a2r;
+        im[q] = a0i + a2i;
+        re[q + 2] = a0r - a2r;
+        im[q + 2] = a0i - a2i;
+        // a3 times -i
+        re[q + 1] = a1r + a3i;
+        im[q + 1] = a1i - a3r;
+        re[q + 3] = a1r - a3i;
+        im[q + 3] = a1i + a3r;
+    }
+    const float* __restrict twiddleRe = m_stageTwiddleRe.data();
+    const float* __restrict twiddleIm = m_stageTwiddleIm.data();
+    for (int half = 4; half < n; half *= 2) {
+        for (int start = 0; start < n; start += 2 * half)
+            Butterflies(re + start, im + start, re + start + half, im + start + half, twiddleRe, twiddleIm, half);
+        twiddleRe += half;
+        twiddleIm += half;
+    }
+}
+
+// From the half-length transform Z of the packed samples to the full spectrum X of N = 2n values.
+// Bins k and n - k share Z[k] and Z[n - k] and are made together; the upper half mirrors the lower.
+void FftAnalyser::SplitRealSpectrum(std::vector<Complex>& x) const
 {
     const int n = m_n;
-    std::copy(x.begin(), x.begin() + n, m_work.begin());
-    for (int k = 0; k < n; ++k) {
-        const Complex& a = m_work[static_cast<std::size_t>(k)];
-        const Complex& b = m_work[static_cast<std::size_t>((n - k) % n)];
-        const double c = m_cosine[static_cast<std::size_t>(k)];
-        const double s = m_sine[static_cast<std::size_t>(k)];
-        const double fr = (static_cast<double>(a.Re()) + b.Re()) * 0.5;
-        const double fi = (static_cast<double>(a.Im()) - b.Im()) * 0.5;
-        const double gr = (static_cast<double>(a.Re()) - b.Re()) * 0.5;
-        const double gi = (static_cast<double>(a.Im()) + b.Im()) * 0.5;
-        x[static_cast<std::size_t>(k)].Set(static_cast<float>(fr + c * gi - s * gr),
-                                           static_cast<float>(fi - s * gi - c * gr));
-    }
     const int size = 2 * n;
-    for (int i = 1; i < n; ++i)
-        x[static_cast<std::size_t>(size - i)] = x[static_cast<std::size_t>(i)].Conjugate();
-    const Complex& above = x[static_cast<std::size_t>(n + 1)];
-    const Complex& below = x[static_cast<std::size_t>(n - 1)];
-    x[static_cast<std::size_t>(n)] = Complex(static_cast<float>((static_cast<double>(above.Re()) + below.Re()) * 0.5),
-                                             static_cast<float>((static_cast<double>(above.Im()) + below.Im()) * -0.5));
+    const float* re = m_workRe.data();
+    const float* im = m_workIm.data();
+    Complex* out = x.data();
+    out[0].Set(re[0] + im[0], 0.0f);
+    for (int k = 1; k <= n / 2; ++k) {
+        const int j = n - k;
+        const float c = m_cosine[static_cast<std::size_t>(k)];
+        const float s = m_sine[static_cast<std::size_t>(k)];
+        const float fr = (re[k] + re[j]) * 0.5f;
+        const float fi = (im[k] - im[j]) * 0.5f;
+        const float gr = (re[k] - re[j]) * 0.5f;
+        const float gi = (im[k] + im[j]) * 0.5f;
+        const float lowRe = fr + c * gi - s * gr;
+        const float lowIm = fi - s * gi - c * gr;
+        const float highRe = fr - c * gi + s * gr;  // bin n - k, where the cosine changes sign
+        const float highIm = -fi - s * gi - c * gr;
+        out[k].Set(lowRe, lowIm);
+        out[size - k].Set(lowRe, -lowIm);
+        out[j].Set(highRe, highIm);
+        out[size - j].Set(highRe, -highIm);
+    }
+    const Complex& above = out[n + 1];
+    const Complex& below = out[n - 1];
+    out[n] = Complex((above.Re() + below.Re()) * 0.5f, (above.Im() + below.Im()) * -0.5f);
 }
 
 float FftAnalyser::Estimate(const std::vector<float>& magnitudes, int bins)
@@ -320,9 +367,10 @@ float FftAnalyser::TransformReal(std::vector<float>& samples, std::vector<Comple
         ApplyWindowReal(samples, m_window);
     for (int k = 0; k < m_n; ++k) {
         const std::size_t r = static_cast<std::size_t>(m_longReversal[static_cast<std::size_t>(k)]);
-        spectrum[static_cast<std::size_t>(k)].Set(samples[2 * r], samples[2 * r + 1]);
+        m_workRe[static_cast<std::size_t>(k)] = samples[2 * r];
+        m_workIm[static_cast<std::size_t>(k)] = samples[2 * r + 1];
     }
-    ComplexFft(spectrum);
+    ComplexFft();
     SplitRealSpectrum(spectrum);
     if (!m_estimator || m_inverse)
         return -1.0f;
@@ -336,8 +384,14 @@ float FftAnalyser::TransformCore(std::vector<Complex>& data, std::vector<float>&
         return -1.0f;
     if (m_windowId != 0 && !m_inverse)
         ApplyWindowComplex(data, m_window);
-    BitReversePermute(data);
-    ComplexFft(data);
+    for (int k = 0; k < m_n; ++k) {
+        const Complex& c = data[static_cast<std::size_t>(m_longReversal[static_cast<std::size_t>(k)])];
+        m_workRe[static_cast<std::size_t>(k)] = c.Re();
+        m_workIm[static_cast<std::size_t>(k)] = c.Im();
+    }
+    ComplexFft();
+    for (int k = 0; k < m_n; ++k)
+        data[static_cast<std::size_t>(k)].Set(m_workRe[static_cast<std::size_t>(k)], m_workIm[static_cast<std::size_t>(k)]);
     if (!m_estimator || m_inverse)
         return -1.0f;
     MagnitudeSpectrum(data, magnitudes);

@@ -58,9 +58,9 @@ private:
     bool IsValidSetup() const;
     void BuildSplitTables(int n);
     void BuildTwiddles(int n);
-    void ComplexFft(std::vector<Complex>& data) const;
-    void BitReversePermute(std::vector<Complex>& data) const;
-    void SplitRealSpectrum(std::vector<Complex>& spectrum);
+    void BuildStageTwiddles();
+    void ComplexFft();
+    void SplitRealSpectrum(std::vector<Complex>& spectrum) const;
     float Estimate(const std::vector<float>& magnitudes, int bins);
 
     int m_size = 0;          // N as given at set-up
@@ -77,10 +77,15 @@ private:
     float m_sampleRate = 0.0f;  // Hz
     float m_peakWidth = 0.0f;   // Hz
     KernelSet m_kernels;
-    std::vector<Complex> m_work;
+    // The half-length transform runs here, real and imaginary parts apart so that the stages work
+    // on contiguous floats: n values, in bit-reversed order before ComplexFft, natural order after.
+    std::vector<float> m_workRe;
+    std::vector<float> m_workIm;
     std::vector<float> m_window;
     std::vector<Complex> m_twiddles;
-    std::vector<int> m_shortReversal;
+    // The twiddles of the stages of half-size 4 and up, stage after stage.
+    std::vector<float> m_stageTwiddleRe;
+    std::vector<float> m_stageTwiddleIm;
     std::vector<int> m_longReversal;
     std::vector<float> m_sine;
     std::vector<float> m_cosine;

@@ -1,6 +1,7 @@
 #include "audio/FftAnalyser.h"
 
 #include "audio/WindowRegistry.h"
+#include "tests/audio/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -261,4 +262,26 @@ TEST(FftAnalyser, EstimatesPureAndHarmonicTones)
         }
         EXPECT_NEAR(fft.Process(samples), c.fundamental, 0.01);
     }
+}
+
+TEST(FftAnalyser, ProcessAllocatesNothing)
+{
+    FftAnalyser fft;
+    ASSERT_TRUE(fft.Setup(2048, true, 0.01f, 11025.0f, 16.0f, true, 4, 2));
+    std::vector<std::vector<float>> windows = {
+        Tone(2048, 440.0, kRate), Tone(2048, 27.5, kRate), Tone(2048, 2600.0, kRate),
+        RandomSamples(2048, 6), std::vector<float>(2048, 0.0f),
+    };
+    std::vector<float> harmonic(2048, 0.0f);
+    for (int h = 1; h <= 8; ++h) {
+        const std::vector<float> partial = Tone(2048, 98.0 * h, kRate, h);
+        for (int i = 0; i < 2048; ++i)
+            harmonic[i] += partial[i] / h;
+    }
+    windows.push_back(harmonic);
+
+    StartCountingAllocations();
+    for (std::vector<float>& w : windows)
+        fft.Process(w);
+    EXPECT_EQ(StopCountingAllocations(), 0);
 }

@@ -1,0 +1,92 @@
+// Speed of the tuner's 2048-point real transform against FFTW's on the same input, timed in
+// interleaved rounds so that both see the same machine state. Prints the median time of one
+// transform for each and, last, their ratio.
+//
+//   fft_speed [--rounds R]
+
+#include "audio/FftAnalyser.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 2048;
+constexpr int kCallsPerRound = 200;
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+template <typename F>
+double MicrosPerCall(F&& transform)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCallsPerRound; ++i)
+        transform();
+    const auto stop = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::micro>(stop - start).count() / kCallsPerRound;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int rounds = 200;
+    if (argc == 3 && !std::strcmp(argv[1], "--rounds"))
+        rounds = std::max(1, std::atoi(argv[2]));
+
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<float> samples(kSize);
+    for (float& v : samples)
+        v = dist(rng);
+
+    // The bare transform: no window, no estimate, so the samples stay as they are.
+    FftAnalyser ours;
+    if (!ours.SetupTransform(kSize, true, false, 0, 2)) {
+        std::fprintf(stderr, "fft_speed: set-up refused\n");
+        return 1;
+    }
+    std::vector<Complex> spectrum(kSize);
+
+    float* in = fftwf_alloc_real(kSize);
+    fftwf_complex* out = fftwf_alloc_complex(kSize / 2 + 1);
+    fftwf_plan plan = fftwf_plan_dft_r2c_1d(kSize, in, out, FFTW_MEASURE);
+    std::copy(samples.begin(), samples.end(), in);
+
+    // Both must agree before their speeds mean anything.
+    ours.TransformReal(samples, spectrum);
+    fftwf_execute(plan);
+    double worst = 0.0;
+    for (int k = 0; k < kSize / 2; ++k)
+        worst = std::max(worst, std::hypot(static_cast<double>(spectrum[k].Re()) - out[k][0],
+                                           static_cast<double>(spectrum[k].Im()) - out[k][1]));
+    std::printf("fft_speed: largest difference from FFTW %.2e\n", worst);
+
+    std::vector<double> oursMicros, fftwMicros;
+    for (int r = 0; r < rounds; ++r) {
+        oursMicros.push_back(MicrosPerCall([&] { ours.TransformReal(samples, spectrum); }));
+        fftwMicros.push_back(MicrosPerCall([&] { fftwf_execute(plan); }));
+    }
+    const double oursMedian = Median(oursMicros);
+    const double fftwMedian = Median(fftwMicros);
+    std::printf("fft_speed: ours %.3f us, fftw %.3f us per %d-point real transform (median of %d rounds)\n",
+                oursMedian, fftwMedian, kSize, rounds);
+
+    fftwf_destroy_plan(plan);
+    fftwf_free(out);
+    fftwf_free(in);
+    std::printf("fft_speed: ratio_vs_fftw=%.2f\n", oursMedian / fftwMedian);
+    return 0;
+}

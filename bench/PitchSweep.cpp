@@ -1,0 +1,242 @@
+// Accuracy and cost of the pitch estimator over the tuner's range: every semitone from 27.5 Hz to
+// 2700 Hz, each with random detune (up to +-50 cents) and random phases, through FftAnalyser set
+// up as the analysis engine sets it up (2048 samples at 11025 Hz).
+//
+//   pitch_sweep [--trials N] [--seed S] [--worst K]
+//
+// Per signal kind: median, 95th percentile and maximum error in cents of the estimates within
+// 50 cents, the gross-error rate (beyond 50 cents), the octave-error rate (within 50 cents of a
+// whole number of octaves away) and the median time of one estimate. The last line sums up.
+// A new kind is one more entry in Kinds(): a name and a function making one analysis window.
+
+#include "audio/FftAnalyser.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWindowSize = 2048;
+constexpr double kRate = 11025.0;
+constexpr double kLowestHz = 27.5;
+constexpr double kHighestHz = 2700.0;
+constexpr double kMaxDetuneCents = 50.0;
+constexpr double kGrossCents = 50.0;
+constexpr double kBandLimitHz = 5500.0;
+constexpr double kWeakFundamental = 0.1;  // -20 dB below the 1/h series
+constexpr double kTargetFromHz = 30.0;    // the harmonic targets hold from here up
+
+// Makes one analysis window (kWindowSize samples at kRate) of a note of fundamental f0 Hz.
+using WindowMaker = std::function<std::vector<float>(double f0, std::mt19937& rng)>;
+
+struct SignalKind {
+    std::string name;
+    std::string description;
+    WindowMaker make;
+};
+
+double RandomPhase(std::mt19937& rng)
+{
+    return std::uniform_real_distribution<double>(0.0, 2.0 * M_PI)(rng);
+}
+
+// Harmonics of f0 below the band limit, harmonic h with amplitude amplitude(h), random phases.
+std::vector<float> HarmonicTone(double f0, std::mt19937& rng, const std::function<double(int)>& amplitude)
+{
+    std::vector<double> sum(kWindowSize, 0.0);
+    for (int h = 1; h * f0 < kBandLimitHz; ++h) {
+        const double a = amplitude(h);
+        const double phase = RandomPhase(rng);
+        const double step = 2.0 * M_PI * h * f0 / kRate;
+        for (int i = 0; i < kWindowSize; ++i)
+            sum[i] += a * std::sin(step * i + phase);
+    }
+    // Scaled to a peak of 0.5, as a player near the microphone.
+    double peak = 0.0;
+    for (double v : sum)
+        peak = std::max(peak, std::fabs(v));
+    std::vector<float> out(kWindowSize);
+    for (int i = 0; i < kWindowSize; ++i)
+        out[i] = static_cast<float>(0.5 * sum[i] / peak);
+    return out;
+}
+
+double OneOverH(int h)
+{
+    return 1.0 / h;
+}
+
+void AddWhiteNoise(std::vector<float>& samples, double snrDb, std::mt19937& rng)
+{
+    double power = 0.0;
+    for (float v : samples)
+        power += static_cast<double>(v) * v;
+    power /= samples.size();
+    std::normal_distribution<double> noise(0.0, std::sqrt(power / std::pow(10.0, snrDb / 10.0)));
+    for (float& v : samples)
+        v += static_cast<float>(noise(rng));
+}
+
+std::vector<SignalKind> Kinds()
+{
+    return {
+        {"sine", "pure sines",
+         [](double f0, std::mt19937& rng) { return HarmonicTone(f0, rng, [](int h) { return h == 1 ? 1.0 : 0.0; }); }},
+        {"harmonic", "harmonic tones below 5.5 kHz, amplitudes 1/h",
+         [](double f0, std::mt19937& rng) { return HarmonicTone(f0, rng, OneOverH); }},
+        {"weak_fundamental", "the same with the fundamental at 0.1",
+         [](double f0, std::mt19937& rng) {
+             return HarmonicTone(f0, rng, [](int h) { return h == 1 ? kWeakFundamental : OneOverH(h); });
+         }},
+        {"snr20", "harmonic tones with white noise at 20 dB SNR",
+         [](double f0, std::mt19937& rng) {
+             std::vector<float> w = HarmonicTone(f0, rng, OneOverH);
+             AddWhiteNoise(w, 20.0, rng);
+             return w;
+         }},
+        {"snr10", "harmonic tones with white noise at 10 dB SNR",
+         [](double f0, std::mt19937& rng) {
+             std::vector<float> w = HarmonicTone(f0, rng, OneOverH);
+             AddWhiteNoise(w, 10.0, rng);
+             return w;
+         }},
+    };
+}
+
+struct Trial {
+    double trueHz;
+    double estimateHz;
+    double cents;
+    double micros;
+};
+
+struct Stats {
+    std::size_t count = 0;
+    double median = 0, p95 = 0, max = 0;  // |cents| of the estimates within kGrossCents
+    double grossRate = 0, octaveRate = 0;
+    double medianMicros = 0;
+};
+
+double Percentile(std::vector<double> v, double q)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    const std::size_t i = static_cast<std::size_t>(std::ceil(q * v.size())) - (q > 0 ? 1 : 0);
+    return v[std::min(i, v.size() - 1)];
+}
+
+bool IsOctaveError(double cents)
+{
+    const double octaves = std::round(cents / 1200.0);
+    return octaves != 0.0 && std::fabs(cents - 1200.0 * octaves) <= kGrossCents;
+}
+
+Stats Summarise(const std::vector<Trial>& trials, double fromHz)
+{
+    Stats s;
+    std::vector<double> fine, micros;
+    std::size_t gross = 0, octave = 0;
+    for (const Trial& t : trials) {
+        if (t.trueHz < fromHz)
+            continue;
+        ++s.count;
+        micros.push_back(t.micros);
+        if (std::fabs(t.cents) > kGrossCents) {
+            ++gross;
+            octave += IsOctaveError(t.cents) ? 1 : 0;
+        } else {
+            fine.push_back(std::fabs(t.cents));
+        }
+    }
+    s.median = Percentile(fine, 0.5);
+    s.p95 = Percentile(fine, 0.95);
+    s.max = fine.empty() ? 0.0 : *std::max_element(fine.begin(), fine.end());
+    s.grossRate = s.count ? static_cast<double>(gross) / s.count : 0.0;
+    s.octaveRate = s.count ? static_cast<double>(octave) / s.count : 0.0;
+    s.medianMicros = Percentile(micros, 0.5);
+    return s;
+}
+
+void PrintStats(const char* name, const char* range, const Stats& s)
+{
+    std::printf("%-17s %-9s n=%-5zu median=%7.3f p95=%8.3f max=%8.3f cents  gross=%6.2f%%  octave=%6.2f%%  %7.1f us\n",
+                name, range, s.count, s.median, s.p95, s.max, 100.0 * s.grossRate, 100.0 * s.octaveRate,
+                s.medianMicros);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int trials = 10;
+    unsigned seed = 1;
+    int worst = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--trials"))
+            trials = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--seed"))
+            seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
+        else if (!std::strcmp(argv[i], "--worst"))
+            worst = std::max(0, std::atoi(argv[i + 1]));
+    }
+
+    FftAnalyser analyser;
+    if (!analyser.Setup(kWindowSize, true, 0.01f, static_cast<float>(kRate), 16.0f, true, 4, 2)) {
+        std::fprintf(stderr, "pitch_sweep: the analyser refused the engine's set-up\n");
+        return 1;
+    }
+
+    const int notes = static_cast<int>(std::floor(12.0 * std::log2(kHighestHz / kLowestHz))) + 1;
+    std::printf("pitch_sweep: %d semitones from %.1f Hz, %d trials each, seed %u\n", notes, kLowestHz, trials, seed);
+
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> detune(-kMaxDetuneCents, kMaxDetuneCents);
+    double maxCentsSine = 0, p95Harmonic = 0, grossSnr10 = 0;
+    std::vector<double> allMicros;
+
+    for (const SignalKind& kind : Kinds()) {
+        std::vector<Trial> results;
+        for (int note = 0; note < notes; ++note) {
+            for (int t = 0; t < trials; ++t) {
+                const double f0 = kLowestHz * std::pow(2.0, (note + detune(rng) / 100.0) / 12.0);
+                std::vector<float> window = kind.make(f0, rng);
+                const auto start = std::chrono::steady_clock::now();
+                const double estimate = analyser.Process(window);
+                const auto stop = std::chrono::steady_clock::now();
+                const double micros = std::chrono::duration<double, std::micro>(stop - start).count();
+                const double cents = estimate > 0 ? 1200.0 * std::log2(estimate / f0) : -1e9;
+                results.push_back({f0, estimate, cents, micros});
+                allMicros.push_back(micros);
+            }
+        }
+        std::printf("%s: %s\n", kind.name.c_str(), kind.description.c_str());
+        const Stats all = Summarise(results, 0.0);
+        PrintStats(kind.name.c_str(), "all", all);
+        PrintStats(kind.name.c_str(), "from 30Hz", Summarise(results, kTargetFromHz));
+        if (worst > 0) {
+            std::sort(results.begin(), results.end(),
+                      [](const Trial& a, const Trial& b) { return std::fabs(a.cents) > std::fabs(b.cents); });
+            for (int i = 0; i < worst && i < static_cast<int>(results.size()); ++i)
+                std::printf("    %9.3f Hz -> %9.3f Hz  %+9.3f cents\n", results[i].trueHz, results[i].estimateHz,
+                            results[i].cents);
+        }
+        if (kind.name == "sine")
+            maxCentsSine = all.max;
+        else if (kind.name == "harmonic")
+            p95Harmonic = all.p95;
+        else if (kind.name == "snr10")
+            grossSnr10 = all.grossRate;
+    }
+    std::printf("pitch_sweep: max_cents_sine=%.3f p95_cents_harmonic=%.3f gross_rate_snr10=%.4f us_per_estimate=%.1f\n",
+                maxCentsSine, p95Harmonic, grossSnr10, Percentile(allMicros, 0.5));
+    return 0;
+}

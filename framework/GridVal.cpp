@@ -1,0 +1,148 @@
+#include "framework/GridVal.h"
+
+#include "platform/CNumbers.h"
+
+#include <cctype>
+#include <cmath>
+#include <tinyxml.h>
+
+namespace Orv {
+
+namespace {
+
+// The class name that load wrappers record; GridVal is no registered type.
+const std::string kGridValTypeName;
+
+void SkipSpace(const std::string& text, std::size_t& cursor)
+{
+    while (cursor < text.size() && std::isspace(static_cast<unsigned char>(text[cursor])))
+        ++cursor;
+}
+
+} // namespace
+
+GridVal::GridVal(float pixels, float fraction)
+    : m_pixels(pixels), m_fraction(fraction)
+{
+}
+
+GridVal::GridVal(const std::string& text)
+{
+    Parse(text);
+}
+
+GridVal::GridVal(TiXmlElement* element)
+{
+    LoadFromXML(element);
+}
+
+GridVal& GridVal::operator=(const GridVal& other)
+{
+    Assign(other);
+    return *this;
+}
+
+void GridVal::Assign(const GridVal& other)
+{
+    XMLLoadSave::operator=(other);
+    m_pixels = other.m_pixels;
+    m_fraction = other.m_fraction;
+}
+
+float GridVal::Resolve(float size) const
+{
+    return size * m_fraction + m_pixels;
+}
+
+GridVal GridVal::operator+(const GridVal& other) const
+{
+    return GridVal(m_pixels + other.m_pixels, m_fraction + other.m_fraction);
+}
+
+GridVal GridVal::operator-(const GridVal& other) const
+{
+    return GridVal(m_pixels - other.m_pixels, m_fraction - other.m_fraction);
+}
+
+GridVal& GridVal::operator+=(const GridVal& other)
+{
+    m_pixels += other.m_pixels;
+    m_fraction += other.m_fraction;
+    return *this;
+}
+
+GridVal& GridVal::operator-=(const GridVal& other)
+{
+    m_pixels -= other.m_pixels;
+    m_fraction -= other.m_fraction;
+    return *this;
+}
+
+bool GridVal::operator==(const GridVal& other) const
+{
+    return m_pixels == other.m_pixels && m_fraction == other.m_fraction;
+}
+
+void GridVal::Parse(const std::string& text)
+{
+    m_pixels = 0;
+    m_fraction = 0;
+    std::size_t cursor = 0;
+    float value = 0;
+    Unit unit = Unit::Fraction;
+    while (ParseTerm(text, cursor, value, unit))
+        (unit == Unit::Pixels ? m_pixels : m_fraction) += value;
+}
+
+bool GridVal::ParseTerm(const std::string& text, std::size_t& cursor, float& value, Unit& unit)
+{
+    // White space used to leave the cursor in front of it, so the same term was read for ever.
+    SkipSpace(text, cursor);
+    if (cursor >= text.size())
+        return false;
+    float sign = 1;
+    if (text[cursor] == '-' || text[cursor] == '+') {
+        sign = text[cursor] == '-' ? -1.f : 1.f;
+        ++cursor;
+        SkipSpace(text, cursor);
+    }
+    float number = 0;
+    // "inf" and "nan" read as numbers that the cursor cannot pass, so they would be read for ever.
+    if (ReadCNumberPrefix(text.c_str() + cursor, number) == 0 || !std::isfinite(number))
+        return false;
+    while (cursor < text.size() && (std::isdigit(static_cast<unsigned char>(text[cursor])) || text[cursor] == '.'))
+        ++cursor;
+
+    unit = Unit::Fraction;
+    if (cursor < text.size() && text[cursor] == 'p') {
+        ++cursor;
+        if (cursor >= text.size() || text[cursor] != 'x')
+            return false;
+        ++cursor;
+        unit = Unit::Pixels;
+    } else if (cursor < text.size() && text[cursor] == '%') {
+        ++cursor;
+    }
+    value = sign * number;
+    return true;
+}
+
+void GridVal::LoadFromXML(TiXmlElement* element)
+{
+    Load(element, this, kGridValTypeName, &GridVal::ReadXML);
+}
+
+bool GridVal::ReadXML(TiXmlElement* element)
+{
+    return GetAttribute(m_pixels, element, "Units", true) && GetAttribute(m_fraction, element, "Percentage", true);
+}
+
+std::ostream& operator<<(std::ostream& out, const GridVal& value)
+{
+    const float fraction = value.GetFraction();
+    const char* joint = fraction >= 0 ? "px+" : "px-";
+    return out << FormatC("%g%s%g", static_cast<double>(value.GetPixels()), joint,
+                          static_cast<double>(std::fabs(fraction)));
+}
+
+} // namespace Orv

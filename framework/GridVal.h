@@ -1,0 +1,58 @@
+#pragma once
+
+#include "framework/xml/XMLLoadSave.h"
+
+#include <ostream>
+#include <string>
+
+class TiXmlElement;
+
+namespace Orv {
+
+// One coordinate or extent of a child in a grid layout: a number of pixels plus a fraction of the
+// layout's size (1 is the whole size; no percent scaling anywhere, so "50%" is fifty times it).
+//
+// Text form: terms such as '10px+0.5', '0.25-4px', '1', '-2px'; a term with "px" adds to the
+// pixels, any other term to the fraction. Reading stops at the first text that is no term; white
+// space before a term or its number is passed over. Written form: '10px+0.5', '3px-0.25'.
+class GridVal : public XMLLoadSave {
+public:
+    GridVal() = default;
+    GridVal(float pixels, float fraction);
+    explicit GridVal(const std::string& text);
+    // Attributes "Units" (pixels) and "Percentage" (fraction), both required; a null element
+    // gives 0 and 0.
+    explicit GridVal(TiXmlElement* element);
+
+    GridVal(const GridVal& other) = default;
+    GridVal& operator=(const GridVal& other);
+    void Assign(const GridVal& other);
+
+    float GetPixels() const { return m_pixels; }
+    float GetFraction() const { return m_fraction; }
+
+    // size × fraction + pixels, in single precision.
+    float Resolve(float size) const;
+
+    GridVal operator+(const GridVal& other) const;
+    GridVal operator-(const GridVal& other) const;
+    GridVal& operator+=(const GridVal& other);
+    GridVal& operator-=(const GridVal& other);
+    bool operator==(const GridVal& other) const;
+
+    void Parse(const std::string& text);
+
+private:
+    enum class Unit { Pixels, Fraction };
+    // Reads one term at cursor and moves it on; false when there is none.
+    static bool ParseTerm(const std::string& text, std::size_t& cursor, float& value, Unit& unit);
+    void LoadFromXML(TiXmlElement* element);
+    bool ReadXML(TiXmlElement* element);
+
+    float m_pixels = 0;
+    float m_fraction = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const GridVal& value);
+
+} // namespace Orv

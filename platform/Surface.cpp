@@ -1,0 +1,168 @@
+#include "platform/Surface.h"
+
+#include <cairo.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+
+namespace {
+
+cairo_surface_t* Native(void* handle)
+{
+    return static_cast<cairo_surface_t*>(handle);
+}
+
+std::uint32_t Premultiply(std::uint32_t argb)
+{
+    const std::uint32_t a = argb >> 24;
+    if (a == 255)
+        return argb;
+    auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    return a << 24 | scale((argb >> 16) & 0xFF) << 16 | scale((argb >> 8) & 0xFF) << 8 | scale(argb & 0xFF);
+}
+
+std::uint32_t Unpremultiply(std::uint32_t pixel)
+{
+    const std::uint32_t a = pixel >> 24;
+    if (a == 255 || a == 0)
+        return a == 0 ? 0 : pixel;
+    auto scale = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+    return a << 24 | scale((pixel >> 16) & 0xFF) << 16 | scale((pixel >> 8) & 0xFF) << 8 | scale(pixel & 0xFF);
+}
+
+} // namespace
+
+Surface::Surface(int width, int height)
+    : m_width(std::max(0, width)), m_height(std::max(0, height)),
+      m_native(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_width, m_height))
+{
+}
+
+Surface::~Surface()
+{
+    if (m_native)
+        cairo_surface_destroy(Native(m_native));
+}
+
+Surface::Surface(Surface&& other) noexcept
+    : m_width(other.m_width), m_height(other.m_height), m_native(other.m_native)
+{
+    other.m_native = nullptr;
+    other.m_width = other.m_height = 0;
+}
+
+Surface& Surface::operator=(Surface&& other) noexcept
+{
+    if (this != &other) {
+        if (m_native)
+            cairo_surface_destroy(Native(m_native));
+        m_width = other.m_width;
+        m_height = other.m_height;
+        m_native = other.m_native;
+        other.m_native = nullptr;
+        other.m_width = other.m_height = 0;
+    }
+    return *this;
+}
+
+std::unique_ptr<Surface> Surface::LoadFile(const std::string& path, std::string* error)
+{
+    GError* gerror = nullptr;
+    GdkPixbuf* loaded = gdk_pixbuf_new_from_file(path.c_str(), &gerror);
+    if (!loaded) {
+        if (error)
+            *error = gerror ? gerror->message : "unknown error";
+        if (gerror)
+            g_error_free(gerror);
+        return nullptr;
+    }
+    // Animated formats and some BMPs come without alpha or in odd layouts; normalise to RGBA.
+    GdkPixbuf* pixbuf = gdk_pixbuf_add_alpha(loaded, FALSE, 0, 0, 0);
+    g_object_unref(loaded);
+    if (!pixbuf) {
+        if (error)
+            *error = "out of memory";
+        return nullptr;
+    }
+    const int width = gdk_pixbuf_get_width(pixbuf);
+    const int height = gdk_pixbuf_get_height(pixbuf);
+    const int rowstride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
+
+    auto surface = std::make_unique<Surface>(width, height);
+    surface->Flush();
+    for (int y = 0; y < height; ++y) {
+        const guchar* src = pixels + static_cast<std::size_t>(y) * rowstride;
+        std::uint32_t* dst = surface->Row(y);
+        for (int x = 0; x < width; ++x, src += 4) {
+            const std::uint32_t argb = std::uint32_t(src[3]) << 24 | std::uint32_t(src[0]) << 16 |
+                                       std::uint32_t(src[1]) << 8 | src[2];
+            dst[x] = Premultiply(argb);
+        }
+    }
+    surface->MarkDirty();
+    g_object_unref(pixbuf);
+    return surface;
+}
+
+int Surface::Stride() const
+{
+    return cairo_image_surface_get_stride(Native(m_native));
+}
+
+const std::uint32_t* Surface::Row(int y) const
+{
+    Flush();
+    const unsigned char* data = cairo_image_surface_get_data(Native(m_native));
+    return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * Stride());
+}
+
+std::uint32_t* Surface::Row(int y)
+{
+    Flush();
+    unsigned char* data = cairo_image_surface_get_data(Native(m_native));
+    return reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * Stride());
+}
+
+bool Surface::GetPixel(int x, int y, std::uint32_t* argb) const
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return false;
+    *argb = Unpremultiply(Row(y)[x]);
+    return true;
+}
+
+bool Surface::SetPixel(int x, int y, std::uint32_t argb)
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return false;
+    Row(y)[x] = Premultiply(argb);
+    MarkDirty();
+    return true;
+}
+
+std::unique_ptr<Surface> Surface::CopyArea(int x, int y, int width, int height) const
+{
+    auto copy = std::make_unique<Surface>(width, height);
+    cairo_t* cr = cairo_create(Native(copy->m_native));
+    cairo_set_source_surface(cr, Native(m_native), -x, -y);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return copy;
+}
+
+bool Surface::SavePng(const std::string& path) const
+{
+    return cairo_surface_write_to_png(Native(m_native), path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+void Surface::MarkDirty()
+{
+    cairo_surface_mark_dirty(Native(m_native));
+}
+
+void Surface::Flush() const
+{
+    cairo_surface_flush(Native(m_native));
+}
