@@ -10,7 +10,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kStoredKernelCount = 550;
 constexpr int kStoredKernelSize = 2048;
-constexpr int kDolphChebyshevId = 4;
+constexpr int kNoWindowId = 0;
+constexpr int kKernelTransformMode = 2;  // what every analyser is given; nothing reads it
 constexpr int kKernelBins = 4;  // each side of the peak
 // Beyond this many kernels the set-up would take minutes; no sensible resolution needs it.
 constexpr int kMaxKernelCount = 1 << 16;
@@ -95,7 +96,7 @@ void ComputeKernels(int size, int kernelCount, const std::vector<float>* window,
 {
     kernels.assign(static_cast<std::size_t>(kernelCount), std::vector<float>(2 * kKernelBins + 1, 0.0f));
     FftAnalyser transform;
-    transform.SetupTransform(size, false, false, 0, 2);
+    transform.SetupTransform(size, false, false, kNoWindowId, kKernelTransformMode);
     std::vector<Complex> x(static_cast<std::size_t>(size));
     const double cycle = 1.0 / (static_cast<double>(size) * kernelCount);
     const bool useWindow = window && HasSize(*window, size);
@@ -174,7 +175,7 @@ bool FftAnalyser::Initialise()
     if (!IsValidSetup())
         return false;
 
-    if (m_windowId != 0) {
+    if (m_windowId != kNoWindowId) {
         WindowRegistry registry;
         registry.MakeWindow(m_windowId, m_size, m_window);
     }
@@ -245,11 +246,6 @@ void BuildBitReversalTable(int m, std::vector<int>& table)
             table[static_cast<std::size_t>(m / 2 + len + i)] = table[static_cast<std::size_t>(len + i)] + 1;
         }
     }
-}
-
-bool IsSupportedFftSize(int size)
-{
-    return size == 512 || size == 1024 || size == 2048;
 }
 
 // Stages of half-size 4 and up take their twiddles exp(-2*pi*i*k/(2*half)), k < half, from here.
@@ -363,7 +359,7 @@ float FftAnalyser::TransformReal(std::vector<float>& samples, std::vector<Comple
     if (!m_initialised || !m_realInput || !HasSize(samples, m_size))
         return -1.0f;
     spectrum.resize(static_cast<std::size_t>(m_size));
-    if (m_windowId != 0 && !m_inverse)
+    if (m_windowId != kNoWindowId && !m_inverse)
         ApplyWindowReal(samples, m_window);
     for (int k = 0; k < m_n; ++k) {
         const std::size_t r = static_cast<std::size_t>(m_longReversal[static_cast<std::size_t>(k)]);
@@ -382,7 +378,7 @@ float FftAnalyser::TransformCore(std::vector<Complex>& data, std::vector<float>&
 {
     if (!m_initialised || !HasSize(data, m_n))
         return -1.0f;
-    if (m_windowId != 0 && !m_inverse)
+    if (m_windowId != kNoWindowId && !m_inverse)
         ApplyWindowComplex(data, m_window);
     for (int k = 0; k < m_n; ++k) {
         const Complex& c = data[static_cast<std::size_t>(m_longReversal[static_cast<std::size_t>(k)])];

@@ -105,6 +105,3 @@ int BuildKernels(int size, int kernelCount, const std::vector<float>* window, Ke
 
 // Bit-reversal permutation of log2(m) bits; m a power of two.
 void BuildBitReversalTable(int m, std::vector<int>& table);
-
-// True for the sizes with stored Dolph-Chebyshev windows: 512, 1024 and 2048.
-bool IsSupportedFftSize(int size);

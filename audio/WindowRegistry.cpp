@@ -72,11 +72,6 @@ const std::vector<float>& StoredDolphChebyshev(int size)
     return size == 512 ? tables.w512 : size == 1024 ? tables.w1024 : tables.w2048;
 }
 
-bool HasStoredDolphChebyshev(int size)
-{
-    return size == 512 || size == 1024 || size == 2048;
-}
-
 } // namespace
 
 WindowRegistry::WindowRegistry()
@@ -86,7 +81,7 @@ WindowRegistry::WindowRegistry()
     m_generators[5] = HannWindow;
     m_generators[2] = NoWindow;
     m_generators[4] = [this](int size, std::vector<float>& out) {
-        if (!HasStoredDolphChebyshev(size))
+        if (!IsSupportedFftSize(size))
             m_attenuationDb = kDolphChebyshevAttenuationDb;
         return DolphChebyshevWindow(size, out);
     };
@@ -100,6 +95,11 @@ bool WindowRegistry::MakeWindow(int id, int size, std::vector<float>& out)
     if (it == m_generators.end())
         return false;
     return it->second(size, out);
+}
+
+bool IsSupportedFftSize(int size)
+{
+    return size == 512 || size == 1024 || size == 2048;
 }
 
 bool NoWindow(int, std::vector<float>&)
@@ -131,7 +131,7 @@ bool DolphChebyshevWindow(int size, std::vector<float>& out)
 {
     if (size < kMinWindowSize)
         return false;
-    if (HasStoredDolphChebyshev(size)) {
+    if (IsSupportedFftSize(size)) {
         out = StoredDolphChebyshev(size);
         return true;
     }

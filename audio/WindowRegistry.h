@@ -43,5 +43,8 @@ bool DolphChebyshevWindow(int size, std::vector<float>& out);
 // Side-lobe attenuation of the Dolph-Chebyshev window.
 constexpr float kDolphChebyshevAttenuationDb = 60.0f;
 
+// True for the sizes with stored Dolph-Chebyshev tables: 512, 1024 and 2048.
+bool IsSupportedFftSize(int size);
+
 // T_m(x), the Chebyshev polynomial of the first kind, for any real x.
 double ChebyshevPolynomial(int m, double x);

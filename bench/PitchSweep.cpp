@@ -177,7 +177,7 @@ void PrintStats(const char* name, const char* range, const Stats& s)
 
 int main(int argc, char** argv)
 {
-    int trials = 10;
+    int trials = 20;
     unsigned seed = 1;
     int worst = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
