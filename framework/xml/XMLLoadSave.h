@@ -6,6 +6,7 @@
 
 #include <tinyxml.h>
 
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <string>
