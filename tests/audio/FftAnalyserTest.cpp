@@ -285,3 +285,46 @@ TEST(FftAnalyser, ProcessAllocatesNothing)
         fft.Process(w);
     EXPECT_EQ(StopCountingAllocations(), 0);
 }
+
+TEST(FftAnalyser, SpectrumEntryPointsGiveMagnitudesAndPolarForm)
+{
+    const int size = 16;
+    std::vector<float> samples = RandomSamples(size, 8);
+    const Dft reference = NaiveDft(std::vector<std::complex<double>>(samples.begin(), samples.end()));
+
+    FftAnalyser polar;
+    ASSERT_TRUE(polar.SetupTransform(size, true, true, 0, 2));
+    std::vector<Complex> spectrum;
+    const std::vector<float> original = samples;
+    EXPECT_FLOAT_EQ(polar.RealSpectrum(samples, spectrum), -1.0f);
+    EXPECT_EQ(samples, original) << "without the estimator the samples come back as they were";
+    for (int k = 1; k < size / 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(spectrum[k].Re(), std::abs(reference[k]), 1e-4);
+        EXPECT_NEAR(spectrum[k].Im(), std::arg(reference[k]), 1e-4);
+    }
+
+    FftAnalyser complexInput;
+    ASSERT_TRUE(complexInput.SetupTransform(size, false, false, 0, 2));
+    std::vector<Complex> data;
+    for (float v : original)
+        data.emplace_back(v, 0.0f);
+    std::vector<float> magnitudes;
+    EXPECT_FLOAT_EQ(complexInput.ComplexSpectrum(data, magnitudes), -1.0f);
+    ASSERT_EQ(magnitudes.size(), static_cast<std::size_t>(size));
+    for (int k = 0; k < size; ++k)
+        EXPECT_NEAR(magnitudes[k], std::abs(reference[k]), 1e-4) << k;
+}
+
+TEST(FftAnalyser, EstimatesLieOnTheKernelGrid)
+{
+    FftAnalyser fft;
+    ASSERT_TRUE(fft.Setup(2048, true, 0.01f, 11025.0f, 16.0f, true, 4, 2));
+    const double step = kRate / 2048 / 550;
+    for (double hz : {61.7, 329.63, 1234.5}) {
+        SCOPED_TRACE(hz);
+        std::vector<float> samples = Tone(2048, hz, kRate, 0.3);
+        const double steps = fft.Process(samples) / step;
+        EXPECT_NEAR(steps, std::round(steps), 0.01);
+    }
+}

@@ -1,5 +1,6 @@
 #include "framework/xml/DocMap.h"
 
+#include "framework/xml/XMLLoadSave.h"
 #include "tests/framework/xml/XmlFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -181,4 +182,40 @@ TEST(DocMap, SingletonIsMadeOnFirstUseAndDeadAfterExit)
     if (_DocMap::InstanceAlive())
         GTEST_SKIP() << "an earlier test in this process made the map; ctest runs this one alone";
     EXPECT_EQ(InChild(MapLivesUntilExitAndStaysDead), 0);
+}
+
+namespace {
+
+XMLLoadSave* g_lateObject = nullptr;
+
+// An object that outlives the map (a singleton made earlier, say) must not touch it at exit.
+void ObjectWithBasesOutlivesTheMap()
+{
+    std::atexit([] {
+        try {
+            delete g_lateObject;
+        } catch (...) {
+            std::_Exit(4);
+        }
+        std::_Exit(0);
+    });
+    _DocMap& map = DllDocMapInstance();
+    map.SetApplicationRoot(TUNER_FIXTURES_DIR "/xml/app");
+    g_lateObject = new XMLLoadSave;
+    TiXmlElement* window = g_lateObject->LoadXMLFile("Panel.xml", nullptr, false);
+    if (!window)
+        std::_Exit(2);
+    g_lateObject->ResolveElement(window->FirstChildElement("Panel")->FirstChildElement("Button"));
+    if (g_lateObject->GetBaseDocuments().empty())
+        std::_Exit(3);
+    std::exit(0);
+}
+
+} // namespace
+
+TEST(DocMap, ObjectDestroyedAfterTheMapLeavesItAlone)
+{
+    if (_DocMap::InstanceAlive())
+        GTEST_SKIP() << "an earlier test in this process made the map; ctest runs this one alone";
+    EXPECT_EQ(InChild(ObjectWithBasesOutlivesTheMap), 0);
 }

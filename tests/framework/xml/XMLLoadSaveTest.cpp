@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -291,4 +293,30 @@ TEST_F(XMLLoadSaveTest, LoadWrapperRaisesTheFlagAndRestoresItOnEveryExit)
     Reader untouched;
     untouched.Load(nullptr, &untouched, "Thing", &Reader::Read);
     EXPECT_EQ(untouched.GetTypeName(), "NULL");
+}
+
+TEST_F(XMLLoadSaveTest, PrintedBaseDocumentShowsOnlyItsOwnFile)
+{
+    XMLLoadSave loader;
+    TiXmlElement* window = loader.LoadXMLFile("Panel.xml", nullptr, false);
+    TiXmlElement* button = loader.ResolveElement(Find(Find(window, "Panel"), "Button"));
+    SetXmlAttribute(button, "Height", "7", false); // a plain change is part of the document
+    std::ostringstream current;
+    WriteXml(*button->GetDocument(), current);
+    EXPECT_EQ(current.str(),
+              "<Button Name=\"Ok\" Width=\"20\" Height=\"7\" Empty=\"\"><Face Tag=\"base\" /><Extra Tag=\"base\" />"
+              "<Alias /></Button>");
+
+    std::FILE* file = std::tmpfile();
+    PrintXml(*button->GetDocument(), file);
+    std::rewind(file);
+    std::string printed;
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        printed += static_cast<char>(c);
+    std::fclose(file);
+    EXPECT_EQ(printed, "<Button Name=\"ButtonBase\" Width=\"10\" Height=\"7\" Empty=\"\">\n"
+                       "    <Face Tag=\"base\" />\n"
+                       "    <Extra Tag=\"base\" />\n"
+                       "    <Alias />\n"
+                       "</Button>\n");
 }

@@ -1,0 +1,255 @@
+#pragma once
+
+#include "framework/ClassName.h"
+#include "framework/Rect.h"
+#include "framework/Signal.h"
+#include "framework/Slot.h"
+#include "framework/xml/XMLLoadSave.h"
+
+#include <boost/function.hpp>
+#include <boost/noncopyable.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/signals2/connection.hpp>
+#include <boost/weak_ptr.hpp>
+
+#include <cstdint>
+#include <exception>
+#include <list>
+#include <string>
+#include <vector>
+
+class GdiplusGfxLayer;
+class TiXmlElement;
+
+namespace Orv {
+
+class ScreenManager;
+
+namespace Signal {
+class Base;
+class SelectObject;
+} // namespace Signal
+
+// Thrown when an object's window has no screen manager yet.
+class ScreenManagerNotReady : public std::exception {
+};
+
+// The root class of every visible object: identity, place in the tree, rectangle relative to the
+// parent, visibility, selection and press state, alpha, tooltip, connected handlers and tab stops.
+//
+// A parent keeps raw pointers to its children and owns none of them; an object that dies leaves
+// its parent's child list. An own-window object is the root of a coordinate space: its own X and Y
+// count as 0 and walks up the tree stop at it. GUI thread only.
+class GuiObject : public XMLLoadSave, private boost::noncopyable {
+public:
+    struct TabStop {
+        int tabX;
+        int tabY;
+        GuiObject* object;  // not owned
+    };
+    using ElementLoader = boost::function<bool(TiXmlElement*)>;
+
+    GuiObject(int notSelectable, int sizeFixed);
+    // Reads the element's attributes (a null element reads nothing). The element is not owned.
+    GuiObject(TiXmlElement* element, int notSelectable, int sizeFixed);
+    ~GuiObject() override;
+
+    virtual bool WantsSignalForChildren(Signal::Base& signal);
+    virtual bool WantsSignal(Signal::Base& signal);
+    virtual void AddOffsetX(int& x);
+    virtual void AddOffsetY(int& y);
+    virtual const std::string& GetName();
+    virtual void SetName(const std::string& name);
+    virtual int GetId();
+    virtual bool AddChild(GuiObject* child, bool layoutNow);
+    virtual bool LoadTabCoords(GuiObject* child, TiXmlElement* element);
+    virtual bool AddTabStop(GuiObject* object, int tabX, int tabY);
+    virtual void ClearChildren();
+    virtual bool RemoveChild(GuiObject* child, bool layoutNow);
+    virtual int GetX();
+    virtual int GetY();
+    virtual void SetX(int x);
+    virtual void SetY(int y);
+    virtual int GetWidth();
+    virtual int GetHeight();
+    virtual void SetWidth(int width);
+    virtual void SetHeight(int height);
+    virtual Rect& GetRect(Rect& rect);
+    virtual int GetRight();
+    virtual int GetBottom();
+    virtual int GetAbsoluteX();  // in the owning window's coordinates
+    virtual int GetAbsoluteY();
+    virtual Rect& GetLayoutRect(Rect& rect);
+    virtual int GetExtentWidth();
+    virtual int GetExtentHeight();
+    virtual int GetMaxChildWidth();
+    virtual int GetMaxChildHeight();
+    virtual void FitToContent();
+    virtual bool SetPosition(int x, int y);
+    virtual bool Resize(int width, int height);  // refused while size-fixed
+    virtual void SetSize(int width, int height);
+    virtual bool Contains(int x, int y);  // x, y in the owning window's coordinates
+    virtual void Layout();
+    virtual void Redraw();  // safe before a host window exists
+    virtual bool IsSelected();
+    virtual bool IsPressed();
+    virtual void SetPressed(bool pressed);
+    virtual bool IsPressedOnChild();
+    virtual bool ClickNeedsPress();
+    virtual void SetForceSelected(bool forceSelected);
+    virtual int IsNotSelectable();
+    virtual int IsSizeFixed();
+    virtual void SetSizeFixed(int sizeFixed);
+    virtual void SetNotSelectable(int notSelectable);
+    virtual void SetVisible(bool visible);
+    virtual bool IsVisible();
+    virtual bool IsVisibleInTree();
+    virtual bool IsChildInView(GuiObject* child);
+    virtual bool IsActive();
+    virtual bool HasOwnWindow();
+    virtual bool SetSelectedRecorded(Signal::SelectObject& signal, bool selected);
+    virtual bool SetSelected(bool selected);
+    virtual void GrabSelection();
+    virtual bool Deselect();
+    virtual void ClearSelectionTree();
+    virtual bool HasSelectedDescendant();
+    virtual void SelectByKey();
+    virtual bool AcceptsNavigationKey(int direction);
+    virtual bool Draw(GdiplusGfxLayer& g);    // the object itself, in its parent's frame
+    virtual bool Render(GdiplusGfxLayer& g);  // the object and its subtree
+    virtual bool ShowToolTip(bool show, const Point& point);
+    virtual int OnSelectObject(Signal::Base* signal, GuiObject* object);
+    virtual int OnLeftButtonUp(Signal::Base* signal, GuiObject* object);
+    virtual int OnLeftButtonDown(Signal::Base* signal, GuiObject* object);
+    virtual int OnSelectNextObject(Signal::Base* signal, GuiObject* object);
+    virtual int OnWindowActivated(Signal::Base* signal, GuiObject* object);
+    virtual void SlotHide(Signal::Base* signal, GuiObject* object);
+    virtual void SlotShow(Signal::Base* signal, GuiObject* object);
+    virtual int OnShowToolTip(Signal::Base* signal, GuiObject* object);
+    virtual bool DispatchSignal(Signal::Base& signal, bool toChildren);
+
+    // The first object on the way up that has its own window; the topmost object when none has.
+    GuiObject* GetWindow();
+    // The screen manager of GetWindow(); throws ScreenManagerNotReady when it has none.
+    ScreenManager* GetHostWnd();
+    void SetHostWnd(ScreenManager* manager) { m_screenManager = manager; }  // not owned
+    void SetHasOwnWindow(bool hasOwnWindow) { m_hasOwnWindow = hasOwnWindow; }
+    GuiObject* GetHostWindowObject();
+    TiXmlElement* GetXmlElement() { return m_element; }
+    std::vector<GuiObject*>& GetChildren() { return m_children; }
+    GuiObject* GetParent() { return m_parent; }
+    // Takes this object out of its parent's children, when that parent still lives.
+    void LeaveParent();
+    Rect& GetLocalRect(Rect& rect);
+    Rect& GetAbsoluteRect(Rect& rect);
+    void ToLocal(Point& point);
+    float GetAlpha() const { return m_alpha; }
+    void SetAlpha(float alpha) { m_alpha = alpha; }
+    const std::string& GetToolTipText() const { return m_toolTipText; }
+    const std::vector<TabStop>& GetTabStops() const { return m_tabStops; }
+
+    // Delivery: own notifications reach only this object's handlers; a broadcast walks the tree of
+    // the owning window. See the .cpp for the two phases.
+    void Emit(Signal::Base& signal);
+    void EmitTo(Signal::Base& signal, GuiObject* target);
+    void Broadcast(Signal::Base& signal);
+    void DeliverToConnected(Signal::Base& signal, GuiObject* target);
+
+    // Connects slot to this object's handlers for (signalId, sender; null sender = any). The slot
+    // is disconnected, not called, once slotObject (the object the slot calls) is destroyed.
+    boost::signals2::connection ConnectSlot(unsigned signalId, GuiObject* sender, const SlotFunction& slot,
+                                            GuiObject* slotObject);
+    const HandlerTable& GetHandlers() const { return m_handlers; }
+    // Lets slots and children see whether this object still lives.
+    boost::weak_ptr<void> GetLifeToken() const { return m_lifeToken; }
+
+    // Selection and keyboard navigation.
+    bool Select(Signal::SelectObject* signal);
+    GuiObject* FindTabStop(int x, int y, GuiObject* exclude);
+    static Point StepTabCoord(int x, int y, int direction);
+    void CreateToolTip(const std::string& text);
+    bool FindSelectedChild(std::vector<GuiObject*>::iterator& position);
+    bool IsFirstChild(std::vector<GuiObject*>::iterator position);
+
+    // The XML reader of this class level: "GlobalName", "Name", "Alpha", "ToolTip"; always true.
+    bool LoadFromXML(TiXmlElement* element);
+    // Wires "Connect" elements when ConnectXMLSlots is delivered.
+    void ConnectXMLSlots(Signal::Base* signal, GuiObject* object);
+    // Adds loader to this object's element loaders and runs it once with the load wrapper, under
+    // typeName; a false result throws XMLLoadSave::XMLLoadSaveException.
+    void RunElementLoader(TiXmlElement* element, const std::string& typeName, const ElementLoader& loader);
+
+protected:
+    void SetTakesFocus(bool takesFocus) { m_takesFocus = takesFocus; }
+    void SetDrawOnTop(bool drawOnTop) { m_drawOnTop = drawOnTop; }
+    void SetKeepSelectionOnDeactivate(bool keep) { m_keepSelectionOnDeactivate = keep; }
+    void SetAutoSized(bool autoSized) { m_autoSized = autoSized; }
+    bool IsAutoSized() const { return m_autoSized; }
+    Point GetPressPoint() const { return m_pressPoint; }
+
+private:
+    void InvokeHandlers(Signal::Base& signal, unsigned typeId, GuiObject* sender, GuiObject* object);
+    bool RunBuiltInHandler(Signal::Base& signal, GuiObject* object);
+    bool HasBuiltInRoute(unsigned typeId);
+    void EmitHere(Signal::Base& signal, GuiObject* target);
+    void ForgetChild(GuiObject* child);
+    int OwnX();
+    int OwnY();
+
+    bool m_hasOwnWindow = false;
+    bool m_autoSized = false;
+    HandlerTable m_handlers;
+    std::vector<GuiObject*> m_children;  // not owned, in the order added
+    int m_x = 0;
+    int m_y = 0;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_selected = false;
+    bool m_forceSelected = false;
+    bool m_emitting = false;
+    bool m_pressed = false;
+    Point m_pressPoint;
+    bool m_active = false;
+    std::int32_t m_sizeFixed;
+    std::int32_t m_notSelectable;
+    bool m_visible = true;
+    std::string m_name;
+    GuiObject* m_parent = nullptr;  // not owned
+    boost::weak_ptr<void> m_parentLife;
+    int m_id;
+    std::vector<TabStop> m_tabStops;
+    TiXmlElement* m_element = nullptr;  // not owned: documents belong to the document map
+    float m_alpha = 1.0f;
+    ScreenManager* m_screenManager = nullptr;  // not owned
+    boost::shared_ptr<GuiObject> m_toolTip;
+    std::string m_toolTipText;
+    std::vector<ElementLoader> m_elementLoaders;
+    std::string m_globalName;
+    bool m_keepSelectionOnDeactivate = false;
+    bool m_takesFocus = false;
+    bool m_drawOnTop = false;
+    boost::shared_ptr<void> m_lifeToken;
+};
+
+// Adds T's XML reader to object's element loaders and runs it once under T's registered class
+// name. Does nothing when element or object is null.
+template <class T>
+void ConnectXMLLoader(TiXmlElement* element, T* object, bool (T::*reader)(TiXmlElement*))
+{
+    if (!element || !object)
+        return;
+    object->RunElementLoader(element, ClassName<T>(), [object, reader](TiXmlElement* e) { return (object->*reader)(e); });
+}
+
+// Connects member of object to receiver's handlers for signal type S from sender (null: any
+// sender). Dropping the connection leaves the slot connected.
+template <class S, class T>
+boost::signals2::connection ConnectSignal(GuiObject* receiver, void (T::*member)(Signal::Base*, GuiObject*),
+                                          T* object, GuiObject* sender)
+{
+    return receiver->ConnectSlot(
+        Signal::GetId<S>(), sender,
+        [object, member](Signal::Base* signal, GuiObject* target) { (object->*member)(signal, target); }, object);
+}
+
+} // namespace Orv

@@ -1,0 +1,52 @@
+#include "framework/ScreenManager.h"
+
+#include "framework/GuiObject.h"
+#include "framework/Signals.h"
+#include "platform/Singletons.h"
+
+Orv::_ScreenManager& DllScreenCollectorInstance()
+{
+    return Singleton<Orv::_ScreenManager>::Instance();
+}
+
+namespace Orv {
+
+ScreenManager::ScreenManager()
+{
+    DllScreenCollectorInstance().Managers().push_back(this);
+}
+
+ScreenManager::~ScreenManager()
+{
+    try {
+        DllScreenCollectorInstance().Managers().remove(this);
+    } catch (const std::logic_error&) {
+        // The collection died at exit before this manager: nothing left to leave.
+    }
+}
+
+void ScreenManager::Invalidate(const Rect& rect)
+{
+    if (rect.width < 1 || rect.height < 1)
+        return;
+    m_dirty.push_back(rect);
+    m_needsRedraw = true;
+}
+
+void ScreenManager::SetFocusedObject(GuiObject* object)
+{
+    if (object == m_focused)
+        return;
+    GuiObject* previous = m_focused;
+    m_focused = object;
+    if (previous) {
+        Signal::FocusChange lost(1);
+        previous->Emit(lost);
+    }
+    if (m_focused) {
+        Signal::FocusChange gained(0);
+        m_focused->Emit(gained);
+    }
+}
+
+} // namespace Orv
