@@ -7,6 +7,7 @@
 #include <boost/shared_ptr.hpp>
 #include <tinyxml.h>
 
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <vector>
