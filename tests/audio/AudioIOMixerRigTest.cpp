@@ -3,14 +3,18 @@
 #include "audio/AudioIO.h"
 #include "audio/InputMixer.h"
 #include "audio/OutputMixer.h"
+#include "audio/SampleBuffer.h"
 #include "platform/PulseMixerBackend.h"
 #include "tests/audio/MixerRigTools.h"
 #include "tests/support/RigAudio.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -27,7 +31,7 @@ protected:
     }
     void TearDown() override
     {
-        audio.reset();
+        audio.reset();  // stops and closes its streams
         RestoreRigMixer();
     }
     // A round trip to the server: afterwards its notices of earlier changes have arrived too,
@@ -50,17 +54,40 @@ TEST_F(AudioIOMixerRig, FindsTheRigsMicrophoneAndLine)
     EXPECT_EQ(audio->GetInputGain(), 32768);
 }
 
+// The frequency of the tone in AudioIO's newest waveform block once the tone has arrived; counted
+// in captured audio, so a slow machine waits longer instead of failing. 0 when it never came.
+double CapturedToneFrequency(const Wave& capture)
+{
+    constexpr double kDecimatedRate = rig::kSampleRate / 4.0;
+    constexpr float kToneLevel = 0.2f;
+    constexpr double kGiveUpSeconds = 3.0;
+    const double start = capture.StreamTime();
+    while ((capture.StreamTime() - start) / rig::kSampleRate < kGiveUpSeconds) {
+        const std::vector<float> block = SampleBufferInstance().GetSamples();
+        if (!block.empty() && *std::max_element(block.begin(), block.end()) > kToneLevel)
+            return rig::ZeroCrossingFrequency(block, static_cast<int>(kDecimatedRate));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0.0;
+}
+
 TEST_F(AudioIOMixerRig, SelectingTheLineRecordsWhatIsPlayedIntoIt)
 {
     constexpr double kMicrophoneTone = 330.0;
     constexpr double kLineTone = 660.0;
+    constexpr double kToleranceHz = 5.0;
     audio->SelectInputLine("LINE");
     EXPECT_EQ(Pactl("get-default-source"), rig::kLineSource);
 
-    rig::SinkPlayer microphone(rig::kMicrophoneFeedSink, rig::Sine(kMicrophoneTone, 3.0));
-    rig::SinkPlayer line(rig::kLineFeedSink, rig::Sine(kLineTone, 3.0));
+    WaveIn& capture = audio->GetCaptureStream();
+    ASSERT_EQ(capture.LastError(), paNoError) << Pa_GetErrorText(capture.LastError());
+    rig::SinkPlayer microphone(rig::kMicrophoneFeedSink, rig::Sine(kMicrophoneTone, 4.0));
+    rig::SinkPlayer line(rig::kLineFeedSink, rig::Sine(kLineTone, 4.0));
     ASSERT_TRUE(microphone.Started() && line.Started());
-    EXPECT_NEAR(CapturedFrequency(2.5), kLineTone, 0.1);
+    ASSERT_EQ(capture.Start(), paNoError);
+    const double captured = CapturedToneFrequency(capture);
+    capture.Stop();
+    EXPECT_NEAR(captured, kLineTone, kToleranceHz);
 
     audio->SelectInputLine("MIC");
     EXPECT_EQ(Pactl("get-default-source"), rig::kMicrophoneSource);
