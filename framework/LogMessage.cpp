@@ -9,11 +9,8 @@ namespace {
 
 void DefaultSink(const std::string& text)
 {
-    static const bool copyToStderr = [] {
-        const char* value = std::getenv("QUORIL_LOG");
-        return value && std::strcmp(value, "1") == 0;
-    }();
-    if (copyToStderr)
+    const char* wanted = std::getenv("QUORIL_LOG");
+    if (wanted && std::strcmp(wanted, "1") == 0)
         std::fprintf(stderr, "%s\n", text.c_str());
 }
 

@@ -19,7 +19,7 @@ XmlAttributeRecord* XmlRecordStore::NewAttributeRecord()
     return m_attributes.back().get();
 }
 
-void XmlRecordStore::ForgetSourcesIn(const TiXmlDocument* document)
+void XmlRecordStore::ForgetSourcesIn(const XmlDocument* document)
 {
     for (const auto& record : m_nodes) {
         if (record->sourceDocument == document) {

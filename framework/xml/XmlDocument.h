@@ -11,6 +11,7 @@ class ScreenManager;
 class Window;
 } // namespace Orv
 
+class XmlDocument;
 struct XmlNodeRecord;
 struct XmlAttributeRecord;
 
@@ -28,7 +29,7 @@ public:
     XmlAttributeRecord* NewAttributeRecord();
 
     // Records of linked copies whose source lies in that document lose their source.
-    void ForgetSourcesIn(const TiXmlDocument* document);
+    void ForgetSourcesIn(const XmlDocument* document);
 
     // The store of nodes that belong to no XmlDocument (detached nodes, plain TiXmlDocuments);
     // it lives until exit.

@@ -42,7 +42,7 @@ TiXmlAttribute* FindAttribute(TiXmlElement* element, const std::string& name)
     return nullptr;
 }
 
-void MarkLinked(TiXmlNode* copy, TiXmlNode* source, const XmlDocument* sourceDocument)
+void MarkLinked(TiXmlNode* copy, TiXmlNode* source, XmlDocument* sourceDocument)
 {
     XmlNodeRecord* record = StoreFor(copy).NewNodeRecord();
     record->linked = true;
@@ -50,7 +50,7 @@ void MarkLinked(TiXmlNode* copy, TiXmlNode* source, const XmlDocument* sourceDoc
     record->sourceDocument = sourceDocument;
     copy->SetUserData(record);
     if (XmlDocument* document = XmlDocument::Of(copy))
-        document->DependOn(const_cast<XmlDocument*>(sourceDocument));
+        document->DependOn(sourceDocument);
 }
 
 // TinyXML's clone shares the userData pointers of nodes (and drops those of attributes): give

@@ -10,7 +10,7 @@ class XmlDocument;
 struct XmlNodeRecord {
     bool linked = false;                       // copied from a referring document's node
     TiXmlNode* source = nullptr;               // that node; null once its document is gone
-    const XmlDocument* sourceDocument = nullptr;
+    XmlDocument* sourceDocument = nullptr;     // the document that holds source
 };
 
 struct XmlAttributeRecord {

@@ -13,7 +13,7 @@
 namespace {
 
 // What the default sink writes to standard error, in a child whose environment holds QUORIL_LOG
-// as given (the sink reads the variable once).
+// as given.
 std::string DefaultSinkOutput(const char* quorilLog)
 {
     int pipeEnds[2];

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 // Points the document map at tests/fixtures/xml: app/ is the application folder, lib/ the
@@ -12,6 +13,8 @@ class XmlFixtureTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Faulty files here are faulty on purpose: no editor may open them.
+        unsetenv("QUORIL_EDIT_XML");
         _DocMap& map = DllDocMapInstance();
         map.SetApplicationRoot(AppDir());
         map.SetLibraryRoot(LibDir());

@@ -1,0 +1,40 @@
+#include "platform/MixerBackend.h"
+
+#include "platform/PulseMixerBackend.h"
+#include "platform/Singletons.h"
+
+#include <utility>
+
+namespace {
+
+// Holds the backend for the process; the sound server's backend is made only when first needed.
+class MixerBackendHolder {
+public:
+    std::shared_ptr<MixerBackend> Get()
+    {
+        if (!m_backend)
+            m_backend = std::make_shared<PulseMixerBackend>();
+        return m_backend;
+    }
+    void Replace(std::shared_ptr<MixerBackend> backend) { m_backend = std::move(backend); }
+
+private:
+    std::shared_ptr<MixerBackend> m_backend;
+};
+
+} // namespace
+
+std::shared_ptr<MixerBackend> ProcessMixerBackend()
+{
+    return Singleton<MixerBackendHolder>::Instance().Get();
+}
+
+void UseMixerBackend(std::shared_ptr<MixerBackend> backend)
+{
+    Singleton<MixerBackendHolder>::Instance().Replace(std::move(backend));
+}
+
+void PumpMixerNotices()
+{
+    ProcessMixerBackend()->PumpNotices();
+}

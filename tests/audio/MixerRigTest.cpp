@@ -1,0 +1,271 @@
+// The mixer against the test rig's sound server, checked with pactl and with what PortAudio's
+// default input stream captures.
+#include "audio/InputMixer.h"
+#include "audio/MixerRoutines.h"
+#include "audio/OutputMixer.h"
+#include "platform/PulseMixerBackend.h"
+#include "tests/support/RigAudio.h"
+
+#include <gtest/gtest.h>
+#include <portaudio.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string Pactl(const std::string& arguments)
+{
+    std::string output;
+    if (FILE* pipe = popen(("pactl " + arguments + " 2>/dev/null").c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        pclose(pipe);
+    }
+    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
+        output.pop_back();
+    return output;
+}
+
+// The percentage pactl shows for the first channel of "get-sink-volume NAME" and the like; -1 if none.
+int PactlPercent(const std::string& arguments)
+{
+    std::smatch match;
+    const std::string text = Pactl(arguments);
+    if (!std::regex_search(text, match, std::regex(R"((\d+)%)")))
+        return -1;
+    return std::stoi(match[1]);
+}
+
+// Every rig test leaves the server as the rig made it: the rig's tests share it.
+class MixerRig : public ::testing::Test {
+protected:
+    void SetUp() override { REQUIRE_AUDIO_RIG(); }
+    void TearDown() override
+    {
+        Pactl(std::string("set-default-source ") + rig::kMicrophoneSource);
+        Pactl(std::string("set-source-volume ") + rig::kMicrophoneSource + " 100%");
+        Pactl(std::string("set-source-volume ") + rig::kLineSource + " 100%");
+        Pactl(std::string("set-sink-volume ") + rig::kSpeakersSink + " 100%");
+    }
+
+    MIXERLINEA Line(InputMixer& mixer, std::uint32_t componentType)
+    {
+        MIXERLINEA line;
+        EXPECT_TRUE(mixer.FindSourceLineByType(componentType, line));
+        return line;
+    }
+
+    std::shared_ptr<PulseMixerBackend> backend = std::make_shared<PulseMixerBackend>();
+};
+
+TEST_F(MixerRig, ListsTheMicrophoneAndTheLineButNoMonitor)
+{
+    InputMixer mixer(backend);
+    std::vector<MIXERLINEA> lines;
+    ASSERT_EQ(mixer.GetSourceLines(lines), 3);
+    ASSERT_EQ(lines.size(), 2u);
+    struct Case {
+        const char* name;
+        std::uint32_t componentType;
+    };
+    const Case cases[] = {{"Microphone", MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE},
+                          {"Line", MIXERLINE_COMPONENTTYPE_SRC_LINE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MIXERLINEA* line = FindLineByName(lines, c.name);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->dwComponentType, c.componentType);
+        EXPECT_EQ(line->szShortName, c.name);
+        EXPECT_EQ(mixer.GetVolumeMaximum(*line), 65535.0);
+    }
+    MIXERLINEA recording;
+    EXPECT_EQ(mixer.GetRecordSource(recording), static_cast<int>(MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE));
+    EXPECT_EQ(recording.szName, "Microphone");
+}
+
+struct Capture {
+    std::mutex lock;
+    std::vector<float> samples;
+};
+
+int OnInput(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags,
+            void* user)
+{
+    auto* capture = static_cast<Capture*>(user);
+    const auto* in = static_cast<const float*>(input);
+    std::lock_guard<std::mutex> guard(capture->lock);
+    if (in && capture->samples.size() + frames <= capture->samples.capacity())
+        capture->samples.insert(capture->samples.end(), in, in + frames);
+    return paContinue;
+}
+
+// The frequency of the loudest stretch of what PortAudio's default input captured meanwhile.
+double CapturedFrequency(double seconds)
+{
+    constexpr double kRate = rig::kSampleRate;
+    Capture capture;
+    capture.samples.reserve(static_cast<std::size_t>(kRate * (seconds + 1)));
+    if (Pa_Initialize() != paNoError)
+        return -1.0;
+    PaStream* stream = nullptr;
+    if (Pa_OpenDefaultStream(&stream, 1, 0, paFloat32, kRate, 512, OnInput, &capture) != paNoError ||
+        Pa_StartStream(stream) != paNoError) {
+        Pa_Terminate();
+        return -1.0;
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    Pa_StopStream(stream);
+    Pa_CloseStream(stream);
+    Pa_Terminate();
+    const auto loud = std::find_if(capture.samples.begin(), capture.samples.end(), [](float s) { return s > 0.25f; });
+    const auto start = static_cast<std::size_t>(loud - capture.samples.begin()) + 1024;
+    if (start + 22050 > capture.samples.size())
+        return 0.0;
+    const std::vector<float> window(capture.samples.begin() + static_cast<long>(start),
+                                    capture.samples.begin() + static_cast<long>(start + 22050));
+    return rig::ZeroCrossingFrequency(window);
+}
+
+TEST_F(MixerRig, SelectingTheLineMakesItTheDefaultSourceAndTheCapturedOne)
+{
+    constexpr double kMicrophoneTone = 330.0;
+    constexpr double kLineTone = 660.0;
+    InputMixer mixer(backend);
+    const MIXERLINEA line = Line(mixer, MIXERLINE_COMPONENTTYPE_SRC_LINE);
+    EXPECT_FALSE(mixer.SelectRecordSource(line)) << "the record source is not watched yet";
+    EXPECT_EQ(Pactl("get-default-source"), rig::kMicrophoneSource);
+
+    ASSERT_TRUE(mixer.WatchControl(Line(mixer, MIXERLINE_COMPONENTTYPE_DST_WAVEIN), [](double) {},
+                                   MIXERCONTROL_CONTROLTYPE_MUX));
+    ASSERT_TRUE(mixer.SelectRecordSource(line));
+    EXPECT_EQ(Pactl("get-default-source"), rig::kLineSource);
+    MIXERLINEA recording;
+    EXPECT_EQ(mixer.GetRecordSource(recording), static_cast<int>(MIXERLINE_COMPONENTTYPE_SRC_LINE));
+
+    rig::SinkPlayer microphone(rig::kMicrophoneFeedSink, rig::Sine(kMicrophoneTone, 3.0));
+    rig::SinkPlayer lineIn(rig::kLineFeedSink, rig::Sine(kLineTone, 3.0));
+    ASSERT_TRUE(microphone.Started() && lineIn.Started());
+    EXPECT_NEAR(CapturedFrequency(2.5), kLineTone, 0.1);
+}
+
+TEST_F(MixerRig, OutputVolumeShowsOnTheDefaultSink)
+{
+    OutputMixer mixer(backend);
+    ASSERT_TRUE(mixer.HasControl(MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT, MIXERCONTROL_CONTROLTYPE_VOLUME));
+    ASSERT_TRUE(mixer.WatchControl(MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT, [](double) {},
+                                   MIXERCONTROL_CONTROLTYPE_VOLUME));
+    struct Case {
+        double fraction;
+        int percent;
+    };
+    const Case cases[] = {{0.5, 50}, {0.25, 25}, {1.0, 100}, {0.0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.percent);
+        ASSERT_TRUE(mixer.SetVolume(MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT, c.fraction));
+        EXPECT_EQ(PactlPercent(std::string("get-sink-volume ") + rig::kSpeakersSink), c.percent);
+        EXPECT_NEAR(mixer.GetVolume(MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT), c.fraction, 1e-4);
+    }
+}
+
+TEST_F(MixerRig, InputVolumeShowsOnTheSource)
+{
+    InputMixer mixer(backend);
+    const MIXERLINEA line = Line(mixer, MIXERLINE_COMPONENTTYPE_SRC_LINE);
+    ASSERT_TRUE(mixer.WatchControl(line, [](double) {}, MIXERCONTROL_CONTROLTYPE_VOLUME));
+    ASSERT_TRUE(mixer.SetVolume(line, 0.5));
+    EXPECT_EQ(PactlPercent(std::string("get-source-volume ") + rig::kLineSource), 50);
+    EXPECT_EQ(PactlPercent(std::string("get-source-volume ") + rig::kMicrophoneSource), 100);
+    Pactl(std::string("set-source-volume ") + rig::kLineSource + " 30%");
+    EXPECT_NEAR(mixer.GetVolume(line), 0.3, 1e-4);
+}
+
+class MixerRigNotices : public MixerRig {
+protected:
+    // Once the server has answered a later request of ours, its notice of an earlier change has
+    // arrived too: the server sends both down the same connection in order.
+    void SyncWithServer(InputMixer& mixer) { mixer.GetVolumeMaximum(Line(mixer, MIXERLINE_COMPONENTTYPE_SRC_LINE)); }
+};
+
+TEST_F(MixerRigNotices, AChangeMadeWithPactlReachesTheCallbackAfterOnePump)
+{
+    InputMixer mixer(backend);
+    std::vector<double> seen;
+    const MIXERLINEA microphone = Line(mixer, MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE);
+    ASSERT_TRUE(mixer.WatchControl(microphone, [&](double v) { seen.push_back(v); }, MIXERCONTROL_CONTROLTYPE_VOLUME));
+    ASSERT_TRUE(mixer.WatchControl(Line(mixer, MIXERLINE_COMPONENTTYPE_DST_WAVEIN), [&](double v) { seen.push_back(v); },
+                                   MIXERCONTROL_CONTROLTYPE_MUX));
+    struct Case {
+        std::string command;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {std::string("set-source-volume ") + rig::kMicrophoneSource + " 50%",
+         {static_cast<double>(PulseMixerBackend::LevelFromServerVolume(0x8000))}},
+        {std::string("set-default-source ") + rig::kLineSource, {MIXERLINE_COMPONENTTYPE_SRC_LINE}},
+        {std::string("set-source-volume ") + rig::kLineSource + " 40%", {}},  // not watched
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        seen.clear();
+        Pactl(c.command);
+        SyncWithServer(mixer);
+        backend->PumpNotices();
+        EXPECT_EQ(seen, c.expected);
+    }
+}
+
+TEST_F(MixerRigNotices, OurOwnWriteCallsNoCallbackButALaterOutsideOneDoes)
+{
+    InputMixer mixer(backend);
+    std::vector<double> seen;
+    const MIXERLINEA microphone = Line(mixer, MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE);
+    ASSERT_TRUE(mixer.WatchControl(microphone, [&](double v) { seen.push_back(v); }, MIXERCONTROL_CONTROLTYPE_VOLUME));
+    ASSERT_TRUE(mixer.SetVolume(microphone, 0.5));
+    SyncWithServer(mixer);
+    backend->PumpNotices();
+    EXPECT_TRUE(seen.empty());
+
+    // Both notices are pending at the one pump: ours must not hide the other program's.
+    ASSERT_TRUE(mixer.SetVolume(microphone, 0.75));
+    Pactl(std::string("set-source-volume ") + rig::kMicrophoneSource + " 20%");
+    SyncWithServer(mixer);
+    backend->PumpNotices();
+    EXPECT_EQ(seen, std::vector<double>{static_cast<double>(
+                        PulseMixerBackend::LevelFromServerVolume(PulseMixerBackend::ServerVolumeFromLevel(13107)))});
+}
+
+TEST(MixerWithoutServer, IsAbsentAndFailsEverythingAtOnce)
+{
+    const char* saved = std::getenv("PULSE_SERVER");
+    const std::string previous = saved ? saved : "";
+    setenv("PULSE_SERVER", "unix:/nonexistent/tuner-test/native", 1);
+    auto backend = std::make_shared<PulseMixerBackend>();
+    EXPECT_FALSE(IsMixerPresent(*backend, 0));
+    EXPECT_EQ(backend->GetDeviceCount(), 0u);
+    InputMixer input(backend);
+    OutputMixer output(backend);
+    std::vector<MIXERLINEA> lines;
+    MIXERLINEA line;
+    EXPECT_EQ(input.Handle(), 0u);
+    EXPECT_EQ(input.GetSourceLines(lines), -1);
+    EXPECT_EQ(input.GetRecordSource(line), -1);
+    EXPECT_EQ(output.GetVolume(MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT), 0.0);
+    EXPECT_FALSE(output.SetVolume(MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT, 0.5));
+    backend->PumpNotices();
+    if (saved)
+        setenv("PULSE_SERVER", previous.c_str(), 1);
+    else
+        unsetenv("PULSE_SERVER");
+}
+
+} // namespace
