@@ -54,19 +54,26 @@ TEST_F(AudioIOMixerRig, FindsTheRigsMicrophoneAndLine)
     EXPECT_EQ(audio->GetInputGain(), 32768);
 }
 
-// The frequency of the tone in AudioIO's newest waveform block once the tone has arrived; counted
-// in captured audio, so a slow machine waits longer instead of failing. 0 when it never came.
+// The frequency of the tone in AudioIO's waveform block a little after the tone arrived (the
+// block holding its onset is partly silent). Time is counted in captured audio, so a slow machine
+// waits longer instead of failing. 0 when the tone never came.
 double CapturedToneFrequency(const Wave& capture)
 {
-    constexpr double kDecimatedRate = rig::kSampleRate / 4.0;
+    constexpr int kDecimation = 4;
+    constexpr double kBlockFrames = 512.0 * kDecimation;
     constexpr float kToneLevel = 0.2f;
     constexpr double kGiveUpSeconds = 3.0;
     const double start = capture.StreamTime();
+    double arrived = -1.0;
     while ((capture.StreamTime() - start) / rig::kSampleRate < kGiveUpSeconds) {
-        const std::vector<float> block = SampleBufferInstance().GetSamples();
-        if (!block.empty() && *std::max_element(block.begin(), block.end()) > kToneLevel)
-            return rig::ZeroCrossingFrequency(block, static_cast<int>(kDecimatedRate));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (arrived < 0.0) {
+            const std::vector<float> block = SampleBufferInstance().GetSamples();
+            if (!block.empty() && *std::max_element(block.begin(), block.end()) > kToneLevel)
+                arrived = capture.StreamTime();
+        } else if (capture.StreamTime() - arrived > 2 * kBlockFrames) {
+            return rig::ZeroCrossingFrequency(SampleBufferInstance().GetSamples(), rig::kSampleRate / kDecimation);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return 0.0;
 }
