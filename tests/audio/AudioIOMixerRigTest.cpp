@@ -54,26 +54,25 @@ TEST_F(AudioIOMixerRig, FindsTheRigsMicrophoneAndLine)
     EXPECT_EQ(audio->GetInputGain(), 32768);
 }
 
-// The frequency of the tone in AudioIO's waveform block a little after the tone arrived (the
-// block holding its onset is partly silent). Time is counted in captured audio, so a slow machine
-// waits longer instead of failing. 0 when the tone never came.
+// The frequency of the tone in AudioIO's newest waveform block once the tone has arrived; counted
+// in captured audio, so a slow machine waits longer instead of failing. 0 when it never came.
+// The first loud block may hold the onset, where the decimator's filter rings before the tone
+// and adds tiny zero crossings, so the block after it is measured.
 double CapturedToneFrequency(const Wave& capture)
 {
-    constexpr int kDecimation = 4;
-    constexpr double kBlockFrames = 512.0 * kDecimation;
+    constexpr double kDecimatedRate = rig::kSampleRate / 4.0;
     constexpr float kToneLevel = 0.2f;
     constexpr double kGiveUpSeconds = 3.0;
     const double start = capture.StreamTime();
-    double arrived = -1.0;
+    std::vector<float> onset;
     while ((capture.StreamTime() - start) / rig::kSampleRate < kGiveUpSeconds) {
-        if (arrived < 0.0) {
-            const std::vector<float> block = SampleBufferInstance().GetSamples();
-            if (!block.empty() && *std::max_element(block.begin(), block.end()) > kToneLevel)
-                arrived = capture.StreamTime();
-        } else if (capture.StreamTime() - arrived > 2 * kBlockFrames) {
-            return rig::ZeroCrossingFrequency(SampleBufferInstance().GetSamples(), rig::kSampleRate / kDecimation);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::vector<float> block = SampleBufferInstance().GetSamples();
+        const bool loud = !block.empty() && *std::max_element(block.begin(), block.end()) > kToneLevel;
+        if (loud && !onset.empty() && block != onset)
+            return rig::ZeroCrossingFrequency(block, static_cast<int>(kDecimatedRate));
+        if (loud && onset.empty())
+            onset = block;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return 0.0;
 }
