@@ -2,14 +2,20 @@
 
 #include "app/AppConfig.h"
 #include "audio/AnalysisEngine.h"
+#include "audio/PlaybackBuffer.h"
+#include "audio/RecordBuffer.h"
 #include "audio/SampleBuffer.h"
 #include "platform/Singletons.h"
+
+#include <boost/bind/bind.hpp>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
+constexpr int kSampleRate = 44100;
+constexpr unsigned long kCaptureFramesPerBuffer = 512;
 constexpr int kBlockLength = 512;
 constexpr int kAnalysisWindowLength = 2048;
 constexpr int kAnalysisHop = 128;
@@ -28,18 +34,29 @@ int AfterAppConfig(int value)
 } // namespace
 
 AudioIO::AudioIO()
-    : m_decimator(AfterAppConfig(kMaxFramesPerPiece))
+    : m_output(AfterAppConfig(kSampleRate), kCaptureFramesPerBuffer, false)
+    , m_capture(kSampleRate, kCaptureFramesPerBuffer)
+    , m_decimator(kMaxFramesPerPiece)
     , m_decimated(kMaxFramesPerPiece / AntiAliasDecimator::kFactor + 1)
     , m_blockCollector(kBlockLength,
                        [buffer = &SampleBufferInstance()](const float* samples, int n) { buffer->SetSamples(samples, n); })
     , m_slidingWindow(kAnalysisWindowLength, kAnalysisHop,
                       [engine = &AnalysisEngineInstance()](const float* samples, int n) { engine->SetSamples(samples, n); })
 {
+    using namespace boost::placeholders;
+    m_capture.SetHandler(boost::bind(&AudioIO::OnInput, this, _1, _2, _3, _4, _5));
     SampleBufferInstance().SetCaptureRunningQuery([this] { return IsCaptureRunning(); });
+    // The output and recording handlers use these: made now, they are destroyed after this object.
+    PlaybackBufferInstance();
+    RecordBufferInstance();
 }
 
 AudioIO::~AudioIO()
 {
+    m_output.Stop();
+    m_output.Close();
+    m_capture.Stop();
+    m_capture.Close();
     SampleBufferInstance().SetCaptureRunningQuery({});
 }
 
@@ -70,8 +87,15 @@ int AudioIO::GetInputGain() const
 
 bool AudioIO::IsCaptureRunning() const
 {
-    // No capture stream is opened yet, so capture never runs.
-    return false;
+    return m_capture.IsActive() == 1;
+}
+
+void AudioIO::RestoreInputHandler()
+{
+    using namespace boost::placeholders;
+    m_capture.Stop();
+    m_capture.SetHandler(boost::bind(&AudioIO::OnInput, this, _1, _2, _3, _4, _5));
+    m_capture.Start();
 }
 
 double AudioIO::InputVolumeMaximum() const

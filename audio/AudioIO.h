@@ -2,12 +2,18 @@
 
 #include "audio/Decimation.h"
 #include "audio/SampleBlock.h"
+#include "audio/Wave.h"
 
 #include <vector>
 
 // Process-wide owner of the audio streams and of the capture chain. Every captured 44100 Hz buffer
 // is decimated 4:1 to 11025 Hz; 512-sample blocks go to SampleBuffer (the waveform feed) and,
 // every 128 new samples, the newest 2048 samples go to AnalysisEngine (the pitch feed).
+//
+// The capture stream (mono, 44100 Hz, 512 frames per buffer) is opened here but started by the
+// application; the output stream stays closed until the first sound. Both are stopped and closed
+// before this object goes, and the buffers their handlers use (PlaybackBuffer, RecordBuffer,
+// SampleBuffer, AnalysisEngine) are made before it, so that they outlive the streams at exit.
 //
 // The capture chain runs on the capture stream's audio thread and never allocates or throws; its
 // buffers are sized here, at construction. Everything else runs on the GUI thread.
@@ -31,10 +37,19 @@ public:
     // True while the capture stream runs.
     bool IsCaptureRunning() const;
 
+    // Gives the capture stream back to OnInput after another handler (a recording) had it: stops
+    // it, puts OnInput back and starts it again. The start's result is the stream's last error.
+    void RestoreInputHandler();
+
+    WaveOut& GetOutputStream() { return m_output; }
+    WaveIn& GetCaptureStream() { return m_capture; }
+
 private:
     // Maximum of the current input line's volume control; negative when none is known.
     double InputVolumeMaximum() const;
 
+    WaveOut m_output;
+    WaveIn m_capture;
     AntiAliasDecimator m_decimator;
     std::vector<float> m_decimated;  // one input buffer's worth of 11025 Hz samples
     BlockCollector m_blockCollector;

@@ -5,14 +5,20 @@
 //   instruments [--notes] [--instrument NAME]
 //
 // --notes prints one line per note; --instrument keeps the instruments whose name contains NAME.
+// Every note is tracked by a tuner just started, in a child process of its own: the engine and the
+// capture chain are process-wide, and a note must not inherit the last one's filters.
 
 #include "bench/EngineTracker.h"
 #include "bench/InstrumentRenderer.h"
 #include "bench/PitchTally.h"
 #include "bench/ReferencePitch.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -24,6 +30,7 @@ constexpr double kSampleRate = 44100.0;
 constexpr double kNoteSeconds = 2.5;
 constexpr double kFirstPoll = 0.6;   // seconds: the attack is over
 constexpr double kLastPoll = 2.4;
+constexpr double kWarmUpSeconds = 0.1;
 constexpr int kVelocity = 100;
 constexpr float kPeakLevel = 0.5f;   // every note is scaled to this peak, as a player near the microphone
 
@@ -66,6 +73,50 @@ void Normalise(std::vector<float>& samples) {
             v *= kPeakLevel / peak;
 }
 
+// The tracker's polls of the samples, from a fresh child process; exits on a failed child.
+std::vector<bench::Poll> TrackInFreshProcess(const bench::PitchTracker& track, const std::vector<float>& samples) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        std::perror("instruments: pipe");
+        std::exit(1);
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        std::perror("instruments: fork");
+        std::exit(1);
+    }
+    if (child == 0) {
+        close(fds[0]);
+        const std::vector<bench::Poll> polls = track(samples);
+        const char* data = reinterpret_cast<const char*>(polls.data());
+        std::size_t left = polls.size() * sizeof(bench::Poll);
+        while (left > 0) {
+            const ssize_t written = write(fds[1], data, left);
+            if (written <= 0)
+                _exit(1);
+            data += written;
+            left -= static_cast<std::size_t>(written);
+        }
+        _exit(0);   // the process-wide objects are the parent's copies: nothing to tear down
+    }
+    close(fds[1]);
+    std::vector<char> bytes;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(fds[0], buffer, sizeof buffer)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (got < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || bytes.size() % sizeof(bench::Poll) != 0) {
+        std::fprintf(stderr, "instruments: the tracking process failed\n");
+        std::exit(1);
+    }
+    std::vector<bench::Poll> polls(bytes.size() / sizeof(bench::Poll));
+    std::memcpy(polls.data(), bytes.data(), bytes.size());
+    return polls;
+}
+
 void PrintTally(const char* label, const bench::PitchTally& tally, int notes, int leftOut) {
     using bench::Reading;
     std::printf("%-14s notes=%3d left_out=%2d polls=%5zu correct=%.3f median_cents=%5.2f "
@@ -93,6 +144,9 @@ int main(int argc, char** argv) {
 
     bench::ReferencePitchFinder finder(kSampleRate, kFirstPoll, kLastPoll);
     const bench::PitchTracker track = bench::EngineTracker();
+    // Silence never passes the level gate, so this builds the estimator's tables once, here,
+    // and leaves the filters untouched for every child.
+    track(std::vector<float>(static_cast<std::size_t>(kSampleRate * kWarmUpSeconds), 0.0f));
     struct Totals {
         bench::PitchTally tally;
         int notes = 0;
@@ -120,7 +174,7 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 bench::PitchTally note;
-                for (const bench::Poll& poll : track(samples))
+                for (const bench::Poll& poll : TrackInFreshProcess(track, samples))
                     if (poll.time >= kFirstPoll - 1e-9 && poll.time <= kLastPoll + 1e-9)
                         note.Add(poll.frequency, reference.frequency);
                 if (perNote)

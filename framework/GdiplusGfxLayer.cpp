@@ -1,5 +1,6 @@
 #include "framework/GdiplusGfxLayer.h"
 
+#include "framework/GuiObject.h"
 #include "platform/CairoCanvas.h"
 #include "platform/MainWindow.h"
 
@@ -158,11 +159,13 @@ bool GdiplusGfxLayer::Pen::SetEndCap(int lineCap)
 // ---- Font
 
 namespace {
-float PixelSizeOf(float size, int conversion, const Orv::GuiObject* relativeTo)
+float PixelSizeOf(float size, int conversion, Orv::GuiObject* relativeTo)
 {
     if (conversion == GdiplusGfxLayer::Font::Pixels)
         return size;
-    (void)relativeTo;
+    if (relativeTo)
+        return size * 0.01f *
+               (conversion == GdiplusGfxLayer::Font::PercentOfHeight ? relativeTo->GetHeight() : relativeTo->GetWidth());
     if (const auto window = MainWindowClientSize())
         return size * 0.01f * (conversion == GdiplusGfxLayer::Font::PercentOfHeight ? window->height : window->width);
     return size;
@@ -170,7 +173,7 @@ float PixelSizeOf(float size, int conversion, const Orv::GuiObject* relativeTo)
 } // namespace
 
 GdiplusGfxLayer::Font::Font(const std::string& family, float size, int style, int conversion,
-                            const Orv::GuiObject* relativeTo)
+                            Orv::GuiObject* relativeTo)
     : m_family(family), m_relativeTo(relativeTo), m_conversion(conversion),
       m_pixelSize(PixelSizeOf(size, conversion, relativeTo)), m_size(size), m_style(style),
       m_font(family, m_pixelSize, style)

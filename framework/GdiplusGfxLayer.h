@@ -75,7 +75,7 @@ public:
     public:
         enum Conversion { PercentOfHeight = 0, PercentOfWidth = 1, Pixels = 2 };
 
-        Font(const std::string& family, float size, int style, int conversion, const Orv::GuiObject* relativeTo);
+        Font(const std::string& family, float size, int style, int conversion, Orv::GuiObject* relativeTo);
         Font(const Font& other);
         Font& operator=(const Font&) = delete;
 
@@ -84,7 +84,7 @@ public:
         float GetSize() const { return m_size; }            // nominal
         float GetPixelSize() const { return m_pixelSize; }
         int GetConversion() const { return m_conversion; }
-        const Orv::GuiObject* GetRelativeTo() const { return m_relativeTo; }
+        Orv::GuiObject* GetRelativeTo() const { return m_relativeTo; }
         const TextFont& GetTextFont() const { return m_font; }
         // Changes the nominal size only; the drawn size stays (make a new font to change it).
         void SetSize(float size) { m_size = size; }
@@ -97,7 +97,7 @@ public:
 
     private:
         std::string m_family;
-        const Orv::GuiObject* m_relativeTo; // not owned
+        Orv::GuiObject* m_relativeTo; // not owned
         int m_conversion;
         float m_pixelSize;
         float m_size;

@@ -105,6 +105,11 @@ std::unique_ptr<Surface> Surface::LoadFile(const std::string& path, std::string*
     return surface;
 }
 
+bool Surface::ReadFileSize(const std::string& path, int* width, int* height)
+{
+    return gdk_pixbuf_get_file_info(path.c_str(), width, height) != nullptr;
+}
+
 int Surface::Stride() const
 {
     return cairo_image_surface_get_stride(Native(m_native));

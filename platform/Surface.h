@@ -17,6 +17,8 @@ public:
 
     // Decodes an image file (PNG, JPEG, BMP, GIF, ICO, TIFF). Null on failure; *error then says why.
     static std::unique_ptr<Surface> LoadFile(const std::string& path, std::string* error = nullptr);
+    // The pixel size of an image file, read from its header; false when it is not an image.
+    static bool ReadFileSize(const std::string& path, int* width, int* height);
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }

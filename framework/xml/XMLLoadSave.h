@@ -4,11 +4,11 @@
 #include "framework/xml/FontStyle.h"
 #include "framework/xml/XmlNodeExtensions.h"
 
+#include <boost/shared_ptr.hpp>
 #include <tinyxml.h>
 
 #include <cstddef>
 #include <exception>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,7 @@ bool ConvertAttributeText(const std::string& text, bool& out);
 bool ConvertAttributeText(const std::string& text, unsigned long& out);
 bool ConvertAttributeText(const std::string& text, FontStyle& out);
 // Colour text: "red,green,blue,alpha", empty fields skipped; anything but four numbers fails.
-bool ConvertAttributeText(const std::string& text, std::shared_ptr<GdiplusGfxLayer::Color>& out);
+bool ConvertAttributeText(const std::string& text, boost::shared_ptr<GdiplusGfxLayer::Color>& out);
 bool ParseColor(const std::string& text, GdiplusGfxLayer::Color& out);
 
 // Text forms for the typed writers: bool "True"/"False", numbers in the C locale, FontStyle by name.
@@ -32,6 +32,9 @@ std::string AttributeText(bool value);
 std::string AttributeText(float value);
 std::string AttributeText(int value);
 std::string AttributeText(FontStyle value);
+
+// Opens a faulty XML file in the desktop's editor when QUORIL_EDIT_XML=1 asks for it.
+void OfferForEditing(const std::string& name);
 
 // Mix-in of every object configured from XML: typed attribute reading with the "$ORV" and
 // attribute macros, child access with "BaseXML" resolution, typed writers, the load wrapper and
@@ -58,11 +61,11 @@ public:
 
     // A font is not an attribute: out := ReadFont of the child element whose tag is name. False
     // when there is none; with required that is reported.
-    bool GetAttribute(std::shared_ptr<GdiplusGfxLayer::Font>& out, TiXmlElement* element, const std::string& name,
+    bool GetAttribute(boost::shared_ptr<GdiplusGfxLayer::Font>& out, TiXmlElement* element, const std::string& name,
                       bool required);
     // A font from its element: "Family", "Size" and "Style" are required; "Conversion" "Point"
     // gives a size in pixels, "Width" a percentage of a width, anything else a percentage of a height.
-    bool ReadFont(std::shared_ptr<GdiplusGfxLayer::Font>& out, TiXmlElement* element);
+    bool ReadFont(boost::shared_ptr<GdiplusGfxLayer::Font>& out, TiXmlElement* element);
 
     // "$ORV" anywhere in text becomes the library root + "/"; text in front of it is dropped.
     static std::string ExpandPathMacro(const std::string& text);

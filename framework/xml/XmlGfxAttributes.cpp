@@ -2,6 +2,8 @@
 
 #include "framework/xml/XMLLoadSave.h"
 
+#include <boost/make_shared.hpp>
+
 namespace {
 constexpr int kColourFields = 4;
 } // namespace
@@ -29,16 +31,16 @@ bool ParseColor(const std::string& text, GdiplusGfxLayer::Color& out)
     return true;
 }
 
-bool ConvertAttributeText(const std::string& text, std::shared_ptr<GdiplusGfxLayer::Color>& out)
+bool ConvertAttributeText(const std::string& text, boost::shared_ptr<GdiplusGfxLayer::Color>& out)
 {
     GdiplusGfxLayer::Color colour;
     if (!ParseColor(text, colour))
         return false;
-    out = std::make_shared<GdiplusGfxLayer::Color>(colour);
+    out = boost::make_shared<GdiplusGfxLayer::Color>(colour);
     return true;
 }
 
-bool XMLLoadSave::GetAttribute(std::shared_ptr<GdiplusGfxLayer::Font>& out, TiXmlElement* element,
+bool XMLLoadSave::GetAttribute(boost::shared_ptr<GdiplusGfxLayer::Font>& out, TiXmlElement* element,
                                const std::string& name, bool required)
 {
     if (!HasChild(element, name)) {
@@ -49,7 +51,7 @@ bool XMLLoadSave::GetAttribute(std::shared_ptr<GdiplusGfxLayer::Font>& out, TiXm
     return ReadFont(out, GetChild(element, name));
 }
 
-bool XMLLoadSave::ReadFont(std::shared_ptr<GdiplusGfxLayer::Font>& out, TiXmlElement* element)
+bool XMLLoadSave::ReadFont(boost::shared_ptr<GdiplusGfxLayer::Font>& out, TiXmlElement* element)
 {
     std::string family;
     float size = 0;
@@ -65,6 +67,6 @@ bool XMLLoadSave::ReadFont(std::shared_ptr<GdiplusGfxLayer::Font>& out, TiXmlEle
         else if (conversionText == "Width")
             conversion = GdiplusGfxLayer::Font::PercentOfWidth;
     }
-    out = std::make_shared<GdiplusGfxLayer::Font>(family, size, style, conversion, nullptr);
+    out = boost::make_shared<GdiplusGfxLayer::Font>(family, size, style, conversion, nullptr);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "framework/ImageUrlCache.h"
 
 #include "platform/Surface.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,7 @@ TEST_F(ImageUrlCacheTest, ErrorPagesAndTruncatedBodiesAreNeverCached)
 {
     server.SetRawAnswer("/short.png", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\nonly this");
     server.SetRawAnswer("/gone.png", LoopbackHttpServer::Answer(500, "<html>server error</html>"));
+    LogCapture log;
     for (const char* path : {"/short.png", "/gone.png", "/missing.png"}) {
         SCOPED_TRACE(path);
         const std::string file = CacheFile(server.Url(path));
@@ -95,11 +97,13 @@ TEST_F(ImageUrlCacheTest, ErrorPagesAndTruncatedBodiesAreNeverCached)
         EXPECT_EQ(server.Requests(path), 1);
     }
     EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(log.Messages().size(), 3u);
 }
 
 TEST_F(ImageUrlCacheTest, AnUnwritableCacheFolderFailsAndLeavesNothing)
 {
     server.SetRawAnswer("/ok.png", LoopbackHttpServer::Answer(200, "body"));
+    LogCapture log;
     EXPECT_FALSE(FetchImageToCache(server.Url("/ok.png"), (folder / "no/such/folder/f.png").string()));
     EXPECT_TRUE(fs::is_empty(folder));
 }

@@ -3,6 +3,7 @@
 #include "platform/MainWindow.h"
 #include "tests/support/LogCapture.h"
 
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,7 +53,7 @@ TEST(ParseColor, ReadsRedGreenBlueThenAlpha)
 TEST_F(XmlGfxAttributesTest, ColourAttributesReplaceTheSharedColour)
 {
     TiXmlElement* element = Parse(R"(<Panel Back="0,0,255,255" Bad="1,2"/>)");
-    auto colour = std::make_shared<Color>(1, 1, 1, 1);
+    auto colour = boost::make_shared<Color>(1, 1, 1, 1);
     const auto before = colour;
     EXPECT_TRUE(loader.GetAttribute(colour, element, "Back", true));
     EXPECT_EQ(*colour, Color(255, 0, 0, 255));
@@ -73,7 +74,7 @@ TEST_F(XmlGfxAttributesTest, FontsAreReadFromAChildElement)
         <Broken Family="DejaVu Sans" Style="Regular"/>
     </Text>)");
     SetMainWindowSizeQuery([] { return std::optional<ClientSize>(ClientSize{300, 500}); });
-    std::shared_ptr<Font> font;
+    boost::shared_ptr<Font> font;
     EXPECT_TRUE(loader.GetAttribute(font, element, "Font", true));
     ASSERT_TRUE(font);
     EXPECT_EQ(font->GetFamily(), "DejaVu Sans");

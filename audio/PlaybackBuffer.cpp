@@ -1,0 +1,37 @@
+#include "audio/PlaybackBuffer.h"
+
+#include "platform/Singletons.h"
+
+#include <algorithm>
+
+int PlaybackBuffer::FillOutput(void*, void* output, unsigned long frames, PaTimestamp, void*)
+{
+    auto* out = static_cast<float*>(output);
+    if (!out)
+        return 0;
+    std::lock_guard<std::mutex> guard(m_lock);
+    // A shorter sound may have replaced the one this stream was opened for.
+    const std::size_t copied = std::min<std::size_t>(frames, m_samples.size());
+    std::copy_n(m_samples.begin(), copied, out);
+    std::fill(out + copied, out + frames, 0.0f);
+    return 0;
+}
+
+void PlaybackBuffer::SetSamples(std::vector<float> samples)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_samples.swap(samples);
+    }
+}
+
+std::size_t PlaybackBuffer::Length()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_samples.size();
+}
+
+PlaybackBuffer& PlaybackBufferInstance()
+{
+    return Singleton<PlaybackBuffer>::Instance();
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "audio/AudioCallbackRegistry.h"
+#include "audio/LoopedOutput.h"
+
+#include <portaudio.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// One PortAudio stream on the default device, 32-bit float samples, with a replaceable handler
+// that the stream's callback calls on the audio thread (see AudioCallbackRegistry for its shape).
+// Every operation keeps the library's result in LastError() and returns it; nothing throws.
+//
+// The library's callback adapts to the handlers: capture hands the handler its own copy of each
+// input buffer, which the handler may change in place; playback plays a stream buffer of exactly
+// framesPerBuffer frames that the handler fills, once per pass, or in loop mode once per
+// LoopedOutput::kLoopRepetitions passes (Start(true)). The stream time is counted here: frames
+// handed to the device (or taken from it) since the last start.
+//
+// The GUI thread owns the object; SetHandler and the open and start calls run while the stream is
+// stopped. A Wave must outlive its stream: the destructor closes a stream that is still open.
+class Wave {
+public:
+    // How StartWithHandler restarts the stream.
+    enum class StartVariant {
+        LoopPlayback,   // stops first, starts in loop mode (reference tone, metronome bar)
+        Record,         // closes without stopping first, starts normally (capture with a new handler)
+        PlayRecording,  // stops first, starts normally
+    };
+
+    Wave();
+    virtual ~Wave();
+    Wave(const Wave&) = delete;
+    Wave& operator=(const Wave&) = delete;
+
+    // Pa_StopStream: waits for queued buffers. WaveOut aborts instead.
+    virtual PaError Stop();
+    // Opens the default devices; closes a stream this object still has open first. numberOfBuffers
+    // is accepted for the callers' sake: the library picks its own buffering. Only paFloat32 is
+    // handled (anything else gives paSampleFormatNotSupported).
+    virtual PaError Open(int inputChannels, int outputChannels, PaSampleFormat format, double sampleRate,
+                         unsigned long framesPerBuffer, unsigned long numberOfBuffers);
+    // Mono, paFloat32, the library's own buffer count.
+    virtual PaError OpenDefault(int sampleRate, unsigned long framesPerBuffer) = 0;
+
+    // Pa_CloseStream; true when it succeeded.
+    bool Close();
+    // A non-null userData replaces the pointer handed back to the handler.
+    void SetHandler(const AudioHandler& handler, void* userData = nullptr);
+    // The handler's result, or 0 without a handler.
+    int DispatchCallback(void* input, void* output, unsigned long frames, PaTimestamp outTime, void* userData);
+
+    // Stops (unless recording), closes, opens at this rate and buffer length, installs the handler and
+    // starts; returns the start's result.
+    PaError StartWithHandler(int sampleRate, unsigned long framesPerBuffer, const AudioHandler& handler,
+                             StartVariant variant);
+    // Pa_StartStream. In loop mode an output stream's buffer is filled once here, on this thread.
+    PaError Start(bool loop = false);
+
+    // Pa_IsStreamActive: 1 while running, 0 when not, a negative PaError without a usable stream.
+    int IsActive() const;
+    // Frames since the last start (any thread); keeps its value once stopped.
+    double StreamTime() const;
+
+    PaError LastError() const { return m_lastError; }
+    PaStream* Stream() const { return m_stream; }
+    PortAudioCallback Callback() const { return m_callback; }
+
+protected:
+    PaError Keep(PaError result) { return m_lastError = result; }
+
+private:
+    static int StreamCallback(const void* input, void* output, unsigned long frames,
+                              const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags flags, void* self);
+    int OnStreamCallback(const float* input, float* output, unsigned long frames);
+    int CallHandler(void* input, void* output, unsigned long frames);
+    PaError CloseOpenStream();
+
+    PaStream* m_stream = nullptr;
+    PaError m_lastError = paNoError;
+    bool m_initialised = false;  // this object's Pa_Initialize succeeded and needs its Pa_Terminate
+    PortAudioCallback m_callback = nullptr;  // null when the registry was full
+    AudioHandler m_handler;
+    void* m_userData;
+
+    int m_inputChannels = 0;
+    int m_outputChannels = 0;
+    std::vector<float> m_inputCopy;  // sized by Open
+    LoopedOutput m_output;           // playback-only streams
+    std::atomic<std::uint64_t> m_framesPlayed{0};
+};
+
+// The capture stream: one input channel, opened by the constructor.
+class WaveIn : public Wave {
+public:
+    WaveIn(int sampleRate, unsigned long framesPerBuffer);
+    PaError OpenDefault(int sampleRate, unsigned long framesPerBuffer) override;
+};
+
+// The playback stream: one output channel; stops at once (Pa_AbortStream), even mid-loop.
+class WaveOut : public Wave {
+public:
+    WaveOut(int sampleRate, unsigned long framesPerBuffer, bool open);
+    PaError Stop() override;
+    PaError OpenDefault(int sampleRate, unsigned long framesPerBuffer) override;
+};

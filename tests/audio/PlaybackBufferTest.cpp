@@ -1,0 +1,66 @@
+#include "audio/PlaybackBuffer.h"
+
+#include "tests/audio/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+namespace {
+
+constexpr float kStale = 7.0f;  // what the output held before the handler ran
+
+std::vector<float> Ramp(std::size_t n)
+{
+    std::vector<float> samples(n);
+    std::iota(samples.begin(), samples.end(), 1.0f);
+    return samples;
+}
+
+TEST(PlaybackBuffer, FillOutputCopiesAtMostTheSoundAndSilencesTheRest)
+{
+    struct Case {
+        const char* name;
+        std::size_t soundLength;
+        unsigned long frames;
+    };
+    const Case cases[] = {
+        {"the stream's length", 441, 441},
+        {"a shorter sound replaced the one the stream was opened for", 300, 1000},
+        {"a longer sound", 1000, 300},
+        {"no sound at all", 0, 512},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaybackBuffer buffer;
+        buffer.SetSamples(Ramp(c.soundLength));
+        std::vector<float> out(c.frames, kStale);
+        EXPECT_EQ(buffer.FillOutput(nullptr, out.data(), c.frames, 0.0, nullptr), 0);
+        std::vector<float> expected = Ramp(std::min<std::size_t>(c.soundLength, c.frames));
+        expected.resize(c.frames, 0.0f);
+        EXPECT_EQ(out, expected);
+    }
+}
+
+TEST(PlaybackBuffer, FillOutputAllocatesNothing)
+{
+    PlaybackBuffer buffer;
+    buffer.SetSamples(Ramp(88200));
+    std::vector<float> out(88200);
+    StartCountingAllocations();
+    buffer.FillOutput(nullptr, out.data(), out.size(), 0.0, nullptr);
+    EXPECT_EQ(StopCountingAllocations(), 0);
+}
+
+TEST(PlaybackBuffer, ANewSoundReplacesTheOldOne)
+{
+    PlaybackBuffer buffer;
+    buffer.SetSamples(Ramp(10));
+    buffer.SetSamples(Ramp(4));
+    EXPECT_EQ(buffer.Length(), 4u);
+    std::lock_guard<std::mutex> guard(buffer.Lock());
+    EXPECT_EQ(buffer.Samples(), Ramp(4));
+}
+
+} // namespace
