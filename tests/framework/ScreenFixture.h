@@ -6,6 +6,7 @@
 #include "framework/ScreenManager.h"
 #include "framework/Signals.h"
 #include "framework/xml/DocMap.h"
+#include "platform/Clock.h"
 #include "platform/FakeHostWindow.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,7 @@ protected:
     }
 
     Log log;
+    FakeClock clock;  // the Timer payloads count from 0 at the manager's making
     FakeHostWindow host{kWidth, kHeight};
     Orv::ScreenManager manager{&host};
     Recorder root{"root", {0, 0, kWidth, kHeight}};

@@ -1,7 +1,6 @@
 #include "framework/ScreenManager.h"
 
 #include "framework/GuiLock.h"
-#include "platform/Clock.h"
 #include "tests/framework/ScreenFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -218,7 +217,7 @@ TEST_F(ScreenTest, RedeclaringAScreenThatIsNotShownForgetsIt)
 
 TEST_F(ScreenTest, TheTimerReachesTheCurrentScreenEveryTickWithTheTimeSinceTheManagerWasMade)
 {
-    FakeClock clock(1000);
+    clock.Set(1000);
     ScreenManager timed(&host);
     timed.SetRootObject(&root);
     timed.AddScreenSpec("tuner", false, "TestScreen", "Tuner.xml");
@@ -241,12 +240,10 @@ TEST_F(ScreenTest, OverlayObjectsGetTheTimerAfterTheScreen)
 {
     Recorder overlay("overlay", {0, 0, 10, 10});
     manager.AddOverlayObject(&overlay);
-    FakeClock clock;
     Show("tuner");
+    clock.Advance(10);
     manager.OnTimer();
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0].substr(0, 11), "tuner Timer");
-    EXPECT_EQ(log[1].substr(0, 13), "overlay Timer");
+    EXPECT_EQ(log, (Log{"tuner Timer(10)", "overlay Timer(10)"}));
 }
 
 // While a screen is shown the root window's own children are out of reach: screens are not
