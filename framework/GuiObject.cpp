@@ -640,7 +640,14 @@ void GuiObject::InvokeHandlers(Signal::Base& signal, unsigned typeId, GuiObject*
 void GuiObject::DeliverToConnected(Signal::Base& signal, GuiObject* target)
 {
     const std::size_t end = signal.GetTargets().size();
+    // A handler may destroy an object collected after its own.
+    std::vector<boost::weak_ptr<void>> lives;
+    lives.reserve(end);
+    for (std::size_t i = 0; i < end; ++i)
+        lives.push_back(signal.GetTargets()[i].object->GetLifeToken());
     for (std::size_t i = 0; i < end; ++i) {
+        if (lives[i].expired())
+            continue;
         const Signal::Target entry = signal.GetTargets()[i];
         GuiObject* object = target ? target : entry.object;
         Signal::Positional* positional =
