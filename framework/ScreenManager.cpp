@@ -49,4 +49,34 @@ void ScreenManager::SetFocusedObject(GuiObject* object)
     }
 }
 
+void ScreenManager::AddScreenSpec(const std::string& name, bool destroyOnDeactivate, const std::string& objectName,
+                                  const std::string& fileName)
+{
+    ScreenEntry& entry = m_screens[name];
+    entry = ScreenEntry{name, nullptr, destroyOnDeactivate, false};
+    m_specs[name] = ScreenSpec{objectName, fileName};
+}
+
+void ScreenManager::ActivateScreen(const std::string& name, bool addToBackStack)
+{
+    if (m_current && m_current->name == name)
+        return;
+    if (addToBackStack)
+        m_backStack.push_back(name);
+    m_current = name.empty() ? nullptr : &m_screens[name];
+}
+
+void ScreenManager::ActivateScreenSlot(std::string name, bool addToBackStack)
+{
+    ActivateScreen(name, addToBackStack);
+}
+
+bool ScreenManager::GetCurrentScreenName(std::string& out) const
+{
+    if (!m_current)
+        return false;
+    out = m_current->name;
+    return true;
+}
+
 } // namespace Orv

@@ -3,17 +3,32 @@
 #include "framework/Rect.h"
 
 #include <list>
+#include <map>
+#include <string>
 #include <vector>
 
 // What the object tree asks of the screen manager of a host window: redraw requests, the keyboard
-// focus, the held mouse buttons and the root window object. Needs no native window. Screens,
-// input dispatch and the drawing pass are not here yet. GUI thread only.
+// focus, the held mouse buttons, the root window object, the declared screens and which one is
+// current. Needs no native window. Building screens, their activation signals, input dispatch and
+// the drawing pass are not here yet. GUI thread only.
 namespace Orv {
 
 class GuiObject;
 
 class ScreenManager {
 public:
+    // How a declared screen is built: the factory's type name and the XML file describing it.
+    struct ScreenSpec {
+        std::string objectName;
+        std::string fileName;
+    };
+    struct ScreenEntry {
+        std::string name;
+        GuiObject* screen = nullptr;  // null until built; owned through the object factory
+        bool destroyOnDeactivate = false;
+        bool pendingDestroy = false;
+    };
+
     ScreenManager();  // joins the process-wide collection
     virtual ~ScreenManager();  // leaves it
     ScreenManager(const ScreenManager&) = delete;
@@ -37,7 +52,26 @@ public:
     bool IsRightButtonDown() const { return m_rightButtonDown; }
     void SetRightButtonDown(bool down) { m_rightButtonDown = down; }
 
+    // Declares (or declares again, forgetting the built object) the screen called name.
+    void AddScreenSpec(const std::string& name, bool destroyOnDeactivate, const std::string& objectName,
+                       const std::string& fileName);
+    const std::map<std::string, ScreenSpec>& GetScreenSpecs() const { return m_specs; }
+    const std::map<std::string, ScreenEntry>& GetScreens() const { return m_screens; }
+
+    // Makes name the current screen ("" is the root window), pushing it on the back stack when
+    // asked; the current name again changes nothing.
+    void ActivateScreen(const std::string& name, bool addToBackStack);
+    // The target of "Connect" elements with a "ScreenSlot".
+    void ActivateScreenSlot(std::string name, bool addToBackStack);
+    // False while the root window is shown.
+    bool GetCurrentScreenName(std::string& out) const;
+    const std::vector<std::string>& GetBackStack() const { return m_backStack; }
+
 private:
+    std::vector<std::string> m_backStack;  // the last one is the newest
+    std::map<std::string, ScreenEntry> m_screens;
+    std::map<std::string, ScreenSpec> m_specs;
+    ScreenEntry* m_current = nullptr;  // an entry of m_screens; null shows the root window
     GuiObject* m_root = nullptr;     // not owned
     GuiObject* m_focused = nullptr;  // not owned
     bool m_leftButtonDown = false;
