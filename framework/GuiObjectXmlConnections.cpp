@@ -101,7 +101,7 @@ ConnectionResult GuiObject::ConnectXMLSlot(TiXmlElement* connect)
     ConnectionResult result = signalObject->ConnectSlot(signalName, slotName, slotObject);
     if (!result.ok) {
         const TiXmlDocument* document = connect->GetDocument();
-        // OfferForEditing(document ? document->ValueStr() : std::string());
+        OfferForEditing(document ? document->ValueStr() : std::string());
         LogMessage(result.message);
     }
     return result;
