@@ -127,10 +127,12 @@ class StrictScreen : public Recorder {
 public:
     explicit StrictScreen(TiXmlElement* element) : Recorder(element)
     {
-        RunElementLoader(element, "StrictScreen", [this](TiXmlElement* e) {
-            std::string colour;
-            return GetAttribute(colour, e, "Colour", true);
-        });
+        Orv::ConnectXMLLoader(element, this, &StrictScreen::LoadFromXML);
+    }
+    bool LoadFromXML(TiXmlElement* element)
+    {
+        std::string colour;
+        return GetAttribute(colour, element, "Colour", true);
     }
 };
 
