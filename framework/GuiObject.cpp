@@ -6,9 +6,11 @@
 #include "framework/Signals.h"
 #include "framework/xml/XmlDocument.h"
 
+#include <boost/make_shared.hpp>
+
 #include <algorithm>
 #include <climits>
-#include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace Orv {
@@ -71,8 +73,7 @@ GuiObject::GuiObject(int notSelectable, int sizeFixed)
 GuiObject::GuiObject(TiXmlElement* element, int notSelectable, int sizeFixed) : GuiObject(notSelectable, sizeFixed)
 {
     m_element = element;
-    if (element)
-        RunElementLoader(element, ClassName<GuiObject>(), [this](TiXmlElement* e) { return LoadFromXML(e); });
+    ConnectXMLLoader(element, this, &GuiObject::LoadFromXML);
 }
 
 GuiObject::~GuiObject()
@@ -482,9 +483,9 @@ bool GuiObject::Render(GdiplusGfxLayer& g)
     const bool opaque = !(m_alpha < 1.0f);
     if (!opaque && m_alpha <= 0.0f)
         return true;
-    std::unique_ptr<GdiplusGfxLayer::AlphaScope> alpha;
+    std::optional<GdiplusGfxLayer::AlphaScope> alpha;
     if (!opaque)
-        alpha = std::make_unique<GdiplusGfxLayer::AlphaScope>(g, m_alpha);
+        alpha.emplace(g, m_alpha);
     if (!m_drawOnTop)
         Draw(g);
     {
@@ -638,7 +639,14 @@ void GuiObject::InvokeHandlers(Signal::Base& signal, unsigned typeId, GuiObject*
 void GuiObject::DeliverToConnected(Signal::Base& signal, GuiObject* target)
 {
     const std::size_t end = signal.GetTargets().size();
+    // A handler may destroy an object collected after its own.
+    std::vector<boost::weak_ptr<void>> lives;
+    lives.reserve(end);
+    for (std::size_t i = 0; i < end; ++i)
+        lives.push_back(signal.GetTargets()[i].object->GetLifeToken());
     for (std::size_t i = 0; i < end; ++i) {
+        if (lives[i].expired())
+            continue;
         const Signal::Target entry = signal.GetTargets()[i];
         GuiObject* object = target ? target : entry.object;
         Signal::Positional* positional =
@@ -1025,24 +1033,6 @@ void GuiObject::ConnectXMLSlots(Signal::Base*, GuiObject*)
 }
 
 // ---- loading from XML --------------------------------------------------------------------------
-
-void GuiObject::RunElementLoader(TiXmlElement* element, const std::string& typeName, const ElementLoader& loader)
-{
-    m_elementLoaders.push_back(loader);
-    SetTypeName(typeName);
-    const bool wasLoading = IsLoading();
-    SetLoading(true);
-    bool loaded = false;
-    try {
-        loaded = loader(element);
-    } catch (...) {
-        SetLoading(wasLoading);
-        throw;
-    }
-    SetLoading(wasLoading);
-    if (!loaded)
-        throw XMLLoadSaveException();
-}
 
 bool GuiObject::LoadFromXML(TiXmlElement* element)
 {

@@ -324,3 +324,29 @@ TEST(SignalDelivery, AnObjectThatTakesTheFocusGetsItOnPress)
             slots.push_back(line);
     EXPECT_EQ(slots, (Log{"button slot FocusChange for button", "button slot FocusChange for button"}));
 }
+
+TEST(SignalDelivery, AnObjectDestroyedByAnEarlierHandlerIsSkipped)
+{
+    Log log;
+    Probe window("window", &log, {0, 0, 100, 100});
+    window.SetHasOwnWindow(true);
+    auto doomed = std::make_unique<Probe>("doomed", &log);
+    struct Destroyer : Probe {
+        using Probe::Probe;
+        std::unique_ptr<Probe>* victim = nullptr;
+        void Destroy(Orv::Signal::Base*, GuiObject*) { victim->reset(); }
+    } destroyer("destroyer", &log);
+    destroyer.victim = &doomed;
+    window.AddChild(&destroyer, false);
+    window.AddChild(doomed.get(), false);
+    ConnectSignal<Timer>(&destroyer, &Destroyer::Destroy, &destroyer, nullptr);
+    ConnectSignal<Timer>(doomed.get(), &Probe::Record, doomed.get(), nullptr);
+    ConnectSignal<Timer>(&window, &Probe::Record, &window, nullptr);
+
+    Timer tick(0);
+    Deliver(window, tick);
+
+    EXPECT_EQ(doomed, nullptr);
+    EXPECT_EQ(log, (Log{"window slot Timer for window"}));
+    EXPECT_EQ(window.GetChildren(), (std::vector<GuiObject*>{&destroyer}));
+}
