@@ -193,6 +193,18 @@ void NativeWindow::Present(const Surface& frame, const Region& clip)
         SDL_UpdateWindowSurfaceRects(Sdl(m_window), updated.data(), static_cast<int>(updated.size()));
 }
 
+HostWindow::ScreenPoint NativeWindow::ClientOrigin() const
+{
+    ScreenPoint origin;
+    SDL_GetWindowPosition(Sdl(m_window), &origin.x, &origin.y);
+    return origin;
+}
+
+bool NativeWindow::IsLeftControlDown() const
+{
+    return (SDL_GetModState() & KMOD_LCTRL) != 0;
+}
+
 RectI NativeWindow::WindowRect() const
 {
     RectI rect;

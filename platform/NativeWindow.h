@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Geometry.h"
+#include "platform/HostWindow.h"
 #include "platform/Region.h"
-#include "platform/WindowSurface.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,7 +40,7 @@ public:
 // with a taskbar entry, a child window lives inside its parent's window, a popup is an
 // override-redirect window kept on top. Maximise, minimise and restore keep their own state, so
 // they behave the same with or without a window manager. Created hidden. GUI thread only.
-class NativeWindow : public WindowSurface {
+class NativeWindow : public HostWindow {
 public:
     enum class Kind { Application, Child, Popup };
     enum CursorKind { kArrow = 0, kSizeNwse = 1, kSizeNs = 2 };
@@ -62,6 +62,12 @@ public:
     int ClientWidth() const override;
     int ClientHeight() const override;
     void Present(const Surface& frame, const Region& clip) override;
+    ScreenPoint ClientOrigin() const override;
+    bool IsVisible() const override { return m_visible; }  // shown, minimised or not
+    void SetFocus() override;
+    void SetCapture() override { Capture(true); }
+    void ReleaseCapture() override { Capture(false); }
+    bool IsLeftControlDown() const override;
 
     Kind GetKind() const { return m_kind; }
     NativeWindow* GetParent() const { return m_parent; }
@@ -71,8 +77,6 @@ public:
     void SetSize(int width, int height);
     void Show();
     void Hide();
-    bool IsVisible() const { return m_visible; }  // shown, minimised or not
-    void SetFocus();
     bool HasFocus() const;
     void SetTitle(const std::string& title);
     void SetCursorKind(int kind);  // CursorKind; other values do nothing
