@@ -73,8 +73,7 @@ GuiObject::GuiObject(int notSelectable, int sizeFixed)
 GuiObject::GuiObject(TiXmlElement* element, int notSelectable, int sizeFixed) : GuiObject(notSelectable, sizeFixed)
 {
     m_element = element;
-    if (element)
-        RunElementLoader(element, ClassName<GuiObject>(), [this](TiXmlElement* e) { return LoadFromXML(e); });
+    ConnectXMLLoader(element, this, &GuiObject::LoadFromXML);
 }
 
 GuiObject::~GuiObject()
@@ -1034,24 +1033,6 @@ void GuiObject::ConnectXMLSlots(Signal::Base*, GuiObject*)
 }
 
 // ---- loading from XML --------------------------------------------------------------------------
-
-void GuiObject::RunElementLoader(TiXmlElement* element, const std::string& typeName, const ElementLoader& loader)
-{
-    m_elementLoaders.push_back(loader);
-    SetTypeName(typeName);
-    const bool wasLoading = IsLoading();
-    SetLoading(true);
-    bool loaded = false;
-    try {
-        loaded = loader(element);
-    } catch (...) {
-        SetLoading(wasLoading);
-        throw;
-    }
-    SetLoading(wasLoading);
-    if (!loaded)
-        throw XMLLoadSaveException();
-}
 
 bool GuiObject::LoadFromXML(TiXmlElement* element)
 {

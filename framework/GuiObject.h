@@ -175,9 +175,8 @@ public:
     bool LoadFromXML(TiXmlElement* element);
     // Wires "Connect" elements when ConnectXMLSlots is delivered.
     void ConnectXMLSlots(Signal::Base* signal, GuiObject* object);
-    // Adds loader to this object's element loaders and runs it once with the load wrapper, under
-    // typeName; a false result throws XMLLoadSave::XMLLoadSaveException.
-    void RunElementLoader(TiXmlElement* element, const std::string& typeName, const ElementLoader& loader);
+    // Loaders run once, when their class level connects them; kept for the object's life.
+    void AddElementLoader(const ElementLoader& loader) { m_elementLoaders.push_back(loader); }
 
 protected:
     void SetTakesFocus(bool takesFocus) { m_takesFocus = takesFocus; }
@@ -231,14 +230,16 @@ private:
     boost::shared_ptr<void> m_lifeToken;
 };
 
-// Adds T's XML reader to object's element loaders and runs it once under T's registered class
-// name. Does nothing when element or object is null.
+// Adds T's XML reader to object's element loaders and runs it once through the load wrapper, under
+// T's registered class name; a false result throws XMLLoadSave::XMLLoadSaveException. Does nothing
+// when element or object is null.
 template <class T>
 void ConnectXMLLoader(TiXmlElement* element, T* object, bool (T::*reader)(TiXmlElement*))
 {
     if (!element || !object)
         return;
-    object->RunElementLoader(element, ClassName<T>(), [object, reader](TiXmlElement* e) { return (object->*reader)(e); });
+    object->AddElementLoader([object, reader](TiXmlElement* e) { return (object->*reader)(e); });
+    object->Load(element, object, ClassName<T>(), reader);
 }
 
 // Connects member of object to receiver's handlers for signal type S from sender (null: any

@@ -283,7 +283,7 @@ TEST(SignalDelivery, ShowAndHideAreBuiltInRoutes)
     Show show;
     Deliver(ui.window, show);
     EXPECT_TRUE(ui.button.IsVisible());
-    EXPECT_FALSE(ui.manager.GetDirtyRects().empty());
+    EXPECT_FALSE(ui.manager.GetDirtyRegion().IsEmpty());
 }
 
 TEST(SignalDelivery, DeactivationClearsSelectionAndTheHeldButtons)
