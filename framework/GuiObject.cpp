@@ -1027,11 +1027,6 @@ void GuiObject::LeaveParent()
         m_parent->RemoveChild(this, false);
 }
 
-void GuiObject::ConnectXMLSlots(Signal::Base*, GuiObject*)
-{
-    // "Connect" elements are wired by the XML connection code, which the build does not hold yet.
-}
-
 // ---- loading from XML --------------------------------------------------------------------------
 
 bool GuiObject::LoadFromXML(TiXmlElement* element)
