@@ -103,11 +103,23 @@ TEST_P(LoopedTone, IsHeardAtItsFrequencyWithoutASeam)
     PlaybackBuffer buffer;
     const std::vector<float> tone = LoopOfWholePeriods(frequencyHz, length);
     buffer.SetSamples(tone);
+    std::atomic<int> fills{0};
+    std::atomic<bool> firstFillHere{false};
+    const std::thread::id starter = std::this_thread::get_id();
+    const AudioHandler fill = [&](void* in, void* out, unsigned long frames, PaTimestamp time, void* user) {
+        if (fills++ == 0)
+            firstFillHere = std::this_thread::get_id() == starter;
+        return buffer.FillOutput(in, out, frames, time, user);
+    };
     WaveOut& speakers = Speakers();
-    ASSERT_EQ(speakers.StartWithHandler(kRate, length, Looping(buffer), Wave::StartVariant::LoopPlayback), paNoError)
+    ASSERT_EQ(speakers.StartWithHandler(kRate, length, fill, Wave::StartVariant::LoopPlayback), paNoError)
         << Pa_GetErrorText(speakers.LastError());
+    EXPECT_EQ(fills.load(), 1) << "the loop is filled once, when it starts";
+    EXPECT_TRUE(firstFillHere.load()) << "the first fill runs on the thread that starts the stream";
     const std::vector<float> heard = rig::RecordSource(rig::kSpeakersMonitor, 2.0);
     EXPECT_EQ(speakers.Stop(), paNoError);
+    // Two seconds are far fewer than ten thousand repetitions: the handler ran only at the start.
+    EXPECT_EQ(fills.load(), 1);
 
     const std::size_t start = Onset(heard) + 2048;
     const std::size_t stretch = kRate * 3 / 4;
