@@ -2,6 +2,8 @@
 
 #include "app/AppConfig.h"
 #include "audio/AnalysisEngine.h"
+#include "audio/InputMixer.h"
+#include "audio/OutputMixer.h"
 #include "audio/PlaybackBuffer.h"
 #include "audio/RecordBuffer.h"
 #include "audio/SampleBuffer.h"
@@ -33,7 +35,9 @@ int AfterAppConfig(int value)
 
 } // namespace
 
-AudioIO::AudioIO()
+AudioIO::AudioIO() : AudioIO(InputMixerInstance(), OutputMixerInstance()) {}
+
+AudioIO::AudioIO(InputMixer& inputMixer, OutputMixer& outputMixer)
     : m_output(AfterAppConfig(kSampleRate), kCaptureFramesPerBuffer, false)
     , m_capture(kSampleRate, kCaptureFramesPerBuffer)
     , m_decimator(kMaxFramesPerPiece)
@@ -42,6 +46,8 @@ AudioIO::AudioIO()
                        [buffer = &SampleBufferInstance()](const float* samples, int n) { buffer->SetSamples(samples, n); })
     , m_slidingWindow(kAnalysisWindowLength, kAnalysisHop,
                       [engine = &AnalysisEngineInstance()](const float* samples, int n) { engine->SetSamples(samples, n); })
+    , m_inputMixer(inputMixer)
+    , m_outputMixer(outputMixer)
 {
     using namespace boost::placeholders;
     m_capture.SetHandler(boost::bind(&AudioIO::OnInput, this, _1, _2, _3, _4, _5));
@@ -49,6 +55,7 @@ AudioIO::AudioIO()
     // The output and recording handlers use these: made now, they are destroyed after this object.
     PlaybackBufferInstance();
     RecordBufferInstance();
+    DiscoverInputLines();
 }
 
 AudioIO::~AudioIO()
@@ -100,8 +107,7 @@ void AudioIO::RestoreInputHandler()
 
 double AudioIO::InputVolumeMaximum() const
 {
-    // No mixer is consulted yet, so no control is known.
-    return -1.0;
+    return m_inputMixer.GetVolumeMaximum(m_currentInputLine);
 }
 
 AudioIO& AudioIOInstance()

@@ -3,8 +3,16 @@
 #include "audio/Decimation.h"
 #include "audio/SampleBlock.h"
 #include "audio/Wave.h"
+#include "platform/MixerBackend.h"
 
+#include <boost/function.hpp>
+
+#include <map>
+#include <string>
 #include <vector>
+
+class InputMixer;
+class OutputMixer;
 
 // Process-wide owner of the audio streams and of the capture chain. Every captured 44100 Hz buffer
 // is decimated 4:1 to 11025 Hz; 512-sample blocks go to SampleBuffer (the waveform feed) and,
@@ -17,9 +25,17 @@
 //
 // The capture chain runs on the capture stream's audio thread and never allocates or throws; its
 // buffers are sized here, at construction. Everything else runs on the GUI thread.
+//
+// The mixer side chooses the recording line among "MIC" and "LINE" (the lines found at
+// construction), makes it the sound card's recording source, reads and sets the input and output
+// volumes in percent, and tells listeners when another program changes them or the source.
 class AudioIO {
 public:
-    AudioIO();
+    using InputLines = std::map<std::string, MIXERLINEA>;  // by name
+
+    AudioIO();  // over the process's mixers
+    // Over these mixers (not owned; they outlive this object).
+    AudioIO(InputMixer& inputMixer, OutputMixer& outputMixer);
     ~AudioIO();
     AudioIO(const AudioIO&) = delete;
     AudioIO& operator=(const AudioIO&) = delete;
@@ -44,9 +60,38 @@ public:
     WaveOut& GetOutputStream() { return m_output; }
     WaveIn& GetCaptureStream() { return m_capture; }
 
+    // Every recording line of the mixer, by short name; returns `lines`.
+    InputLines& ReadInputLines(InputLines& lines);
+    // The lines the user may choose (every recording line when `lines` is empty); watches their
+    // volumes. Returns how many there are.
+    int SetInputLines(const InputLines& lines);
+    void WatchInputLineVolumes(const InputLines& lines);
+    const InputLines& GetInputLines() const { return m_inputLines; }
+    // Makes the named input line current and the sound card's recording source; an unknown name
+    // changes nothing.
+    void SelectInputLine(const std::string& name);
+    const MIXERLINEA& GetCurrentInputLine() const { return m_currentInputLine; }
+
+    // Percent 0..100; larger values are ignored. A line without volume control reads -100
+    // (input) or 0 (output).
+    void SetInputVolume(int percent);
+    int GetInputVolume();
+    void SetOutputVolume(int percent);
+    int GetOutputVolume();
+
+    // Listeners run on the GUI thread, in the order added; none is ever removed.
+    void AddVolumeListener(boost::function<void()> listener);
+    void AddInputLineListener(boost::function<void(double)> listener);  // gets the new line's component type
+    void NotifyVolumeListeners();
+    // The mixer's notices: a watched line's volume, and the recording source, changed elsewhere.
+    void OnInputVolumeChanged(const MIXERLINEA& changedLine);
+    void OnRecordSourceChanged(double componentType);
+
 private:
     // Maximum of the current input line's volume control; negative when none is known.
     double InputVolumeMaximum() const;
+    // Finds "MIC" and "LINE", selects the first and watches the volumes and the recording source.
+    void DiscoverInputLines();
 
     WaveOut m_output;
     WaveIn m_capture;
@@ -54,6 +99,13 @@ private:
     std::vector<float> m_decimated;  // one input buffer's worth of 11025 Hz samples
     BlockCollector m_blockCollector;
     SlidingWindow m_slidingWindow;
+    InputMixer& m_inputMixer;
+    OutputMixer& m_outputMixer;
+    MIXERLINEA m_currentInputLine;
+    std::vector<boost::function<void()>> m_volumeListeners;
+    std::vector<boost::function<void(double)>> m_inputLineListeners;
+    InputLines m_inputLines;
+    InputLines m_detectedLines;
 };
 
 AudioIO& AudioIOInstance();

@@ -3,6 +3,7 @@
 #include "framework/GuiObject.h"
 #include "framework/LogMessage.h"
 #include "framework/Signals.h"
+#include "framework/xml/XMLLoadSave.h"
 #include "framework/xml/XmlNodeExtensions.h"
 #include "platform/Singletons.h"
 
@@ -147,6 +148,7 @@ void GlobalObjectFactory_::ReportMissingType(const std::string& typeName, TiXmlE
     const TiXmlDocument* document = element ? element->GetDocument() : nullptr;
     const std::string fileName = document ? document->Value() : "";
     LogMessage("GlobalObjectFactory: Failed to create object of type " + typeName + " filename = " + fileName);
+    OfferForEditing(fileName);
 }
 
 boost::shared_ptr<GuiObject> GlobalObjectFactory_::CreateObjectFromElement(TiXmlElement* element) const

@@ -3,6 +3,7 @@
 #include "framework/ClassName.h"
 #include "framework/Signal.h"
 #include "framework/Slot.h"
+#include "framework/xml/DocMap.h"
 
 #include <boost/function.hpp>
 #include <boost/make_shared.hpp>
@@ -120,6 +121,10 @@ private:
     bool m_clearing = false;
 };
 
+// Registers type T: its class name, its default document with the document map, its creator.
+template <class T>
+void RegisterClass(const std::string& name, const std::string& defaultXml, GlobalObjectFactory_::ObjectCreator creator);
+
 // Registers signal type T under name, with a creator that makes T with its default payload.
 template <class T>
 void RegisterSignal(const std::string& name);
@@ -133,6 +138,14 @@ void RegisterSlot(const std::string& name, void (T::*member)(Signal::Base*, GuiO
 Orv::GlobalObjectFactory_& DllGlobalObjectFactoryInstance();
 
 namespace Orv {
+
+template <class T>
+void RegisterClass(const std::string& name, const std::string& defaultXml, GlobalObjectFactory_::ObjectCreator creator)
+{
+    SetClassName<T>(name);
+    DllDocMapInstance().RegisterDefaultXML(name, defaultXml);
+    DllGlobalObjectFactoryInstance().RegisterObjectCreator(name, std::move(creator));
+}
 
 template <class T>
 void RegisterSignal(const std::string& name)

@@ -146,6 +146,7 @@ public:
     float GetAlpha() const { return m_alpha; }
     void SetAlpha(float alpha) { m_alpha = alpha; }
     const std::string& GetToolTipText() const { return m_toolTipText; }
+    GuiObject* GetToolTipObject() const { return m_toolTip.get(); }  // null until first shown
     const std::vector<TabStop>& GetTabStops() const { return m_tabStops; }
 
     // Delivery: own notifications reach only this object's handlers; a broadcast walks the tree of

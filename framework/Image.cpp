@@ -24,8 +24,11 @@ const InterpolationName kInterpolationNames[] = {
     {"Bilinear", 3},        {"Bicubic", 4},  {"HighQualityBilinear", 6}, {"HighQualityBicubic", 7},
 };
 
-bool FileOpens(const std::string& path)
+// Names are looked up where the image server will look for them.
+bool FileOpens(const std::string& name)
 {
+    std::string path = name;
+    GfxLayerImageServer_::ExpandImagePath(path);
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
@@ -107,7 +110,9 @@ bool Image::LoadImage(const std::string& name, const std::string& prefix, bool f
         return SetImage(FileOpens(candidate) ? candidate : name, fit);
     }
     const std::string cacheFile = ImageCacheFileName(prefix, name);
-    if (!FileOpens(cacheFile) && !FetchImageToCache(name, cacheFile))
+    std::string cachePath = cacheFile;
+    GfxLayerImageServer_::ExpandImagePath(cachePath);
+    if (!FileOpens(cacheFile) && !FetchImageToCache(name, cachePath))
         return false;
     return SetImage(cacheFile, fit);
 }

@@ -10,6 +10,8 @@
 namespace {
 
 const char* const kAgentName = "OInternetSession";
+// File names longer than this are cut (the hash keeps them apart); file systems refuse past 255.
+constexpr std::size_t kMaxFileNameLength = 200;
 const std::string kHttp = "http://";
 const std::string kHttps = "https://";
 
@@ -54,14 +56,19 @@ std::string ImageCacheFileName(const std::string& prefix, const std::string& url
     for (std::size_t i = skip; i < url.size(); ++i)
         name += KeptAsIs(static_cast<unsigned char>(url[i])) ? url[i] : '_';
 
-    const std::string hash = "_" + ShortHash(url);
+    std::string extension;
     const std::size_t dot = name.rfind('.');
     const std::size_t underscore = name.rfind('_');
-    if (dot != std::string::npos && (underscore == std::string::npos || dot > underscore))
-        name.insert(dot, hash);
-    else
-        name += hash;
-    return prefix + name;
+    if (dot != std::string::npos && (underscore == std::string::npos || dot > underscore)) {
+        extension = name.substr(dot);
+        name.erase(dot);
+    }
+    name += "_" + ShortHash(url);
+    if (name.size() + extension.size() > kMaxFileNameLength)
+        extension = extension.substr(0, kMaxFileNameLength / 2);
+    if (name.size() + extension.size() > kMaxFileNameLength)
+        name.erase(0, name.size() + extension.size() - kMaxFileNameLength);
+    return prefix + name + extension;
 }
 
 bool FetchImageToCache(const std::string& url, const std::string& cacheFile)

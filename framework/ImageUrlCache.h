@@ -9,7 +9,7 @@ bool IsImageUrl(const std::string& name);
 
 // prefix + the address without its scheme, each character other than an ASCII letter, digit or
 // "." replaced by "_", with a short hash of the whole address before the extension so that two
-// addresses never share a file.
+// addresses never share a file. Very long names lose their beginning; the hash stays.
 std::string ImageCacheFileName(const std::string& prefix, const std::string& url);
 
 // Fetches the address and writes the body to cacheFile. Only a complete 2xx answer is written,

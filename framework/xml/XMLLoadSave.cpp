@@ -31,6 +31,8 @@ constexpr FontStyleName kFontStyles[] = {
     {"Underline", FontStyleUnderline}, {"Strikeout", FontStyleStrikeout},
 };
 
+} // namespace
+
 // Opening a faulty file in an editor is for a developer at the desk, so it happens only on request.
 void OfferForEditing(const std::string& name)
 {
@@ -38,8 +40,6 @@ void OfferForEditing(const std::string& name)
     if (wanted && std::strcmp(wanted, "1") == 0)
         ShellOpen(name);
 }
-
-} // namespace
 
 bool ConvertAttributeText(const std::string& text, std::string& out)
 {

@@ -33,6 +33,9 @@ std::string AttributeText(float value);
 std::string AttributeText(int value);
 std::string AttributeText(FontStyle value);
 
+// Opens a faulty XML file in the desktop's editor when QUORIL_EDIT_XML=1 asks for it.
+void OfferForEditing(const std::string& name);
+
 // Mix-in of every object configured from XML: typed attribute reading with the "$ORV" and
 // attribute macros, child access with "BaseXML" resolution, typed writers, the load wrapper and
 // the one error report for bad XML. The base documents that resolution through this object

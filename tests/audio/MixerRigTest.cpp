@@ -4,59 +4,23 @@
 #include "audio/MixerRoutines.h"
 #include "audio/OutputMixer.h"
 #include "platform/PulseMixerBackend.h"
+#include "tests/audio/MixerRigTools.h"
 #include "tests/support/RigAudio.h"
 
 #include <gtest/gtest.h>
-#include <portaudio.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
-#include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
-
-std::string Pactl(const std::string& arguments)
-{
-    std::string output;
-    if (FILE* pipe = popen(("pactl " + arguments + " 2>/dev/null").c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        pclose(pipe);
-    }
-    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
-        output.pop_back();
-    return output;
-}
-
-// The percentage pactl shows for the first channel of "get-sink-volume NAME" and the like; -1 if none.
-int PactlPercent(const std::string& arguments)
-{
-    std::smatch match;
-    const std::string text = Pactl(arguments);
-    if (!std::regex_search(text, match, std::regex(R"((\d+)%)")))
-        return -1;
-    return std::stoi(match[1]);
-}
 
 // Every rig test leaves the server as the rig made it: the rig's tests share it.
 class MixerRig : public ::testing::Test {
 protected:
     void SetUp() override { REQUIRE_AUDIO_RIG(); }
-    void TearDown() override
-    {
-        Pactl(std::string("set-default-source ") + rig::kMicrophoneSource);
-        Pactl(std::string("set-source-volume ") + rig::kMicrophoneSource + " 100%");
-        Pactl(std::string("set-source-volume ") + rig::kLineSource + " 100%");
-        Pactl(std::string("set-sink-volume ") + rig::kSpeakersSink + " 100%");
-    }
+    void TearDown() override { RestoreRigMixer(); }
 
     MIXERLINEA Line(InputMixer& mixer, std::uint32_t componentType)
     {
@@ -91,49 +55,6 @@ TEST_F(MixerRig, ListsTheMicrophoneAndTheLineButNoMonitor)
     MIXERLINEA recording;
     EXPECT_EQ(mixer.GetRecordSource(recording), static_cast<int>(MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE));
     EXPECT_EQ(recording.szName, "Microphone");
-}
-
-struct Capture {
-    std::mutex lock;
-    std::vector<float> samples;
-};
-
-int OnInput(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags,
-            void* user)
-{
-    auto* capture = static_cast<Capture*>(user);
-    const auto* in = static_cast<const float*>(input);
-    std::lock_guard<std::mutex> guard(capture->lock);
-    if (in && capture->samples.size() + frames <= capture->samples.capacity())
-        capture->samples.insert(capture->samples.end(), in, in + frames);
-    return paContinue;
-}
-
-// The frequency of the loudest stretch of what PortAudio's default input captured meanwhile.
-double CapturedFrequency(double seconds)
-{
-    constexpr double kRate = rig::kSampleRate;
-    Capture capture;
-    capture.samples.reserve(static_cast<std::size_t>(kRate * (seconds + 1)));
-    if (Pa_Initialize() != paNoError)
-        return -1.0;
-    PaStream* stream = nullptr;
-    if (Pa_OpenDefaultStream(&stream, 1, 0, paFloat32, kRate, 512, OnInput, &capture) != paNoError ||
-        Pa_StartStream(stream) != paNoError) {
-        Pa_Terminate();
-        return -1.0;
-    }
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    Pa_StopStream(stream);
-    Pa_CloseStream(stream);
-    Pa_Terminate();
-    const auto loud = std::find_if(capture.samples.begin(), capture.samples.end(), [](float s) { return s > 0.25f; });
-    const auto start = static_cast<std::size_t>(loud - capture.samples.begin()) + 1024;
-    if (start + 22050 > capture.samples.size())
-        return 0.0;
-    const std::vector<float> window(capture.samples.begin() + static_cast<long>(start),
-                                    capture.samples.begin() + static_cast<long>(start + 22050));
-    return rig::ZeroCrossingFrequency(window);
 }
 
 TEST_F(MixerRig, SelectingTheLineMakesItTheDefaultSourceAndTheCapturedOne)

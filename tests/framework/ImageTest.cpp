@@ -1,6 +1,7 @@
 #include "framework/Image.h"
 
 #include "framework/GfxLayerImageServer.h"
+#include "framework/xml/DocMap.h"
 #include "platform/CairoCanvas.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -212,4 +213,38 @@ TEST(GdiplusGfxLayerFont, PixelSizeIsRelativeToItsObject)
     reference.Resize(100, 400);
     EXPECT_FLOAT_EQ(font.GetPixelSize(), 20) << "fixed when made";
     EXPECT_FLOAT_EQ(Font(font).GetPixelSize(), 20);
+}
+
+// The whole road: a parent at half alpha moves and fades its image child, and nothing else.
+TEST_F(ImageTest, RenderedInsideAFadedParentTheImageIsMovedAndFaded)
+{
+    Orv::GuiObject parent(0, 0);
+    parent.SetHasOwnWindow(true);
+    parent.Resize(40, 20);
+    parent.SetAlpha(0.5f);
+    Orv::Image image(file, true);
+    image.SetPosition(2, 3);
+    image.Resize(4, 2);
+    parent.AddChild(&image, false);
+    layer.Translate(5, 5);
+    EXPECT_TRUE(parent.Render(layer));
+    const Color left = At(7, 8);
+    EXPECT_NEAR(left.alpha, 128, 1);
+    EXPECT_EQ(left.red, 255);
+    EXPECT_EQ(At(6, 8).alpha, 0);
+    EXPECT_NEAR(At(10, 9).alpha, 128, 1);
+    EXPECT_EQ(At(10, 9).blue, 255);
+    EXPECT_FLOAT_EQ(layer.GetAlpha(), 1.0f);
+}
+
+TEST_F(ImageTest, ARelativeCachePrefixIsUnderTheApplicationFolder)
+{
+    LoopbackHttpServer server;
+    server.SetRawAnswer("/two.png", LoopbackHttpServer::Answer(200, png));
+    const std::string prefix = "gfx_cache_" + std::to_string(getpid()) + "_";
+    Orv::Image image(file, true);
+    ASSERT_TRUE(image.LoadImage(server.Url("/two.png"), prefix, true));
+    const fs::path cached = fs::path(DllDocMapInstance().GetApplicationRoot()) / image.GetFileName();
+    EXPECT_TRUE(fs::exists(cached));
+    fs::remove(cached);
 }

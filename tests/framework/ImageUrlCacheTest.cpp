@@ -66,6 +66,16 @@ TEST(ImageCacheFileName, DifferentAddressesNeverShareAFile)
     EXPECT_EQ(ImageCacheFileName("p", "https://a/b.png").substr(0, 5), "pa_b_");
 }
 
+TEST(ImageCacheFileName, LongAddressesGiveNamesAFileSystemTakes)
+{
+    const std::string path(400, 'a');
+    const std::string a = ImageCacheFileName("", "http://host/" + path + "1.png");
+    const std::string b = ImageCacheFileName("", "http://host/" + path + "2.png");
+    EXPECT_LE(a.size(), 200u);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.substr(a.size() - 4), ".png");
+}
+
 TEST(IsImageUrl, RecognisesBothSchemes)
 {
     EXPECT_TRUE(IsImageUrl("http://a/b.png"));
