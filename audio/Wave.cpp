@@ -23,8 +23,10 @@ Wave::Wave()
 
 Wave::~Wave()
 {
-    // The registry keeps calling into this object for as long as a stream runs.
+    // The registry calls into this object for as long as a stream runs, so the stream goes first.
     CloseOpenStream();
+    if (m_callback)
+        AudioCallbackRegistryInstance().Unregister(m_callback);
     // A failed start-up counted nothing; terminating anyway would end another object's session.
     m_lastError = m_initialised ? Pa_Terminate() : paNotInitialized;
 }

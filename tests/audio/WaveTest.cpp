@@ -50,6 +50,17 @@ TEST(Wave, ItsCallbackReachesItsOwnHandlerThroughTheRegistry)
     EXPECT_EQ(second.Callback()(nullptr, nullptr, 512, 0.0, nullptr), 2);
 }
 
+TEST(Wave, ADestroyedWaveGivesItsCallbackPositionBack)
+{
+    for (int i = 0; i < 2 * static_cast<int>(AudioCallbackRegistry::kPositions); ++i) {
+        SCOPED_TRACE(i);
+        WaveOut wave(44100, 512, false);
+        wave.SetHandler([i](void*, void*, unsigned long, PaTimestamp, void*) { return i; });
+        ASSERT_NE(wave.Callback(), nullptr);
+        EXPECT_EQ(wave.Callback()(nullptr, nullptr, 512, 0.0, nullptr), i);
+    }
+}
+
 TEST(Wave, TheCallbackChainToABufferAllocatesNothing)
 {
     using namespace boost::placeholders;
