@@ -9,11 +9,13 @@
 // whole number of octaves away) and the median time of one estimate. The last line sums up.
 // A new kind is one more entry in Kinds(): a name and a function making one analysis window.
 
+#include "audio/Decimation.h"
 #include "audio/FftAnalyser.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +35,10 @@ constexpr double kGrossCents = 50.0;
 constexpr double kBandLimitHz = 5500.0;
 constexpr double kWeakFundamental = 0.1;  // -20 dB below the 1/h series
 constexpr double kTargetFromHz = 30.0;    // the harmonic targets hold from here up
+constexpr double kCaptureRate = 44100.0;
+constexpr double kFullBandLimitHz = 20000.0;
+constexpr int kDecimation = 4;
+constexpr int kDecimatorLead = 1024;      // input samples that fill the decimator before the window
 
 // Makes one analysis window (kWindowSize samples at kRate) of a note of fundamental f0 Hz.
 using WindowMaker = std::function<std::vector<float>(double f0, std::mt19937& rng)>;
@@ -85,6 +91,50 @@ void AddWhiteNoise(std::vector<float>& samples, double snrDb, std::mt19937& rng)
         v += static_cast<float>(noise(rng));
 }
 
+// Harmonics of f0 up to 20 kHz with amplitudes 1/h and random phases, made at 44100 Hz as a
+// microphone delivers them (peak 0.5), then reduced to one analysis window by decimate, which
+// turns a buffer of 44100 Hz samples into 11025 Hz samples and returns their count.
+std::vector<float> FullBandTone(double f0, std::mt19937& rng,
+                                const std::function<int(std::vector<float>&, std::vector<float>&)>& decimate)
+{
+    const int length = kDecimation * kWindowSize + kDecimatorLead;
+    std::vector<double> sum(length, 0.0);
+    for (int h = 1; h * f0 < kFullBandLimitHz; ++h) {
+        // A rotating phasor: cheap enough for the hundreds of harmonics of a low note.
+        const std::complex<double> step = std::polar(1.0, 2.0 * M_PI * h * f0 / kCaptureRate);
+        std::complex<double> phasor = std::polar(1.0 / h, RandomPhase(rng));
+        for (int i = 0; i < length; ++i) {
+            sum[i] += phasor.imag();
+            phasor *= step;
+        }
+    }
+    double peak = 0.0;
+    for (double v : sum)
+        peak = std::max(peak, std::fabs(v));
+    std::vector<float> input(length);
+    for (int i = 0; i < length; ++i)
+        input[i] = static_cast<float>(0.5 * sum[i] / peak);
+
+    std::vector<float> decimated(length / kDecimation + 1);
+    const int count = decimate(input, decimated);
+    return std::vector<float>(decimated.begin() + count - kWindowSize, decimated.begin() + count);
+}
+
+// The capture chain's decimator: a low-pass before taking every fourth sample.
+int CaptureDecimation(std::vector<float>& input, std::vector<float>& out)
+{
+    AntiAliasDecimator decimator(static_cast<int>(input.size()));
+    return decimator.Process(input.data(), static_cast<int>(input.size()), out.data());
+}
+
+// The plain mean of each four samples that the capture chain once used: no filter before it.
+int PlainAverage(std::vector<float>& input, std::vector<float>& out)
+{
+    const int count = DecimateByAveraging(input.data(), kDecimation, static_cast<int>(input.size()));
+    std::copy(input.begin(), input.begin() + count, out.begin());
+    return count;
+}
+
 std::vector<SignalKind> Kinds()
 {
     return {
@@ -108,6 +158,10 @@ std::vector<SignalKind> Kinds()
              AddWhiteNoise(w, 10.0, rng);
              return w;
          }},
+        {"fullband_capture", "full-band harmonic tones through the capture path (1/h up to 20 kHz at 44100 Hz)",
+         [](double f0, std::mt19937& rng) { return FullBandTone(f0, rng, CaptureDecimation); }},
+        {"fullband_average", "the same through a plain 4:1 average, with nothing to stop aliases",
+         [](double f0, std::mt19937& rng) { return FullBandTone(f0, rng, PlainAverage); }},
     };
 }
 

@@ -10,6 +10,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <vector>
 
 Orv::GlobalObjectFactory_& DllGlobalObjectFactoryInstance()
 {

@@ -6,9 +6,11 @@
 #include "framework/Signals.h"
 #include "framework/xml/XmlDocument.h"
 
+#include <boost/make_shared.hpp>
+
 #include <algorithm>
 #include <climits>
-#include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace Orv {
@@ -482,9 +484,9 @@ bool GuiObject::Render(GdiplusGfxLayer& g)
     const bool opaque = !(m_alpha < 1.0f);
     if (!opaque && m_alpha <= 0.0f)
         return true;
-    std::unique_ptr<GdiplusGfxLayer::AlphaScope> alpha;
+    std::optional<GdiplusGfxLayer::AlphaScope> alpha;
     if (!opaque)
-        alpha = std::make_unique<GdiplusGfxLayer::AlphaScope>(g, m_alpha);
+        alpha.emplace(g, m_alpha);
     if (!m_drawOnTop)
         Draw(g);
     {

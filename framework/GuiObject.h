@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <list>
 #include <string>
 #include <vector>
 

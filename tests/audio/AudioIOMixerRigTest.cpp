@@ -56,16 +56,22 @@ TEST_F(AudioIOMixerRig, FindsTheRigsMicrophoneAndLine)
 
 // The frequency of the tone in AudioIO's newest waveform block once the tone has arrived; counted
 // in captured audio, so a slow machine waits longer instead of failing. 0 when it never came.
+// The first loud block may hold the onset, where the decimator's filter rings before the tone
+// and adds tiny zero crossings, so the block after it is measured.
 double CapturedToneFrequency(const Wave& capture)
 {
     constexpr double kDecimatedRate = rig::kSampleRate / 4.0;
     constexpr float kToneLevel = 0.2f;
     constexpr double kGiveUpSeconds = 3.0;
     const double start = capture.StreamTime();
+    std::vector<float> onset;
     while ((capture.StreamTime() - start) / rig::kSampleRate < kGiveUpSeconds) {
         const std::vector<float> block = SampleBufferInstance().GetSamples();
-        if (!block.empty() && *std::max_element(block.begin(), block.end()) > kToneLevel)
+        const bool loud = !block.empty() && *std::max_element(block.begin(), block.end()) > kToneLevel;
+        if (loud && !onset.empty() && block != onset)
             return rig::ZeroCrossingFrequency(block, static_cast<int>(kDecimatedRate));
+        if (loud && onset.empty())
+            onset = block;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return 0.0;

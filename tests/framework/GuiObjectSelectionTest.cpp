@@ -227,3 +227,43 @@ TEST(Selection, SelectRefusesHiddenNotSelectableAndSelectedObjects)
     EXPECT_TRUE(plain.Deselect());
     EXPECT_FALSE(plain.Deselect());
 }
+
+TEST(KeyboardNavigation, AStopThatRefusesTheDirectionStaysSelected)
+{
+    struct Refusing : Probe {
+        using Probe::Probe;
+        bool AcceptsNavigationKey(int direction) override { return direction != SelectNextObject::Right; }
+    };
+    Log log;
+    Probe window("window", &log, {0, 0, 200, 200}, 1);
+    window.SetHasOwnWindow(true);
+    Refusing a("a", &log, {0, 0, 10, 10});
+    Probe b("b", &log, {20, 0, 10, 10});
+    window.AddChild(&a, false);
+    window.AddChild(&b, false);
+    window.AddTabStop(&a, 0, 0);
+    window.AddTabStop(&b, 1, 0);
+    SelectNextObject right(SelectNextObject::Right);
+    window.OnSelectNextObject(&right, &window);
+    EXPECT_TRUE(a.IsSelected());
+    SelectNextObject down(SelectNextObject::Down);
+    window.OnSelectNextObject(&down, &window);  // (0,1): outside the stops
+    EXPECT_TRUE(a.IsSelected());
+}
+
+TEST(Selection, FindSelectedChildGivesTheFirstSelectedChildAndItsPlace)
+{
+    Grid grid;
+    grid.Add("a", 0, 0);
+    Probe* b = grid.Add("b", 1, 0);
+    std::vector<GuiObject*>::iterator position;
+    ASSERT_TRUE(grid.window.FindSelectedChild(position));
+    EXPECT_TRUE(grid.window.IsFirstChild(position));
+    b->GrabSelection();
+    ASSERT_TRUE(grid.window.FindSelectedChild(position));
+    EXPECT_EQ(*position, b);
+    EXPECT_FALSE(grid.window.IsFirstChild(position));
+    grid.window.ClearSelectionTree();
+    EXPECT_FALSE(grid.window.FindSelectedChild(position));
+    EXPECT_EQ(position, grid.window.GetChildren().end());
+}
