@@ -37,7 +37,8 @@ public:
 
     // Pa_StopStream: waits for queued buffers. WaveOut aborts instead.
     virtual PaError Stop();
-    // Opens the default devices; closes a stream this object still has open first. numberOfBuffers
+    // Opens the default devices with their high (safe) latency; closes a stream this object still
+    // has open first; paDeviceUnavailable when there is no default device. numberOfBuffers
     // is accepted for the callers' sake: the library picks its own buffering. Only paFloat32 is
     // handled (anything else gives paSampleFormatNotSupported).
     virtual PaError Open(int inputChannels, int outputChannels, PaSampleFormat format, double sampleRate,
