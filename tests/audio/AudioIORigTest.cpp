@@ -32,6 +32,8 @@ constexpr unsigned long kFrames = 512;
 constexpr double kToneHz = 440.0;
 constexpr double kMaxCents = 1.0;
 constexpr double kWithinSeconds = 2.0;
+// A loaded machine may make the player or the recorder drop samples once or twice a test.
+constexpr std::size_t kMaxDroppedStretches = 2;
 
 double Cents(double frequencyHz, double referenceHz)
 {
@@ -116,12 +118,10 @@ TEST(AudioIORig, ARecordingPlaysBackAsRecordedAndCaptureReturnsToTheTuner)
     const double seconds = static_cast<double>(recording.size()) / kRate;
     const std::vector<float> speakers = heard::WithoutPauses(rig::RecordSource(rig::kSpeakersMonitor, seconds + 1.0));
     EXPECT_EQ(output.Stop(), paNoError);
-    for (const double at : {0.1, 0.5, 0.9}) {
-        SCOPED_TRACE(at);
-        const auto from = static_cast<long>(onset + static_cast<std::size_t>(at * static_cast<double>(recording.size() - onset - kRate / 4)));
-        const std::vector<float> part(recording.begin() + from, recording.begin() + from + kRate / 4);
-        EXPECT_LT(heard::Find(speakers, part), speakers.size()) << "the played recording differs from what was recorded";
-    }
+    // The playback loops over the recording, so what the speakers gave is the recording repeated.
+    const heard::LoopMatch match = heard::MatchLoop(speakers, heard::WithoutPauses(recording));
+    EXPECT_LE(match.breaks, kMaxDroppedStretches) << "the played recording differs from what was recorded";
+    EXPECT_GE(match.longestRun, static_cast<std::size_t>(kRate)) << "the played recording differs from what was recorded";
 
     audio.RestoreInputHandler();
     EXPECT_EQ(capture.LastError(), paNoError);

@@ -20,4 +20,14 @@ std::vector<float> WithoutPauses(const std::vector<float>& samples, std::size_t 
 // Where `part` appears in `whole`, sample for sample; whole.size() when nowhere.
 std::size_t Find(const std::vector<float>& whole, const std::vector<float>& part);
 
+// How a recording of a looped sound follows the loop, sample for sample, from any phase. A break is
+// a place where it stops following and picks up elsewhere. A loaded machine may drop a few samples
+// now and then (a player or the recorder falling behind); a wrong loop breaks every repetition.
+struct LoopMatch {
+    std::size_t breaks = 0;
+    std::size_t longestRunStart = 0;  // in the recording
+    std::size_t longestRun = 0;       // samples
+};
+LoopMatch MatchLoop(const std::vector<float>& recording, const std::vector<float>& loop);
+
 } // namespace heard
