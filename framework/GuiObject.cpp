@@ -73,8 +73,7 @@ GuiObject::GuiObject(int notSelectable, int sizeFixed)
 GuiObject::GuiObject(TiXmlElement* element, int notSelectable, int sizeFixed) : GuiObject(notSelectable, sizeFixed)
 {
     m_element = element;
-    if (element)
-        RunElementLoader(element, ClassName<GuiObject>(), [this](TiXmlElement* e) { return LoadFromXML(e); });
+    ConnectXMLLoader(element, this, &GuiObject::LoadFromXML);
 }
 
 GuiObject::~GuiObject()
@@ -640,7 +639,14 @@ void GuiObject::InvokeHandlers(Signal::Base& signal, unsigned typeId, GuiObject*
 void GuiObject::DeliverToConnected(Signal::Base& signal, GuiObject* target)
 {
     const std::size_t end = signal.GetTargets().size();
+    // A handler may destroy an object collected after its own.
+    std::vector<boost::weak_ptr<void>> lives;
+    lives.reserve(end);
+    for (std::size_t i = 0; i < end; ++i)
+        lives.push_back(signal.GetTargets()[i].object->GetLifeToken());
     for (std::size_t i = 0; i < end; ++i) {
+        if (lives[i].expired())
+            continue;
         const Signal::Target entry = signal.GetTargets()[i];
         GuiObject* object = target ? target : entry.object;
         Signal::Positional* positional =
@@ -1021,30 +1027,7 @@ void GuiObject::LeaveParent()
         m_parent->RemoveChild(this, false);
 }
 
-void GuiObject::ConnectXMLSlots(Signal::Base*, GuiObject*)
-{
-    // "Connect" elements are wired by the XML connection code, which the build does not hold yet.
-}
-
 // ---- loading from XML --------------------------------------------------------------------------
-
-void GuiObject::RunElementLoader(TiXmlElement* element, const std::string& typeName, const ElementLoader& loader)
-{
-    m_elementLoaders.push_back(loader);
-    SetTypeName(typeName);
-    const bool wasLoading = IsLoading();
-    SetLoading(true);
-    bool loaded = false;
-    try {
-        loaded = loader(element);
-    } catch (...) {
-        SetLoading(wasLoading);
-        throw;
-    }
-    SetLoading(wasLoading);
-    if (!loaded)
-        throw XMLLoadSaveException();
-}
 
 bool GuiObject::LoadFromXML(TiXmlElement* element)
 {

@@ -33,6 +33,13 @@ class SelectObject;
 class ScreenManagerNotReady : public std::exception {
 };
 
+// The outcome of wiring one named connection; message says why it failed.
+struct ConnectionResult {
+    bool ok = false;
+    boost::signals2::connection connection;
+    std::string message;
+};
+
 // The root class of every visible object: identity, place in the tree, rectangle relative to the
 // parent, visibility, selection and press state, alpha, tooltip, connected handlers and tab stops.
 //
@@ -170,24 +177,44 @@ public:
     void CreateToolTip(const std::string& text);
     bool FindSelectedChild(std::vector<GuiObject*>::iterator& position);
     bool IsFirstChild(std::vector<GuiObject*>::iterator position);
+    bool IsAutoSized() const { return m_autoSized; }
 
     // The XML reader of this class level: "GlobalName", "Name", "Alpha", "ToolTip"; always true.
     bool LoadFromXML(TiXmlElement* element);
-    // Wires "Connect" elements when ConnectXMLSlots is delivered.
+    // Wires this object's not yet connected "Connect" elements when ConnectXMLSlots is delivered;
+    // the first failure throws XMLLoadSave::XMLLoadSaveException and leaves the rest unconnected.
     void ConnectXMLSlots(Signal::Base* signal, GuiObject* object);
-    // Adds loader to this object's element loaders and runs it once with the load wrapper, under
-    // typeName; a false result throws XMLLoadSave::XMLLoadSaveException.
-    void RunElementLoader(TiXmlElement* element, const std::string& typeName, const ElementLoader& loader);
+    ConnectionResult ConnectXMLSlot(TiXmlElement* connect);
+    // Connects the slot registered as slotName, bound to slotObject, to this object's signals
+    // named signalName from any sender, for as long as slotObject lives.
+    ConnectionResult ConnectSlot(const std::string& signalName, const std::string& slotName, GuiObject* slotObject);
+    // This object's signals named signalName switch its host's screen manager to screenName.
+    // Throws ScreenManagerNotReady when the window has no screen manager yet.
+    ConnectionResult ConnectScreenSlot(const std::string& signalName, const std::string& screenName,
+                                       bool addToBackStack);
+    // The object named name, searched outwards from this one, when it is a T; otherwise null and
+    // a warning in the log.
+    template <class T>
+    T* GetXMLObject(const std::string& name)
+    {
+        T* found = dynamic_cast<T*>(FindXMLObject(name));
+        if (!found)
+            ReportMissingXMLObject(name);
+        return found;
+    }
+    // Loaders run once, when their class level connects them; kept for the object's life.
+    void AddElementLoader(const ElementLoader& loader) { m_elementLoaders.push_back(loader); }
 
 protected:
     void SetTakesFocus(bool takesFocus) { m_takesFocus = takesFocus; }
     void SetDrawOnTop(bool drawOnTop) { m_drawOnTop = drawOnTop; }
     void SetKeepSelectionOnDeactivate(bool keep) { m_keepSelectionOnDeactivate = keep; }
     void SetAutoSized(bool autoSized) { m_autoSized = autoSized; }
-    bool IsAutoSized() const { return m_autoSized; }
     Point GetPressPoint() const { return m_pressPoint; }
 
 private:
+    GuiObject* FindXMLObject(const std::string& name);
+    static void ReportMissingXMLObject(const std::string& name);
     void InvokeHandlers(Signal::Base& signal, unsigned typeId, GuiObject* sender, GuiObject* object);
     bool RunBuiltInHandler(Signal::Base& signal, GuiObject* object);
     bool HasBuiltInRoute(unsigned typeId);
@@ -231,14 +258,16 @@ private:
     boost::shared_ptr<void> m_lifeToken;
 };
 
-// Adds T's XML reader to object's element loaders and runs it once under T's registered class
-// name. Does nothing when element or object is null.
+// Adds T's XML reader to object's element loaders and runs it once through the load wrapper, under
+// T's registered class name; a false result throws XMLLoadSave::XMLLoadSaveException. Does nothing
+// when element or object is null.
 template <class T>
 void ConnectXMLLoader(TiXmlElement* element, T* object, bool (T::*reader)(TiXmlElement*))
 {
     if (!element || !object)
         return;
-    object->RunElementLoader(element, ClassName<T>(), [object, reader](TiXmlElement* e) { return (object->*reader)(e); });
+    object->AddElementLoader([object, reader](TiXmlElement* e) { return (object->*reader)(e); });
+    object->Load(element, object, ClassName<T>(), reader);
 }
 
 // Connects member of object to receiver's handlers for signal type S from sender (null: any

@@ -283,7 +283,7 @@ TEST(SignalDelivery, ShowAndHideAreBuiltInRoutes)
     Show show;
     Deliver(ui.window, show);
     EXPECT_TRUE(ui.button.IsVisible());
-    EXPECT_FALSE(ui.manager.GetDirtyRects().empty());
+    EXPECT_FALSE(ui.manager.GetDirtyRegion().IsEmpty());
 }
 
 TEST(SignalDelivery, DeactivationClearsSelectionAndTheHeldButtons)
@@ -323,4 +323,30 @@ TEST(SignalDelivery, AnObjectThatTakesTheFocusGetsItOnPress)
         if (line.find(" slot ") != std::string::npos)
             slots.push_back(line);
     EXPECT_EQ(slots, (Log{"button slot FocusChange for button", "button slot FocusChange for button"}));
+}
+
+TEST(SignalDelivery, AnObjectDestroyedByAnEarlierHandlerIsSkipped)
+{
+    Log log;
+    Probe window("window", &log, {0, 0, 100, 100});
+    window.SetHasOwnWindow(true);
+    auto doomed = std::make_unique<Probe>("doomed", &log);
+    struct Destroyer : Probe {
+        using Probe::Probe;
+        std::unique_ptr<Probe>* victim = nullptr;
+        void Destroy(Orv::Signal::Base*, GuiObject*) { victim->reset(); }
+    } destroyer("destroyer", &log);
+    destroyer.victim = &doomed;
+    window.AddChild(&destroyer, false);
+    window.AddChild(doomed.get(), false);
+    ConnectSignal<Timer>(&destroyer, &Destroyer::Destroy, &destroyer, nullptr);
+    ConnectSignal<Timer>(doomed.get(), &Probe::Record, doomed.get(), nullptr);
+    ConnectSignal<Timer>(&window, &Probe::Record, &window, nullptr);
+
+    Timer tick(0);
+    Deliver(window, tick);
+
+    EXPECT_EQ(doomed, nullptr);
+    EXPECT_EQ(log, (Log{"window slot Timer for window"}));
+    EXPECT_EQ(window.GetChildren(), (std::vector<GuiObject*>{&destroyer}));
 }

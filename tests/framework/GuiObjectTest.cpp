@@ -297,8 +297,8 @@ TEST(GuiObjectHost, RedrawInvalidatesTheAbsoluteRectangleOfTheOwningWindowsManag
     tree.panel.AddChild(&empty, false);
     empty.Redraw();  // nothing to paint
 
-    EXPECT_EQ(appManager.GetDirtyRects(), (std::vector<Rect>{{15, 26, 30, 10}}));
-    EXPECT_EQ(childManager.GetDirtyRects(), (std::vector<Rect>{{7, 8, 10, 10}}));
+    EXPECT_EQ(appManager.GetDirtyRegion(), Region(RectI{15, 26, 30, 10}));
+    EXPECT_EQ(childManager.GetDirtyRegion(), Region(RectI{7, 8, 10, 10}));
     EXPECT_EQ(tree.button.GetHostWnd(), &appManager);
 }
 
