@@ -142,6 +142,7 @@ public:
     void SetHasOwnWindow(bool hasOwnWindow) { m_hasOwnWindow = hasOwnWindow; }
     GuiObject* GetHostWindowObject();
     TiXmlElement* GetXmlElement() { return m_element; }
+    void SetXmlElement(TiXmlElement* element) { m_element = element; }  // not owned
     std::vector<GuiObject*>& GetChildren() { return m_children; }
     GuiObject* GetParent() { return m_parent; }
     // Takes this object out of its parent's children, when that parent still lives.

@@ -426,6 +426,23 @@ bool ScreenManager::OnDropFile(const std::string& path, int x, int y)
     return m_needsRedraw;
 }
 
+void ScreenManager::OnHostWindowMoved(int x, int y)
+{
+    if (DllGlobalObjectFactoryInstance().IsClearing())
+        return;
+    Signal::HostWindowMoved signal(x, y);
+    if (m_root) {
+        EmitToScreen(signal, m_root, false);
+        signal.ClearTargets();
+    }
+    for (auto& named : m_screens) {
+        if (!named.second.screen)
+            continue;
+        EmitToScreen(signal, named.second.screen, false);
+        signal.ClearTargets();
+    }
+}
+
 bool ScreenManager::OnTimer()
 {
     ScopedGuiLock lock;

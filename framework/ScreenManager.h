@@ -108,6 +108,9 @@ public:
     bool OnMouseWheel(int screenX, int screenY, int delta);  // the point in screen coordinates
     bool OnKey(std::uint32_t code);  // a character, or a virtual-key code with bit 31 set
     bool OnDropFile(const std::string& path, int x, int y);
+    // Tells the root window and every built screen where the host went (screen coordinates),
+    // without the GUI lock; nothing while the object factory is clearing.
+    void OnHostWindowMoved(int x, int y);
     // Drops pending screens, then sends Timer (milliseconds since this manager was made).
     bool OnTimer();
 

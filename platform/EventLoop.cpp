@@ -89,6 +89,11 @@ void UnregisterNativeWindow(std::uint32_t sdlId)
     Windows().erase(sdlId);
 }
 
+std::size_t LiveNativeWindowCount()
+{
+    return Windows().size();
+}
+
 void PumpEvents()
 {
     SDL_Event e;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class NativeWindow;
@@ -27,3 +28,4 @@ void TickWindows();
 // The window registry the loop dispatches through; NativeWindow keeps itself in it.
 void RegisterNativeWindow(std::uint32_t sdlId, NativeWindow* window);
 void UnregisterNativeWindow(std::uint32_t sdlId);
+std::size_t LiveNativeWindowCount();

@@ -200,6 +200,13 @@ HostWindow::ScreenPoint NativeWindow::ClientOrigin() const
     return origin;
 }
 
+HostWindow::ScreenPoint NativeWindow::CursorPosition()
+{
+    ScreenPoint point;
+    SDL_GetGlobalMouseState(&point.x, &point.y);
+    return point;
+}
+
 bool NativeWindow::IsLeftControlDown() const
 {
     return (SDL_GetModState() & KMOD_LCTRL) != 0;

@@ -69,6 +69,8 @@ public:
     void ReleaseCapture() override { Capture(false); }
     bool IsLeftControlDown() const override;
 
+    static ScreenPoint CursorPosition();  // the pointer on the screen
+
     Kind GetKind() const { return m_kind; }
     NativeWindow* GetParent() const { return m_parent; }
     RectI WindowRect() const;   // screen coordinates (borderless: the client area)

@@ -17,10 +17,10 @@ public:
     ~Tracked() override { g_destroyed = true; }
 };
 
-// Outside the test rig there is no display; the dummy video driver serves then.
+// These tests need no display: the dummy video driver serves, in the rig too.
 class VideoEnvironment : public testing::Environment {
 public:
-    void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 0); }
+    void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
 };
 const testing::Environment* const g_video = testing::AddGlobalTestEnvironment(new VideoEnvironment);
 

@@ -1,0 +1,58 @@
+#include "framework/FrameworkRegistration.h"
+
+#include "framework/GlobalObjectFactory.h"
+#include "framework/GridLayout.h"
+#include "framework/GuiLock.h"
+#include "framework/Image.h"
+#include "framework/Screen.h"
+#include "framework/Signals.h"
+#include "framework/TitleWindow.h"
+#include "framework/Window.h"
+
+void RegisterFrameworkClasses()
+{
+    using namespace Orv;
+    namespace S = Orv::Signal;
+
+    RegisterSlot<GridLayout, S::ScreenActivation>("Orv::GridLayout::SlotRestartAnimation",
+                                                  &GridLayout::SlotRestartAnimation);
+    RegisterSlot<GuiObject, S::Base>("Orv::GuiObject::SlotShow", &GuiObject::SlotShow);
+    RegisterSlot<GuiObject, S::Base>("Orv::GuiObject::SlotHide", &GuiObject::SlotHide);
+
+    GuiLock();
+
+    RegisterSignal<S::Hide>("Orv::Signal::Hide");
+    RegisterSignal<S::Show>("Orv::Signal::Show");
+    RegisterSignal<TextValidate::Validate>("Orv::TextValidate::Validate");
+    RegisterSignal<S::LeftButtonDown>("Orv::Signal::LeftButtonDown");
+    RegisterSignal<S::RightButtonDown>("Orv::Signal::RightButtonDown");
+    RegisterSignal<S::Activate>("Orv::Signal::Activate");
+    RegisterSignal<S::String>("Orv::Signal::String");
+    RegisterSignal<S::ScreenActivation>("Orv::Signal::ScreenActivation");
+    RegisterSignal<S::ObjectSelected>("Orv::Signal::ObjectSelected");
+    RegisterSignal<S::ObjectDeselected>("Orv::Signal::ObjectDeselected");
+    RegisterSignal<S::ObjectVisibilityChange>("Orv::Signal::ObjectVisibilityChange");
+    RegisterSignal<S::EditBoxSignal>("Orv::Signal::EditBoxSignal");
+    RegisterSignal<Window::CloseSignal>("Orv::Window::CloseSignal");
+    RegisterSignal<Window::VisibleSignal>("Orv::Window::VisibleSignal");
+    RegisterSignal<S::ObjectReady>("Orv::Signal::ObjectReady");
+
+    RegisterClass<Screen>("Orv::Screen", "$ORV/Objects/Screen/Screen.xml",
+                          [](TiXmlElement* element) { return new Screen(element); });
+    RegisterClass<Window>("Orv::Window", "$ORV/Objects/Window/Window.xml",
+                          [](TiXmlElement* element) { return new Window(element); });
+    RegisterClass<GridLayout>("Orv::GridLayout", "$ORV/Objects/GridLayout/GridLayout.xml",
+                              [](TiXmlElement* element) { return new GridLayout(element, true); });
+    RegisterClass<Image>("Orv::Image", "$ORV/Objects/Image/Image.xml",
+                         [](TiXmlElement* element) { return new Image(element); });
+    RegisterClass<TitleWindow>("Orv::TitleWindow", "$ORV/Objects/TitleWindow/TitleWindow.xml",
+                               [](TiXmlElement* element) { return new TitleWindow(element); });
+
+    RegisterSlot<Screen, S::Base>("Orv::Screen::SlotScreenBack", &Screen::SlotScreenBack);
+    RegisterSlot<Screen, S::Base>("Orv::Screen::SlotResetBackStack", &Screen::SlotResetBackStack);
+    RegisterSlot<Window, S::Base>("Orv::Window::CloseSlot", &Window::CloseSlot);
+    RegisterSlot<Window, S::Base>("Orv::Window::HideSlot", &Window::HideSlot);
+    RegisterSlot<Window, S::Base>("Orv::Window::MinimizeSlot", &Window::MinimizeSlot);
+    RegisterSlot<Window, S::Base>("Orv::Window::MaxRestoreSlot", &Window::MaxRestoreSlot);
+    RegisterSlot<Window, S::Base>("Orv::Window::ToggleVisibilitySlot", &Window::ToggleVisibilitySlot);
+}

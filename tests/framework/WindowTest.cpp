@@ -1,0 +1,428 @@
+#include "framework/AppWindow.h"
+#include "framework/FrameworkRegistration.h"
+#include "framework/GlobalObjectFactory.h"
+#include "framework/OrvWnd.h"
+#include "framework/Signals.h"
+#include "framework/TitleWindow.h"
+#include "framework/Window.h"
+#include "framework/xml/DocMap.h"
+#include "framework/xml/XMLLoadSave.h"
+#include "framework/xml/XmlDocument.h"
+#include "platform/Clock.h"
+#include "platform/EventLoop.h"
+#include "platform/NativeWindow.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Orv::AppWindow;
+using Orv::GuiObject;
+using Orv::Window;
+namespace S = Orv::Signal;
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        unsetenv("QUORIL_EDIT_XML");
+        StartVideo();
+        DllDocMapInstance().SetApplicationRoot(TUNER_FIXTURES_DIR "/windows/app");
+        DllDocMapInstance().SetLibraryRoot(TUNER_FIXTURES_DIR "/windows/lib");
+        RegisterFrameworkClasses();
+    }
+
+    TiXmlElement* Load(const std::string& name)
+    {
+        TiXmlElement* root = m_loader.LoadXMLFile(name, nullptr, false);
+        EXPECT_NE(root, nullptr) << name;
+        return root;
+    }
+
+    static NativeWindow& Native(Window& window) { return *window.GetHostWindow()->GetNative(); }
+
+private:
+    XMLLoadSave m_loader;
+};
+
+TEST_F(WindowTest, LoadingMakesAHiddenThenShownNativeWindowAtTheXmlPlace)
+{
+    Window window(Load("Parent.xml"));
+    ASSERT_NE(window.GetHostWindow(), nullptr);
+    EXPECT_EQ(Native(window).WindowRect(), (RectI{100, 50, 300, 200}));
+    EXPECT_TRUE(Native(window).IsVisible());
+    EXPECT_EQ(window.GetTitle(), "Parent");
+    EXPECT_TRUE(window.HasOwnWindow());
+    EXPECT_EQ(window.GetHostWnd()->GetRootObject(), &window);
+}
+
+TEST_F(WindowTest, ALowerCaseTypeIsABadWindowTypeAndLeavesNoNativeWindow)
+{
+    const std::size_t before = LiveNativeWindowCount();
+    EXPECT_THROW(Window window(Load("BadType.xml")), XMLLoadSave::XMLLoadSaveException);
+    EXPECT_EQ(LiveNativeWindowCount(), before);
+}
+
+// A title window without its content document fails after its native window, its global name and
+// its place in the document's context exist; none of them may outlive the failure.
+TEST_F(WindowTest, AConstructionThatFailsLateUndoesTheNativeWindowAndTheRegistrations)
+{
+    const std::size_t before = LiveNativeWindowCount();
+    TiXmlElement* element = Load("Untitled.xml");
+    EXPECT_THROW(Orv::TitleWindow window(element), XMLLoadSave::XMLLoadSaveException);
+    EXPECT_EQ(LiveNativeWindowCount(), before);
+    EXPECT_EQ(DllGlobalObjectFactoryInstance().FindGlobalObject("Untitled"), nullptr);
+    EXPECT_EQ(GetApplicationWindow(element->GetDocument()), nullptr);
+    EXPECT_EQ(GetHostScreenManager(element->GetDocument()), nullptr);
+    TickWindows();  // no timer reaches the dead window
+}
+
+TEST_F(WindowTest, ResizeAndSetPositionKeepTheHostInStep)
+{
+    Window window(Load("Parent.xml"));
+    struct Case {
+        const char* what;
+        int width;
+        int height;
+        bool expected;
+        RectI host;
+    };
+    const Case resizes[] = {
+        {"the current size", 300, 200, true, {100, 50, 300, 200}},
+        {"a new size", 320, 240, true, {100, 50, 320, 240}},
+    };
+    for (const Case& c : resizes) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(window.Resize(c.width, c.height), c.expected);
+        EXPECT_EQ(Native(window).WindowRect(), c.host);
+        EXPECT_EQ(window.GetWidth(), c.host.width);
+    }
+    EXPECT_TRUE(window.SetPosition(7, 9));
+    EXPECT_EQ(Native(window).WindowRect(), (RectI{7, 9, 320, 240}));
+    EXPECT_EQ(window.GetX(), 7);
+
+    // Maximised: a resize to the object's own size is ignored, the host stays on the monitor.
+    window.Maximize();
+    const RectI monitor = Native(window).MonitorRect();
+    EXPECT_FALSE(window.SetPosition(monitor.x, monitor.y));
+    EXPECT_EQ(Native(window).WindowRect(), monitor);
+    window.Restore();
+    EXPECT_EQ(Native(window).WindowRect(), (RectI{7, 9, 320, 240}));
+
+    Window hostless(nullptr);
+    EXPECT_FALSE(hostless.Resize(10, 10));
+    EXPECT_EQ(hostless.GetWidth(), 0);
+    EXPECT_FALSE(hostless.SetPosition(3, 4));
+    EXPECT_EQ(hostless.GetX(), 3);
+}
+
+TEST_F(WindowTest, APopupStaysHiddenAfterLoadingAndIsKeptOnTheMonitor)
+{
+    TiXmlElement* root = Load("Popup.xml");
+    Window owner(root);
+    Window popup(root->FirstChildElement("Popup"));
+    EXPECT_FALSE(Native(popup).IsVisible());
+    EXPECT_EQ(Native(popup).GetKind(), NativeWindow::Kind::Popup);
+    const RectI monitor = Native(popup).MonitorRect();
+    struct Case {
+        int x;
+        int y;
+        RectI expected;
+    };
+    const Case cases[] = {
+        {10, 20, {110, 70, 50, 40}},  // relative to the owner
+        {monitor.width, monitor.height, {monitor.x + monitor.width - 50, monitor.y + monitor.height - 40, 50, 40}},
+        {-1000, -1000, {monitor.x, monitor.y, 50, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        popup.SetPosition(c.x, c.y);
+        EXPECT_EQ(Native(popup).WindowRect(), c.expected);
+    }
+}
+
+TEST_F(WindowTest, CloseHidesAWindowThatRunsNoLoopAndEmitsCloseSignal)
+{
+    Window window(Load("Parent.xml"));
+    int closed = 0;
+    struct Counter : GuiObject {
+        explicit Counter(int& count) : GuiObject(0, 0), count(count) {}
+        void Count(S::Base*, GuiObject*) { ++count; }
+        int& count;
+    } counter(closed);
+    Orv::ConnectSignal<Window::CloseSignal>(&window, &Counter::Count, &counter, nullptr);
+    window.Close();
+    EXPECT_FALSE(window.IsVisible());
+    EXPECT_FALSE(Native(window).IsVisible());
+    EXPECT_EQ(closed, 1);
+}
+
+// Records the modal run of a dialog over a parent window.
+class RecordingWindow : public Window {
+public:
+    RecordingWindow(TiXmlElement* element, std::vector<std::string>& journal) : Window(element), journal(journal) {}
+    bool SetPosition(int x, int y) override
+    {
+        journal.push_back("position " + std::to_string(x) + "," + std::to_string(y));
+        return Window::SetPosition(x, y);
+    }
+    void SetVisible(bool visible) override
+    {
+        journal.push_back(visible ? "show" : "hide");
+        Window::SetVisible(visible);
+    }
+    std::vector<std::string>& journal;
+};
+
+class Listener : public GuiObject {
+public:
+    Listener(std::vector<std::string>& journal, Window& dialog, Window& parent)
+        : GuiObject(0, 0), journal(journal), dialog(dialog), parent(parent)
+    {
+    }
+    void Connections(S::Base*, GuiObject*) { journal.push_back("connections"); }
+    void Ready(S::Base*, GuiObject*) { journal.push_back("ready"); }
+    void Activated(S::Base*, GuiObject*) { journal.push_back("focus"); }
+    void Tick(S::Base*, GuiObject*)
+    {
+        journal.push_back(std::string("loop, parent input ") +
+                          (parent.GetHostWindow()->GetNative()->IsInputEnabled() ? "on" : "off"));
+        dialog.Close();
+    }
+    std::vector<std::string>& journal;
+    Window& dialog;
+    Window& parent;
+};
+
+TEST_F(WindowTest, DoModalShowsConnectsRunsTheLoopAndGivesTheParentItsInputBack)
+{
+    Window parent(Load("Parent.xml"));
+    std::vector<std::string> journal;
+    RecordingWindow dialog(Load("Dialog.xml"), journal);
+    Listener listener(journal, dialog, parent);
+    Orv::ConnectSignal<S::ConnectXMLSlots>(&dialog, &Listener::Connections, &listener, nullptr);
+    Orv::ConnectSignal<S::ObjectReady>(&dialog, &Listener::Ready, &listener, nullptr);
+    Orv::ConnectSignal<S::WindowActivated>(&dialog, &Listener::Activated, &listener, nullptr);
+    Orv::ConnectSignal<S::Timer>(&dialog, &Listener::Tick, &listener, nullptr);
+    journal.clear();
+
+    dialog.DoModal(&parent);
+    journal.push_back(std::string("parent input ") +
+                      (parent.GetHostWindow()->GetNative()->IsInputEnabled() ? "on" : "off"));
+    const std::vector<std::string> expected = {
+        "position 130,90", "show", "connections", "connections", "ready", "focus", "loop, parent input off",
+        "parent input on"};
+    EXPECT_EQ(journal, expected);
+    EXPECT_TRUE(dialog.IsVisible());  // the caller hides it
+
+    // The loop is over: a later Close hides instead of ending a loop that no longer runs.
+    dialog.Close();
+    EXPECT_FALSE(dialog.IsVisible());
+}
+
+TEST_F(WindowTest, AReusedDialogOpensAtTheSamePlaceEveryTime)
+{
+    Window parent(Load("Parent.xml"));
+    std::vector<std::string> journal;
+    RecordingWindow dialog(Load("Dialog.xml"), journal);
+    Listener listener(journal, dialog, parent);
+    Orv::ConnectSignal<S::Timer>(&dialog, &Listener::Tick, &listener, nullptr);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        dialog.DoModal(&parent);
+        EXPECT_EQ(dialog.GetX(), 130);
+        EXPECT_EQ(dialog.GetY(), 90);
+        dialog.SetVisible(false);
+    }
+}
+
+TEST_F(WindowTest, MinimiseAndRestoreWorkWithoutAWindowManager)
+{
+    Window window(Load("Parent.xml"));
+    window.Minimize();
+    EXPECT_TRUE(window.IsMinimized());
+    window.GetHostWindow()->OnSize(0, 0);  // what a system may report for an icon
+    window.Restore();
+    EXPECT_FALSE(window.IsMinimized());
+    EXPECT_EQ(Native(window).WindowRect(), (RectI{100, 50, 300, 200}));
+    window.MaxRestoreSlot(nullptr, nullptr);
+    EXPECT_TRUE(window.IsMaximized());
+    window.MaxRestoreSlot(nullptr, nullptr);
+    EXPECT_FALSE(window.IsMaximized());
+}
+
+// ---- application window ----
+
+struct Drag {
+    enum Kind { Down, Move, Up } kind;
+    int x;
+    int y;
+};
+
+TEST_F(WindowTest, TheApplicationWindowIsDraggedAndResizedByItsHandles)
+{
+    struct Case {
+        const char* what;
+        const char* preserveAspect;
+        const char* minFactor;
+        std::vector<Drag> steps;
+        RectI expected;  // the window's place and size afterwards
+    };
+    const Case cases[] = {
+        {"a drag on Move moves", "false", "0", {{Drag::Down, 50, 10}, {Drag::Move, 60, 15}, {Drag::Up, 60, 15}},
+         {110, 55, 400, 200}},
+        {"a press outside the handles does nothing", "false", "0", {{Drag::Down, 200, 150}, {Drag::Move, 260, 190}},
+         {100, 50, 400, 200}},
+        {"a drag on Resize resizes", "false", "0", {{Drag::Down, 390, 190}, {Drag::Move, 410, 220}},
+         {100, 50, 420, 230}},
+        {"past the top-left the size stays at least 1", "false", "0.5",
+         {{Drag::Down, 390, 190}, {Drag::Move, -500, -500}}, {100, 50, 1, 1}},
+        {"with the aspect kept a press snaps the size", "true", "0", {{Drag::Down, 390, 100}}, {100, 50, 200, 100}},
+        {"the aspect follows the pointer's height", "true", "0", {{Drag::Down, 390, 100}, {Drag::Move, 0, 150}},
+         {100, 50, 300, 150}},
+        {"the minimum holds with the aspect kept", "true", "0.5",
+         {{Drag::Down, 390, 100}, {Drag::Move, 0, 30}}, {100, 50, 100, 50}},
+        {"after the button is up nothing follows", "false", "0",
+         {{Drag::Down, 390, 190}, {Drag::Up, 390, 190}, {Drag::Move, 500, 300}}, {100, 50, 400, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TiXmlElement* element = Load("Drag.xml");
+        element->SetAttribute("PreserveAspect", c.preserveAspect);
+        element->SetAttribute("ResizeMinFactor", c.minFactor);
+        AppWindow window(element);
+        OrvWnd& host = *window.GetHostWindow();
+        for (const Drag& step : c.steps) {
+            if (step.kind == Drag::Down)
+                host.OnLeftButtonDown(step.x, step.y);
+            else if (step.kind == Drag::Move)
+                host.OnMouseMove(step.x, step.y, true);
+            else
+                host.OnLeftButtonUp(step.x, step.y);
+        }
+        EXPECT_EQ((RectI{window.GetX(), window.GetY(), window.GetWidth(), window.GetHeight()}), c.expected);
+        EXPECT_EQ(Native(window).WindowRect(), c.expected);
+    }
+}
+
+TEST_F(WindowTest, TheMinimumAndTheAspectAreFixedAtTheFirstPress)
+{
+    TiXmlElement* element = Load("Drag.xml");
+    element->SetAttribute("PreserveAspect", "true");
+    element->SetAttribute("ResizeMinFactor", "0.25");
+    AppWindow window(element);
+    window.GetHostWindow()->OnLeftButtonDown(390, 100);  // snaps to 200 by 100
+    EXPECT_EQ(window.GetMinimumWidth(), 50);
+    EXPECT_EQ(window.GetMinimumHeight(), 25);
+    EXPECT_FLOAT_EQ(window.GetAspect(), 0.5f);
+    window.GetHostWindow()->OnLeftButtonUp(390, 100);
+    window.Resize(300, 300);
+    window.GetHostWindow()->OnLeftButtonDown(10, 290);
+    EXPECT_EQ(window.GetMinimumWidth(), 50);
+    EXPECT_FLOAT_EQ(window.GetAspect(), 0.5f);
+}
+
+// ---- tooltips ----
+
+class TipOwner : public GuiObject {
+public:
+    TipOwner() : GuiObject(0, 0) { SetPosition(0, 0), Resize(50, 50); }
+    int OnShowToolTip(S::Base* signal, GuiObject*) override
+    {
+        static_cast<S::ShowToolTip*>(signal)->claimedBy = this;
+        ++shown;
+        return 1;
+    }
+    bool ShowToolTip(bool show, const Orv::Point&) override
+    {
+        if (!show)
+            ++hidden;
+        return true;
+    }
+    int shown = 0;
+    int hidden = 0;
+};
+
+TEST_F(WindowTest, ATooltipClaimedByAnObjectThatDiesIsDroppedWithIt)
+{
+    FakeClock clock(0);
+    Window window(Load("ToolTip.xml"));
+    OrvWnd& host = *window.GetHostWindow();
+    auto owner = std::make_unique<TipOwner>();
+    window.AddChild(owner.get(), false);
+    const HostWindow::ScreenPoint cursor = NativeWindow::CursorPosition();
+    const RectI rect = Native(window).WindowRect();
+    const int x = cursor.x - rect.x;
+    const int y = cursor.y - rect.y;
+    ASSERT_TRUE(window.Contains(x, y)) << "the pointer must rest inside the window";
+    host.OnMouseMove(x, y, true);
+    clock.Advance(1000);
+    host.OnTimer();
+    EXPECT_EQ(owner->shown, 0);  // exactly one second is not yet a rest
+    clock.Advance(1);
+    host.OnTimer();
+    EXPECT_EQ(owner->shown, 1);
+    EXPECT_EQ(window.GetShownToolTipObject(), owner.get());
+
+    owner.reset();
+    EXPECT_EQ(window.GetShownToolTipObject(), nullptr);
+    clock.Advance(10000);
+    host.OnTimer();
+    host.OnMouseMove(x + 1, y, true);
+    host.OnLeftButtonDown(x, y);
+}
+
+TEST_F(WindowTest, AShownTooltipIsHiddenAfterFiveSecondsAndByAPress)
+{
+    FakeClock clock(0);
+    Window window(Load("ToolTip.xml"));
+    OrvWnd& host = *window.GetHostWindow();
+    TipOwner owner;
+    window.AddChild(&owner, false);
+    const HostWindow::ScreenPoint cursor = NativeWindow::CursorPosition();
+    const RectI rect = Native(window).WindowRect();
+    host.OnMouseMove(cursor.x - rect.x, cursor.y - rect.y, true);
+    clock.Advance(1001);
+    host.OnTimer();
+    ASSERT_EQ(owner.shown, 1);
+    clock.Advance(3999);
+    host.OnTimer();
+    EXPECT_EQ(owner.hidden, 0);
+    clock.Advance(1);
+    host.OnTimer();
+    EXPECT_EQ(owner.hidden, 1);
+    host.OnRightButtonDown(cursor.x - rect.x, cursor.y - rect.y);
+    EXPECT_EQ(window.GetShownToolTipObject(), nullptr);
+}
+
+// ---- registration ----
+
+TEST_F(WindowTest, TheFrameworkTypesAreRegisteredWithTheirDefaultDocuments)
+{
+    EXPECT_EQ(Orv::ClassName<Window>(), "Orv::Window");
+    EXPECT_EQ(Orv::ClassName<Orv::TitleWindow>(), "Orv::TitleWindow");
+    auto& factory = DllGlobalObjectFactoryInstance();
+    const char* signals[] = {"Orv::Signal::Hide", "Orv::TextValidate::Validate", "Orv::Window::CloseSignal",
+                             "Orv::Window::VisibleSignal", "Orv::Signal::ObjectReady"};
+    for (const char* name : signals) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(factory.GetSignalId(name), 0u);
+    }
+    Window window(Load("Parent.xml"));
+    const char* slots[] = {"Orv::Window::CloseSlot", "Orv::Window::HideSlot", "Orv::Window::MinimizeSlot",
+                           "Orv::Window::MaxRestoreSlot", "Orv::Window::ToggleVisibilitySlot"};
+    for (const char* name : slots) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(factory.GetSlot(name, &window, S::GetId<S::Activate>()));
+    }
+    EXPECT_EQ(window.GetTypeName(), "Orv::Window");
+}
+
+} // namespace
