@@ -30,6 +30,7 @@ inline std::vector<std::string>& Journal()
 class Recorder : public Orv::GuiObject {
 public:
     explicit Recorder(TiXmlElement* element) : GuiObject(element, 1, 0) {}
+    ~Recorder() override { Journal().push_back("destroyed " + GetName()); }
 
     void RecordSlot(Orv::Signal::Base* signal, Orv::GuiObject* object)
     {
