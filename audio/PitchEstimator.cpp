@@ -257,8 +257,11 @@ float EstimatePitch(const std::vector<float>& s, int n, float rate, int kernelCo
     const int t = SubharmonicCandidate(s, n, w, scratch.copy);
     const float f1 = RefinePeakFrequency(s, n, rate, t, kernelCount, kernels, scratch.scores);
     const float f2 = RefinePeakFrequency(s, n, rate, gmax, kernelCount, kernels, scratch.scores);
+    // A fixed 2 Hz is under 2 cents high up, where a wavering note's separately refined peaks part
+    // by more and the note read an octave high: the tolerance is the vote's, in bins.
+    const double tolerance = kVoteTolerance * binHz;
     for (int k = 2; k <= 3; ++k)
-        if (std::abs(std::trunc(k * static_cast<double>(f1) - f2)) < 2.0)
+        if (std::abs(k * static_cast<double>(f1) - f2) <= tolerance)
             return f1;
     return f2;
 }

@@ -98,7 +98,7 @@ public:
     const char* GetName() const override { return "MouseMove"; }
 };
 
-// The point is in screen coordinates, as the wheel event gives it.
+// The point is in window coordinates: the screen manager converts the wheel's screen point.
 class MouseWheel : public Positional {
 public:
     MouseWheel(int x, int y, int delta) : Positional(GetId<MouseWheel>(), x, y, false), delta(delta) {}

@@ -134,6 +134,30 @@ TEST(PitchEstimator, HarmonicToneIsDecidedByTheSpacingVote)
     EXPECT_EQ(HarmonicSpacingVote(sine, kBins, kPeakWidthBins, scratch), -1) << "a lone peak has no spacing";
 }
 
+TEST(PitchEstimator, AWaveringNoteWithItsFundamentalUnderTheSecondHarmonicReadsTheFundamental)
+{
+    // E6 with its fundamental 10 dB under the second harmonic and a 10-cent vibrato at 5.5 Hz, as
+    // an oboe plays it; the vote fails on three harmonics and the sub-harmonic check decides.
+    const double f0 = 1318.5;
+    const double amplitudes[] = {0.316, 1.0, 0.5};
+    FftAnalyser fft;
+    ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
+    for (int start = 0; start < 2000; start += 100) {
+        SCOPED_TRACE(testing::Message() << "window from sample " << start);
+        std::vector<float> samples(kSize);
+        double phase = 0.0;
+        for (int i = 0; i < kSize; ++i) {
+            const double cents = 10.0 * std::sin(2.0 * M_PI * 5.5 * (start + i) / kRate);
+            phase += 2.0 * M_PI * f0 * std::pow(2.0, cents / 1200.0) / kRate;
+            double v = 0.0;
+            for (int h = 0; h < 3; ++h)
+                v += amplitudes[h] * std::sin((h + 1) * phase);
+            samples[i] = static_cast<float>(0.1 * v);
+        }
+        EXPECT_NEAR(1200.0 * std::log2(fft.Process(samples) / f0), 0.0, 50.0);
+    }
+}
+
 TEST(PitchEstimator, RefinementMatchesTheKernelShape)
 {
     FftAnalyser fft;

@@ -17,6 +17,13 @@ public:
     ~Tracked() override { g_destroyed = true; }
 };
 
+// Outside the test rig there is no display; the dummy video driver serves then.
+class VideoEnvironment : public testing::Environment {
+public:
+    void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 0); }
+};
+const testing::Environment* const g_video = testing::AddGlobalTestEnvironment(new VideoEnvironment);
+
 } // namespace
 
 TEST(OrvInit, TheAccessorGivesOneInstance)
@@ -38,4 +45,18 @@ TEST(OrvInitDeathTest, DestructionLetsGoOfEveryObjectTheFactoryOwns)
             std::exit(g_destroyed && factory.IsClearing() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+}
+
+TEST(OrvInitDeathTest, StartUpWithoutADisplaySaysSoAndFails)
+{
+    // A fresh process: this one may have started its video already.
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            setenv("DISPLAY", ":97", 1);
+            StartOrvOrExit();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(EXIT_FAILURE), "Cannot open the display :97");
 }

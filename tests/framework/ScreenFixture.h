@@ -146,12 +146,11 @@ inline void RegisterScreenTypes()
 constexpr int kWidth = 200;
 constexpr int kHeight = 100;
 
-// A 200x100 host at screen position (300, 200) with its manager, a root window that fills it and
+// A 200x100 host at screen position (300, 200) on a fake clock, with its manager, a root window that fills it and
 // these screens declared: "tuner" (Tuner.xml), "metronome" (Metronome.xml), "temporary"
 // (Tuner.xml, destroyed on deactivation), "faulty" (Faulty.xml), "broken" (Broken.xml).
-class ScreenTest : public ::testing::Test {
-protected:
-    ScreenTest()
+struct ScreenScene {
+    ScreenScene()
     {
         unsetenv("QUORIL_EDIT_XML");  // the faulty files are faulty on purpose
         DllDocMapInstance().SetApplicationRoot(TUNER_FIXTURES_DIR "/screens");
@@ -168,7 +167,7 @@ protected:
         manager.AddScreenSpec("faulty", false, "StrictScreen", "Faulty.xml");
         manager.AddScreenSpec("broken", false, "TestScreen", "Broken.xml");
     }
-    ~ScreenTest() override
+    ~ScreenScene()
     {
         CurrentLog() = nullptr;
         DllGlobalObjectFactoryInstance().DropScope(&root);
@@ -195,6 +194,9 @@ protected:
     Orv::ScreenManager manager{&host};
     Recorder root{"root", {0, 0, kWidth, kHeight}};
     GfxWindowBuffer buffer{host};
+};
+
+class ScreenTest : public ::testing::Test, public ScreenScene {
 };
 
 } // namespace screen_fixture

@@ -1,0 +1,156 @@
+#include "platform/EventLoop.h"
+
+#include "platform/Clock.h"
+#include "platform/NativeWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct LoopFrame {
+    const NativeWindow* window;
+    bool ended;
+};
+
+std::map<std::uint32_t, NativeWindow*>& Windows()
+{
+    static std::map<std::uint32_t, NativeWindow*> windows;
+    return windows;
+}
+
+std::vector<LoopFrame*>& Frames()
+{
+    static std::vector<LoopFrame*> frames;
+    return frames;
+}
+
+std::uint32_t WindowIdOf(const SDL_Event& e)
+{
+    switch (e.type) {
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return e.key.windowID;
+    case SDL_TEXTINPUT: return e.text.windowID;
+    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEWHEEL: return e.wheel.windowID;
+    case SDL_DROPBEGIN:
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+    case SDL_DROPCOMPLETE: return e.drop.windowID;
+    default: return 0;
+    }
+}
+
+void Dispatch(SDL_Event& e)
+{
+    struct DropFileOwner {
+        char* file;
+        ~DropFileOwner() { SDL_free(file); }
+    } owner{(e.type == SDL_DROPFILE || e.type == SDL_DROPTEXT) ? e.drop.file : nullptr};
+    const auto found = Windows().find(WindowIdOf(e));
+    if (found != Windows().end() && e.type != SDL_DROPTEXT)
+        found->second->HandleEvent(&e);
+}
+
+} // namespace
+
+void StartVideo()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    // Without this SDL makes the window anew when its surface is taken, and the shape is lost.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const char* display = std::getenv("DISPLAY");
+        throw std::runtime_error(std::string("Cannot open the display ") + (display ? display : "(DISPLAY is not set)") +
+                                 ": " + SDL_GetError());
+    }
+    SDL_StartTextInput();
+}
+
+void RegisterNativeWindow(std::uint32_t sdlId, NativeWindow* window)
+{
+    Windows()[sdlId] = window;
+}
+
+void UnregisterNativeWindow(std::uint32_t sdlId)
+{
+    Windows().erase(sdlId);
+}
+
+void PumpEvents()
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        Dispatch(e);
+}
+
+void TickWindows()
+{
+    // A tick may close or destroy windows: look each one up again.
+    std::vector<std::uint32_t> ids;
+    for (const auto& entry : Windows())
+        ids.push_back(entry.first);
+    for (std::uint32_t id : ids) {
+        const auto found = Windows().find(id);
+        if (found != Windows().end())
+            found->second->Tick();
+    }
+}
+
+void RunModalLoop(NativeWindow& window)
+{
+    LoopFrame frame{&window, false};
+    Frames().push_back(&frame);
+    struct PopFrame {
+        ~PopFrame() { Frames().pop_back(); }
+    } pop;
+    std::int64_t nextTick = NowMs() + kTimerPeriodMs;
+    while (!frame.ended) {
+        const std::int64_t wait = std::max<std::int64_t>(0, nextTick - NowMs());
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(wait))) {
+            Dispatch(e);
+            while (!frame.ended && SDL_PollEvent(&e))
+                Dispatch(e);
+        }
+        const std::int64_t now = NowMs();
+        if (!frame.ended && now >= nextTick) {
+            TickWindows();
+            nextTick += kTimerPeriodMs;
+            // Late ticks are not caught up: the next one is a whole period away.
+            if (nextTick <= now)
+                nextTick = now + kTimerPeriodMs;
+        }
+    }
+}
+
+void EndModalLoop(NativeWindow& window)
+{
+    auto& frames = Frames();
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+        if ((*it)->window == &window && !(*it)->ended) {
+            (*it)->ended = true;
+            return;
+        }
+    }
+}
+
+bool IsInModalLoop(const NativeWindow& window)
+{
+    for (const LoopFrame* frame : Frames())
+        if (frame->window == &window && !frame->ended)
+            return true;
+    return false;
+}

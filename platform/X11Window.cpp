@@ -1,0 +1,108 @@
+#include "platform/X11Window.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+namespace X11Window {
+namespace {
+
+bool Info(void* sdlWindow, Display** display, Window* xwindow)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!sdlWindow || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow), &info) ||
+        info.subsystem != SDL_SYSWM_X11)
+        return false;
+    *display = info.info.x11.display;
+    *xwindow = info.info.x11.window;
+    return true;
+}
+
+} // namespace
+
+unsigned long XidOf(void* sdlWindow)
+{
+    Display* display = nullptr;
+    Window xwindow = 0;
+    return Info(sdlWindow, &display, &xwindow) ? xwindow : 0;
+}
+
+bool SetOverrideRedirect(void* sdlWindow)
+{
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!Info(sdlWindow, &display, &xwindow))
+        return false;
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(display, xwindow, CWOverrideRedirect, &attributes);
+    XFlush(display);
+    return true;
+}
+
+bool Reparent(void* childSdlWindow, void* parentSdlWindow, int x, int y)
+{
+    Display* display = nullptr;
+    Window child = 0;
+    Display* parentDisplay = nullptr;
+    Window parent = 0;
+    if (!Info(childSdlWindow, &display, &child) || !Info(parentSdlWindow, &parentDisplay, &parent))
+        return false;
+    XReparentWindow(display, child, parent, x, y);
+    XFlush(display);
+    return true;
+}
+
+bool MoveInParent(void* sdlWindow, int x, int y)
+{
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!Info(sdlWindow, &display, &xwindow))
+        return false;
+    XMoveWindow(display, xwindow, x, y);
+    XFlush(display);
+    return true;
+}
+
+bool SetShape(void* sdlWindow, const std::vector<RectI>& rects)
+{
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!Info(sdlWindow, &display, &xwindow))
+        return false;
+    std::vector<XRectangle> xrects;
+    xrects.reserve(rects.size());
+    for (const RectI& r : rects)
+        xrects.push_back(XRectangle{static_cast<short>(r.x), static_cast<short>(r.y),
+                                    static_cast<unsigned short>(r.width), static_cast<unsigned short>(r.height)});
+    XShapeCombineRectangles(display, xwindow, ShapeBounding, 0, 0, xrects.data(), static_cast<int>(xrects.size()),
+                            ShapeSet, YXBanded);
+    XFlush(display);
+    return true;
+}
+
+bool HasWindowManager(void* sdlWindow)
+{
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!Info(sdlWindow, &display, &xwindow))
+        return false;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == 0)
+        return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data);
+    const bool present = status == Success && data && count == 1;
+    if (data)
+        XFree(data);
+    return present;
+}
+
+} // namespace X11Window

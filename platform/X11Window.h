@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/Geometry.h"
+
+#include <vector>
+
+// The few X11 calls SDL does not offer, on the X window behind an SDL window (an SDL_Window*).
+// Off X11 (the dummy driver) each does nothing and reports false or 0. GUI thread only.
+namespace X11Window {
+
+unsigned long XidOf(void* sdlWindow);  // 0 off X11
+// Makes the window bypass the window manager, as menus and tooltips do; before it is mapped.
+bool SetOverrideRedirect(void* sdlWindow);
+// Puts child inside parent's window at (x, y) of the parent.
+bool Reparent(void* childSdlWindow, void* parentSdlWindow, int x, int y);
+bool MoveInParent(void* sdlWindow, int x, int y);
+// Cuts the window to the union of rects (client coordinates, disjoint, sorted top to bottom).
+bool SetShape(void* sdlWindow, const std::vector<RectI>& rects);
+// True when a window manager runs on the window's display.
+bool HasWindowManager(void* sdlWindow);
+
+} // namespace X11Window
