@@ -18,11 +18,12 @@
 // that points the document map there (app/ is the application folder, lib/ the library folder).
 namespace layout_fixture {
 
-// What the recorders saw, in order; cleared by the fixture.
+// What the recorders saw, in order; cleared by the fixture. Never destroyed: recorders that the
+// object factory still owns die at exit, after the function statics made later than the factory.
 inline std::vector<std::string>& Journal()
 {
-    static std::vector<std::string> journal;
-    return journal;
+    static auto* journal = new std::vector<std::string>;
+    return *journal;
 }
 
 // A leaf of the tree built from XML ("Test::Recorder") that writes its slots and layouts to the
