@@ -12,12 +12,27 @@ AudioCallbackRegistry::AudioCallbackRegistry()
 
 PortAudioCallback AudioCallbackRegistry::Register(AudioHandler handler)
 {
-    const std::size_t position = m_count.load(std::memory_order_relaxed);
-    if (position >= m_trampolines.size())
+    if (!handler)
+        return nullptr;
+    const std::size_t count = m_count.load(std::memory_order_relaxed);
+    for (std::size_t position = 0; position < count; ++position)
+        if (!m_handlers[position]) {
+            m_handlers[position] = std::move(handler);
+            return m_trampolines[position];
+        }
+    if (count >= m_trampolines.size())
         return nullptr;
     m_handlers.push_back(std::move(handler));
-    m_count.store(position + 1, std::memory_order_release);
-    return m_trampolines[position];
+    m_count.store(count + 1, std::memory_order_release);
+    return m_trampolines[count];
+}
+
+void AudioCallbackRegistry::Unregister(PortAudioCallback callback)
+{
+    const std::size_t count = m_count.load(std::memory_order_relaxed);
+    for (std::size_t position = 0; position < count; ++position)
+        if (m_trampolines[position] == callback)
+            m_handlers[position].clear();
 }
 
 int AudioCallbackRegistry::Dispatch(std::size_t position, void* input, void* output, unsigned long frames,

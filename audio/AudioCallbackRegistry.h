@@ -15,11 +15,12 @@ using AudioHandler = boost::function5<int, void*, void*, unsigned long, PaTimest
 
 // Routes eight fixed plain-function callbacks (the trampolines) to the function objects registered
 // in the same positions, so that a stream object can hand a plain function to the audio library.
-// Positions are taken for the life of the process and never given back.
+// A position is held until its owner gives it back (a Wave does when it is destroyed), so that no
+// trampoline calls into a destroyed object and a later Wave can have the position.
 //
-// Register runs on the GUI thread, before any stream with the returned callback is opened; the
-// trampolines run on the audio threads and read without a lock (a position is published only once
-// its handler is in place, and the handler storage never moves).
+// Register and Unregister run on the GUI thread while no stream with that position's callback is
+// open; the trampolines run on the audio threads and read without a lock (a position is published
+// only once its handler is in place, and the handler storage never moves).
 class AudioCallbackRegistry {
 public:
     static constexpr std::size_t kPositions = 8;
@@ -28,18 +29,18 @@ public:
     AudioCallbackRegistry(const AudioCallbackRegistry&) = delete;
     AudioCallbackRegistry& operator=(const AudioCallbackRegistry&) = delete;
 
-    // The trampoline of the next free position, or null when all eight are taken (nothing stored).
+    // The trampoline of the first free position, or null when all eight are taken (nothing stored).
     PortAudioCallback Register(AudioHandler handler);
+    // Frees the position of a trampoline that Register returned; its handler is destroyed.
+    void Unregister(PortAudioCallback callback);
 
     // Calls the handler in a position (0-based); 0 when that position has no handler.
     int Dispatch(std::size_t position, void* input, void* output, unsigned long frames, PaTimestamp outTime,
                  void* userData) const;
 
-    std::size_t HandlerCount() const { return m_count.load(std::memory_order_acquire); }
-
 private:
     std::vector<AudioHandler> m_handlers;  // reserved for every position once, so it never moves
-    std::atomic<std::size_t> m_count{0};
+    std::atomic<std::size_t> m_count{0};  // positions used so far; a freed one has an empty handler
     std::vector<PortAudioCallback> m_trampolines;
 };
 

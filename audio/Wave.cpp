@@ -7,6 +7,21 @@ namespace {
 // Capture buffers of a stream opened without a fixed length are cut to this many frames.
 constexpr unsigned long kMaxUnspecifiedInputFrames = 8192;
 
+// The default stream of the default device, but with the device's safer latency: neither the
+// tuner nor the metronome needs a quick answer, and a stream that falls behind clicks.
+bool DefaultDevice(PaDeviceIndex device, int channels, bool input, PaStreamParameters& parameters)
+{
+    const PaDeviceInfo* info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
+    if (!info)
+        return false;
+    parameters.device = device;
+    parameters.channelCount = channels;
+    parameters.sampleFormat = paFloat32;
+    parameters.suggestedLatency = input ? info->defaultHighInputLatency : info->defaultHighOutputLatency;
+    parameters.hostApiSpecificStreamInfo = nullptr;
+    return true;
+}
+
 } // namespace
 
 Wave::Wave()
@@ -23,8 +38,10 @@ Wave::Wave()
 
 Wave::~Wave()
 {
-    // The registry keeps calling into this object for as long as a stream runs.
+    // The registry calls into this object for as long as a stream runs, so the stream goes first.
     CloseOpenStream();
+    if (m_callback)
+        AudioCallbackRegistryInstance().Unregister(m_callback);
     // A failed start-up counted nothing; terminating anyway would end another object's session.
     m_lastError = m_initialised ? Pa_Terminate() : paNotInitialized;
 }
@@ -59,9 +76,14 @@ PaError Wave::Open(int inputChannels, int outputChannels, PaSampleFormat format,
     // Playback keeps its own stream buffer, so the device may use whatever buffers suit it; capture
     // asks for exactly framesPerBuffer, which its handlers rely on.
     const unsigned long deviceFrames = m_inputChannels > 0 ? framesPerBuffer : paFramesPerBufferUnspecified;
+    PaStreamParameters input{};
+    PaStreamParameters output{};
+    if ((m_inputChannels > 0 && !DefaultDevice(Pa_GetDefaultInputDevice(), m_inputChannels, true, input)) ||
+        (m_outputChannels > 0 && !DefaultDevice(Pa_GetDefaultOutputDevice(), m_outputChannels, false, output)))
+        return m_lastError = paDeviceUnavailable;
     PaStream* stream = nullptr;
-    m_lastError = Pa_OpenDefaultStream(&stream, m_inputChannels, m_outputChannels, paFloat32, sampleRate,
-                                       deviceFrames, &Wave::StreamCallback, this);
+    m_lastError = Pa_OpenStream(&stream, m_inputChannels > 0 ? &input : nullptr, m_outputChannels > 0 ? &output : nullptr,
+                                sampleRate, deviceFrames, paNoFlag, &Wave::StreamCallback, this);
     m_stream = m_lastError == paNoError ? stream : nullptr;
     return m_lastError;
 }

@@ -20,7 +20,7 @@
 // handed to the device (or taken from it) since the last start.
 //
 // The GUI thread owns the object; SetHandler and the open and start calls run while the stream is
-// stopped. A Wave must outlive its stream: the destructor closes a stream that is still open.
+// stopped. The destructor closes a stream that is still open and gives back the callback position.
 class Wave {
 public:
     // How StartWithHandler restarts the stream.
@@ -37,7 +37,8 @@ public:
 
     // Pa_StopStream: waits for queued buffers. WaveOut aborts instead.
     virtual PaError Stop();
-    // Opens the default devices; closes a stream this object still has open first. numberOfBuffers
+    // Opens the default devices with their high (safe) latency; closes a stream this object still
+    // has open first; paDeviceUnavailable when there is no default device. numberOfBuffers
     // is accepted for the callers' sake: the library picks its own buffering. Only paFloat32 is
     // handled (anything else gives paSampleFormatNotSupported).
     virtual PaError Open(int inputChannels, int outputChannels, PaSampleFormat format, double sampleRate,
@@ -81,7 +82,7 @@ private:
     PaStream* m_stream = nullptr;
     PaError m_lastError = paNoError;
     bool m_initialised = false;  // this object's Pa_Initialize succeeded and needs its Pa_Terminate
-    PortAudioCallback m_callback = nullptr;  // null when the registry was full
+    PortAudioCallback m_callback = nullptr;  // null when all eight positions were taken
     AudioHandler m_handler;
     void* m_userData;
 

@@ -25,7 +25,19 @@ TEST(AudioCallbackRegistry, HandsOutTheEightTrampolinesInOrderAndNoNinth)
         EXPECT_EQ(registry.Register(Returning(position)), kTrampolines[position]);
     }
     EXPECT_EQ(registry.Register(Returning(9)), nullptr);
-    EXPECT_EQ(registry.HandlerCount(), 8u);
+}
+
+TEST(AudioCallbackRegistry, APositionGivenBackIsHandedOutAgainAndCallsNothingMeanwhile)
+{
+    AudioCallbackRegistry registry;
+    for (int position = 0; position < 8; ++position)
+        registry.Register(Returning(position + 1));
+    registry.Unregister(kTrampolines[2]);
+    EXPECT_EQ(registry.Dispatch(2, nullptr, nullptr, 512, 0.0, nullptr), 0);
+    EXPECT_EQ(registry.Dispatch(3, nullptr, nullptr, 512, 0.0, nullptr), 4);
+    EXPECT_EQ(registry.Register(Returning(30)), kTrampolines[2]);
+    EXPECT_EQ(registry.Dispatch(2, nullptr, nullptr, 512, 0.0, nullptr), 30);
+    EXPECT_EQ(registry.Register(Returning(9)), nullptr);
 }
 
 TEST(AudioCallbackRegistry, DispatchesToThePositionsHandlerWithTheArgumentsUnchanged)

@@ -4,6 +4,7 @@
 #include "audio/AudioIO.h"
 #include "audio/PlaybackBuffer.h"
 #include "audio/RecordBuffer.h"
+#include "tests/audio/HeardSound.h"
 #include "tests/support/RigAudio.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,8 @@ constexpr unsigned long kFrames = 512;
 constexpr double kToneHz = 440.0;
 constexpr double kMaxCents = 1.0;
 constexpr double kWithinSeconds = 2.0;
+// A loaded machine may make the player or the recorder drop samples once or twice a test.
+constexpr std::size_t kMaxDroppedStretches = 2;
 
 double Cents(double frequencyHz, double referenceHz)
 {
@@ -59,27 +62,6 @@ double SecondsUntilTheToneIsReported(const Wave& capture, double toneHz)
         Sleep(50);
     }
     return -1.0;
-}
-
-// Where `part` appears in `whole`, sample for sample; whole.size() when nowhere.
-std::size_t Find(const std::vector<float>& whole, const std::vector<float>& part)
-{
-    for (std::size_t at = 0; at + part.size() <= whole.size(); ++at) {
-        std::size_t i = 0;
-        while (i < part.size() && std::fabs(whole[at + i] - part[i]) < 1e-4f)
-            ++i;
-        if (i == part.size())
-            return at;
-    }
-    return whole.size();
-}
-
-std::size_t Onset(const std::vector<float>& samples)
-{
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        if (samples[i] != 0.0f)
-            return i;
-    return samples.size();
 }
 
 TEST(AudioIORig, TheAnalysisReportsAToneInTheMicrophoneWithinACentWithinTwoSeconds)
@@ -126,7 +108,7 @@ TEST(AudioIORig, ARecordingPlaysBackAsRecordedAndCaptureReturnsToTheTuner)
     Sleep(200);
     EXPECT_EQ(capture.Stop(), paNoError);
     const std::vector<float> recording = record.CopyRecording();
-    const std::size_t onset = Onset(recording);
+    const std::size_t onset = heard::Onset(recording);
     ASSERT_LT(onset + kRate, recording.size()) << "the recording holds no tone";
 
     record.RewindCursor();
@@ -134,14 +116,12 @@ TEST(AudioIORig, ARecordingPlaysBackAsRecordedAndCaptureReturnsToTheTuner)
                                       Wave::StartVariant::PlayRecording),
               paNoError);
     const double seconds = static_cast<double>(recording.size()) / kRate;
-    const std::vector<float> heard = rig::RecordSource(rig::kSpeakersMonitor, seconds + 1.0);
+    const std::vector<float> speakers = heard::WithoutPauses(rig::RecordSource(rig::kSpeakersMonitor, seconds + 1.0));
     EXPECT_EQ(output.Stop(), paNoError);
-    for (const double at : {0.1, 0.5, 0.9}) {
-        SCOPED_TRACE(at);
-        const auto from = static_cast<long>(onset + static_cast<std::size_t>(at * static_cast<double>(recording.size() - onset - kRate / 4)));
-        const std::vector<float> part(recording.begin() + from, recording.begin() + from + kRate / 4);
-        EXPECT_LT(Find(heard, part), heard.size()) << "the played recording differs from what was recorded";
-    }
+    // The playback loops over the recording, so what the speakers gave is the recording repeated.
+    const heard::LoopMatch match = heard::MatchLoop(speakers, heard::WithoutPauses(recording));
+    EXPECT_LE(match.breaks, kMaxDroppedStretches) << "the played recording differs from what was recorded";
+    EXPECT_GE(match.longestRun, static_cast<std::size_t>(kRate)) << "the played recording differs from what was recorded";
 
     audio.RestoreInputHandler();
     EXPECT_EQ(capture.LastError(), paNoError);

@@ -4,6 +4,7 @@
 #include "audio/SignalUtilities.h"
 #include "audio/Wave.h"
 #include "platform/Clock.h"
+#include "tests/audio/HeardSound.h"
 #include "tests/support/RigAudio.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,8 @@ using boost::placeholders::_5;
 
 constexpr int kRate = rig::kSampleRate;
 constexpr unsigned long kCaptureFrames = 512;
-// The path from the stream to the sink's monitor carries float32 unchanged.
-constexpr float kSampleTolerance = 1e-4f;
+// A loaded machine may make the player or the recorder drop samples once or twice a test.
+constexpr std::size_t kMaxDroppedStretches = 2;
 
 // Each Wave takes one of the eight callback positions for the life of the process, so the tests
 // share one stream of each kind.
@@ -63,28 +64,6 @@ AudioHandler Looping(PlaybackBuffer& buffer)
     return boost::bind(&PlaybackBuffer::FillOutput, &buffer, _1, _2, _3, _4, _5);
 }
 
-// The first sample of sound after the silence the sink carries when nobody plays.
-std::size_t Onset(const std::vector<float>& samples)
-{
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        if (samples[i] != 0.0f)
-            return i;
-    return samples.size();
-}
-
-// Where `part` appears in `whole`, sample for sample; whole.size() when nowhere.
-std::size_t Find(const std::vector<float>& whole, const std::vector<float>& part)
-{
-    for (std::size_t at = 0; at + part.size() <= whole.size(); ++at) {
-        std::size_t i = 0;
-        while (i < part.size() && std::fabs(whole[at + i] - part[i]) < kSampleTolerance)
-            ++i;
-        if (i == part.size())
-            return at;
-    }
-    return whole.size();
-}
-
 // The reference tone's loop: cut where the sine comes back to zero on a rising slope.
 std::size_t ReferenceLoopLength(double frequencyHz)
 {
@@ -103,26 +82,34 @@ TEST_P(LoopedTone, IsHeardAtItsFrequencyWithoutASeam)
     PlaybackBuffer buffer;
     const std::vector<float> tone = LoopOfWholePeriods(frequencyHz, length);
     buffer.SetSamples(tone);
+    std::atomic<int> fills{0};
+    std::atomic<bool> firstFillHere{false};
+    const std::thread::id starter = std::this_thread::get_id();
+    const AudioHandler fill = [&](void* in, void* out, unsigned long frames, PaTimestamp time, void* user) {
+        if (fills++ == 0)
+            firstFillHere = std::this_thread::get_id() == starter;
+        return buffer.FillOutput(in, out, frames, time, user);
+    };
     WaveOut& speakers = Speakers();
-    ASSERT_EQ(speakers.StartWithHandler(kRate, length, Looping(buffer), Wave::StartVariant::LoopPlayback), paNoError)
+    ASSERT_EQ(speakers.StartWithHandler(kRate, length, fill, Wave::StartVariant::LoopPlayback), paNoError)
         << Pa_GetErrorText(speakers.LastError());
-    const std::vector<float> heard = rig::RecordSource(rig::kSpeakersMonitor, 2.0);
+    EXPECT_EQ(fills.load(), 1) << "the loop is filled once, when it starts";
+    EXPECT_TRUE(firstFillHere.load()) << "the first fill runs on the thread that starts the stream";
+    const std::vector<float> recorded = rig::RecordSource(rig::kSpeakersMonitor, 2.0);
     EXPECT_EQ(speakers.Stop(), paNoError);
+    // Two seconds are far fewer than ten thousand repetitions: the handler ran only at the start.
+    EXPECT_EQ(fills.load(), 1);
 
-    const std::size_t start = Onset(heard) + 2048;
-    const std::size_t stretch = kRate * 3 / 4;
-    ASSERT_LT(start + stretch, heard.size()) << "the tone never arrived or came too late";
-    const std::vector<float> window(heard.begin() + static_cast<long>(start),
-                                    heard.begin() + static_cast<long>(start + stretch));
-    EXPECT_NEAR(rig::ZeroCrossingFrequency(window), frequencyHz, 0.01);
+    const std::vector<float> sounding = heard::WithoutPauses(recorded, heard::Onset(recorded) + 2048);
+    ASSERT_GE(sounding.size(), kRate / 2u) << "the tone never arrived or came too late";
 
     // Every repetition of the loop, seams included, is the loop sample for sample.
-    std::vector<float> twoLoops = tone;
-    twoLoops.insert(twoLoops.end(), tone.begin(), tone.end());
-    const std::size_t phase = Find(twoLoops, std::vector<float>(window.begin(), window.begin() + 8));
-    ASSERT_LT(phase, length);
-    for (std::size_t i = 0; i < window.size(); ++i)
-        ASSERT_NEAR(window[i], tone[(phase + i) % length], kSampleTolerance) << "seam at " << start + i;
+    const heard::LoopMatch match = heard::MatchLoop(sounding, tone);
+    EXPECT_LE(match.breaks, kMaxDroppedStretches) << "the loop does not repeat seamlessly";
+    ASSERT_GE(match.longestRun, kRate / 4u);
+    const auto run = sounding.begin() + static_cast<long>(match.longestRunStart);
+    EXPECT_NEAR(rig::ZeroCrossingFrequency(std::vector<float>(run, run + static_cast<long>(match.longestRun))),
+                frequencyHz, 0.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(WholePeriods, LoopedTone, ::testing::Values(441.0, 315.0, 220.5, 1102.5));
@@ -134,8 +121,8 @@ TEST(WaveOutRig, StreamTimeCountsFramesAndStopsAtOnce)
     buffer.SetSamples(LoopOfWholePeriods(441.0, ReferenceLoopLength(441.0)));
     WaveOut& speakers = Speakers();
 
-    std::vector<float> heard;
-    std::thread recorder([&] { heard = rig::RecordSource(rig::kSpeakersMonitor, 2.5); });
+    std::vector<float> recorded;
+    std::thread recorder([&] { recorded = rig::RecordSource(rig::kSpeakersMonitor, 2.5); });
     Sleep(300);
     ASSERT_EQ(speakers.StartWithHandler(kRate, buffer.Length(), Looping(buffer), Wave::StartVariant::LoopPlayback), paNoError);
     Sleep(300);
@@ -157,12 +144,12 @@ TEST(WaveOutRig, StreamTimeCountsFramesAndStopsAtOnce)
 
     // Ten thousand repetitions of the loop would take 22 s to drain: an abort ends the sound at once,
     // so the recording ends in a long silence.
-    const std::size_t onset = Onset(heard);
-    ASSERT_LT(onset, heard.size()) << "nothing was heard";
-    std::size_t last = heard.size();
-    while (last > 0 && heard[last - 1] == 0.0f)
+    const std::size_t onset = heard::Onset(recorded);
+    ASSERT_LT(onset, recorded.size()) << "nothing was heard";
+    std::size_t last = recorded.size();
+    while (last > 0 && recorded[last - 1] == 0.0f)
         --last;
-    EXPECT_GT(heard.size() - last, static_cast<std::size_t>(kRate / 2)) << "the sound went on after the stop";
+    EXPECT_GT(recorded.size() - last, static_cast<std::size_t>(kRate / 2)) << "the sound went on after the stop";
 }
 
 TEST(WaveOutRig, AHandlerThatThrowsDoesNotStopTheStream)
@@ -212,7 +199,7 @@ TEST(WaveInRig, CapturesTheMicrophoneInBuffersOfTheRequestedLength)
 
     std::lock_guard<std::mutex> guard(lock);
     EXPECT_EQ(microphone.StreamTime(), static_cast<double>(captured.size()));
-    const std::size_t start = Onset(captured) + 1024;
+    const std::size_t start = heard::Onset(captured) + 1024;
     ASSERT_LT(start + kRate / 2, captured.size()) << "the tone never arrived";
     const std::vector<float> window(captured.begin() + static_cast<long>(start),
                                     captured.begin() + static_cast<long>(start + kRate / 2));

@@ -2,6 +2,7 @@
 #include "audio/PlaybackBuffer.h"
 #include "audio/SampleBuffer.h"
 #include "audio/Wave.h"
+#include "tests/audio/AllocationCounter.h"
 
 #include <boost/bind/bind.hpp>
 
@@ -47,6 +48,32 @@ TEST(Wave, ItsCallbackReachesItsOwnHandlerThroughTheRegistry)
     ASSERT_NE(first.Callback(), second.Callback());
     EXPECT_EQ(first.Callback()(nullptr, nullptr, 512, 0.0, nullptr), 1);
     EXPECT_EQ(second.Callback()(nullptr, nullptr, 512, 0.0, nullptr), 2);
+}
+
+TEST(Wave, ADestroyedWaveGivesItsCallbackPositionBack)
+{
+    for (int i = 0; i < 2 * static_cast<int>(AudioCallbackRegistry::kPositions); ++i) {
+        SCOPED_TRACE(i);
+        WaveOut wave(44100, 512, false);
+        wave.SetHandler([i](void*, void*, unsigned long, PaTimestamp, void*) { return i; });
+        ASSERT_NE(wave.Callback(), nullptr);
+        EXPECT_EQ(wave.Callback()(nullptr, nullptr, 512, 0.0, nullptr), i);
+    }
+}
+
+TEST(Wave, TheCallbackChainToABufferAllocatesNothing)
+{
+    using namespace boost::placeholders;
+    WaveOut wave(44100, 512, false);
+    PlaybackBuffer tone;
+    tone.SetSamples(std::vector<float>(441, 0.25f));
+    wave.SetHandler(boost::bind(&PlaybackBuffer::FillOutput, &tone, _1, _2, _3, _4, _5));
+    std::vector<float> out(441);
+    StartCountingAllocations();
+    for (int i = 0; i < 100; ++i)
+        wave.Callback()(nullptr, out.data(), out.size(), 0.0, nullptr);
+    EXPECT_EQ(StopCountingAllocations(), 0);
+    EXPECT_EQ(out, std::vector<float>(441, 0.25f));
 }
 
 // Points the sound server at a socket nobody listens on, for as long as it lives.
