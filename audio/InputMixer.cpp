@@ -85,7 +85,14 @@ bool InputMixer::WatchControl(const MIXERLINEA& line, std::function<void(double)
     if (!GetLineControl(Backend(), Handle(), line, controlType, control))
         return false;
     const double value = ReadWatchValue(controlType, control.dwControlID);
-    if (value == -1.0)
+    // The server may record from none of the lines (a monitor as its default source); the record
+    // source must still be watchable, or no line could ever be selected.
+    const bool listControl =
+        controlType == MIXERCONTROL_CONTROLTYPE_MUX || controlType == MIXERCONTROL_CONTROLTYPE_MIXER;
+    MIXERCONTROLA recordSource;
+    std::vector<MIXERCONTROLDETAILS_LISTTEXT> items;
+    std::vector<std::uint32_t> values;
+    if (value == -1.0 && !(listControl && ReadRecordSourceItems(recordSource, items, values)))
         return false;
     return AddWatch(control.dwControlID, value, std::move(callback), controlType);
 }
@@ -125,14 +132,20 @@ bool InputMixer::SelectRecordSource(const MIXERLINEA& line)
     return false;
 }
 
+bool InputMixer::ReadRecordSourceItems(MIXERCONTROLA& control, std::vector<MIXERCONTROLDETAILS_LISTTEXT>& items,
+                                       std::vector<std::uint32_t>& values)
+{
+    return GetRecordSourceControl(control) && GetListTexts(Backend(), Handle(), control, items) &&
+           Backend().GetControlValues(Handle(), control.dwControlID, 1, control.cMultipleItems, values) &&
+           values.size() >= items.size();
+}
+
 int InputMixer::GetRecordSource(MIXERLINEA& line)
 {
     MIXERCONTROLA control;
     std::vector<MIXERCONTROLDETAILS_LISTTEXT> items;
     std::vector<std::uint32_t> values;
-    if (!GetRecordSourceControl(control) || !GetListTexts(Backend(), Handle(), control, items) || Handle() == 0 ||
-        !Backend().GetControlValues(Handle(), control.dwControlID, 1, control.cMultipleItems, values) ||
-        values.size() < items.size())
+    if (!ReadRecordSourceItems(control, items, values))
         return -1;
     std::vector<MIXERLINEA> lines;
     GetSourceLines(lines);
@@ -161,9 +174,7 @@ double InputMixer::IsRecordSource(const MIXERLINEA& line)
     MIXERCONTROLA control;
     std::vector<MIXERCONTROLDETAILS_LISTTEXT> items;
     std::vector<std::uint32_t> values;
-    if (!GetRecordSourceControl(control) || !GetListTexts(Backend(), Handle(), control, items) || Handle() == 0 ||
-        !Backend().GetControlValues(Handle(), control.dwControlID, 1, control.cMultipleItems, values) ||
-        values.size() < items.size())
+    if (!ReadRecordSourceItems(control, items, values))
         return -1.0;
     for (std::size_t i = 0; i < items.size(); ++i)
         if (items[i].dwParam1 == line.dwLineID && values[i] != 0)

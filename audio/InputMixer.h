@@ -59,6 +59,9 @@ public:
 private:
     // The recording destination's MUX control, else its MIXER control.
     bool GetRecordSourceControl(MIXERCONTROLA& control);
+    // That control with its items and their values (1 for the recording line).
+    bool ReadRecordSourceItems(MIXERCONTROLA& control, std::vector<MIXERCONTROLDETAILS_LISTTEXT>& items,
+                               std::vector<std::uint32_t>& values);
 };
 
 InputMixer& InputMixerInstance();

@@ -55,7 +55,7 @@ struct MIXERCONTROLDETAILS_LISTTEXT {
 };
 
 struct MIXERCAPSA {
-    std::string szPname;
+    std::string szPname;  // at most 31 bytes
     std::uint32_t cDestinations = 0;
 };
 

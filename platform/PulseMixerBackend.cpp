@@ -16,6 +16,7 @@ constexpr std::chrono::milliseconds kServerTimeout{1000};
 constexpr int kMaxDispatchesPerPump = 64;
 constexpr std::size_t kShortNameBytes = 15;
 constexpr std::size_t kLongNameBytes = 63;
+constexpr std::size_t kDeviceNameBytes = 31;
 constexpr const char* kDefaultSink = "@DEFAULT_SINK@";
 
 constexpr std::uint32_t kSpeakersDestination = 0;
@@ -547,7 +548,7 @@ bool PulseMixerBackend::GetDeviceCaps(int deviceId, MIXERCAPSA& caps)
     ServerQuery query;
     if (deviceId != 0 || !m_impl->Connect() || !m_impl->GetServer(query))
         return false;
-    caps.szPname = Truncated(query.serverName, kShortNameBytes * 2);
+    caps.szPname = Truncated(query.serverName, kDeviceNameBytes);
     caps.cDestinations = kDestinationCount;
     return true;
 }

@@ -110,6 +110,20 @@ TEST_F(InputMixerTest, SelectsOneRecordSourceOnceTheMuxIsWatched)
     EXPECT_TRUE(seen.empty()) << "the program's own selections call no callback";
 }
 
+TEST_F(InputMixerTest, SelectsALineWhenNoneRecordedBefore)
+{
+    card.backend->ChangeFromOutside(card.recordSource, {0, 0});  // say, the server records a monitor
+    card.backend->PumpNotices();
+    MIXERLINEA recording;
+    EXPECT_EQ(mixer.GetRecordSource(recording), -1);
+    WatchRecordSource();
+    EXPECT_TRUE(mixer.SelectRecordSource(Line(MIXERLINE_COMPONENTTYPE_SRC_LINE)));
+    EXPECT_EQ(card.backend->Values(card.recordSource), (std::vector<std::uint32_t>{0, 1}));
+    card.backend->ChangeFromOutside(card.recordSource, {1, 0});
+    card.backend->PumpNotices();
+    EXPECT_EQ(seen, std::vector<double>{MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE});
+}
+
 TEST_F(InputMixerTest, RefusesToSelectALineThatCannotRecord)
 {
     WatchRecordSource();

@@ -79,6 +79,18 @@ TEST_F(MixerRig, SelectingTheLineMakesItTheDefaultSourceAndTheCapturedOne)
     EXPECT_NEAR(CapturedFrequency(2.5), kLineTone, 0.1);
 }
 
+TEST_F(MixerRig, SelectsALineWhileTheServerRecordsAMonitor)
+{
+    Pactl(std::string("set-default-source ") + rig::kSpeakersMonitor);
+    InputMixer mixer(backend);
+    MIXERLINEA recording;
+    EXPECT_EQ(mixer.GetRecordSource(recording), -1) << "a monitor is no recording line";
+    ASSERT_TRUE(mixer.WatchControl(Line(mixer, MIXERLINE_COMPONENTTYPE_DST_WAVEIN), [](double) {},
+                                   MIXERCONTROL_CONTROLTYPE_MUX));
+    ASSERT_TRUE(mixer.SelectRecordSource(Line(mixer, MIXERLINE_COMPONENTTYPE_SRC_LINE)));
+    EXPECT_EQ(Pactl("get-default-source"), rig::kLineSource);
+}
+
 TEST_F(MixerRig, OutputVolumeShowsOnTheDefaultSink)
 {
     OutputMixer mixer(backend);
