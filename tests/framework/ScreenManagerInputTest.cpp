@@ -1,11 +1,15 @@
 #include "framework/ScreenManager.h"
 
+#include "framework/GuiLock.h"
 #include "framework/SignalTrigger.h"
+#include "platform/Clipboard.h"
 #include "tests/framework/ScreenFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <thread>
 
 using Orv::ScreenManager;
 using screen_fixture::Log;
@@ -309,4 +313,61 @@ TEST(ScreenManagerInput, ClipboardTextEndsAtItsFirstZero)
     ScreenManager::SetClipboardText(std::string("A4\0=440", 7));
     EXPECT_TRUE(ScreenManager::GetClipboardText(text));
     EXPECT_EQ(text, "A4");
+}
+
+TEST(ScreenManagerInput, AClipboardThatCannotBeReachedGivesNoText)
+{
+    struct Unreachable : Clipboard {
+        bool GetText(std::string&) override { return false; }
+        bool SetText(const std::string&) override { return false; }
+    } unreachable;
+    Clipboard* previous = InstallClipboard(&unreachable);
+    ScreenManager::SetClipboardText("lost");
+    std::string text = "kept";
+    EXPECT_FALSE(ScreenManager::GetClipboardText(text));
+    EXPECT_EQ(text, "kept");
+    InstallClipboard(previous);
+}
+
+// Handlers run inside the lock and may call back into the manager on the same thread.
+TEST(ScreenManagerInput, HandlersRunUnderTheGuiLockWhichTheyMayTakeAgain)
+{
+    InputScene scene(State::Shown);
+    bool heldForOthers = false;
+    scene.button.ConnectSlot(
+        Orv::Signal::GetId<Orv::Signal::LeftButtonDown>(), nullptr,
+        [&](Orv::Signal::Base*, Orv::GuiObject*) {
+            std::thread other([&] {
+                heldForOthers = !GuiLock().try_lock();
+                if (!heldForOthers)
+                    GuiLock().unlock();
+            });
+            other.join();
+            scene.manager.OnKey('x');
+        },
+        &scene.button);
+    scene.manager.OnLeftButtonDown(20, 20);
+    EXPECT_TRUE(heldForOthers);
+}
+
+// The factory's clearing is for good, so this runs in a child process: at shutdown no signal
+// reaches the window, but the focused object still hears its keys.
+TEST(ScreenManagerInputDeathTest, WhileTheFactoryClearsOnlyTheFocusedObjectHearsKeys)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ScreenScene scene;
+            Recorder button("button", {10, 10, 50, 20});
+            scene.root.AddChild(&button, false);
+            scene.manager.SetFocusedObject(&button);
+            scene.log.clear();
+            DllGlobalObjectFactoryInstance().Clear();
+            scene.manager.OnLeftButtonDown(20, 20);
+            scene.manager.OnFocusChange(false);
+            scene.manager.OnTimer();
+            scene.manager.OnKey('x');
+            std::exit(scene.log == Log{"button KeyPress(120)"} ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
