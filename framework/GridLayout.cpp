@@ -47,11 +47,23 @@ GridLayout::GridLayout(TiXmlElement* element, bool createObjects) : LayoutBase(e
     ConnectSignal<Signal::Timer>(this, &GridLayout::OnTimer, this, nullptr);
     ConnectSignal<Signal::DropFile>(this, &GridLayout::OnDropFile, this, nullptr);
     ConnectSignal<PlacementChanged>(this, &GridLayout::OnObjectPlacementChanged, this, nullptr);
-    ConnectXMLLoader(element, this, &GridLayout::LoadFromXML);
+    try {
+        ConnectXMLLoader(element, this, &GridLayout::LoadFromXML);
+    } catch (...) {
+        // No destructor runs for a layout that fails to load: let go of what it made so far, or a
+        // later layout at the same address would find those objects as its own.
+        ReleaseChildren();
+        throw;
+    }
     StepAnimations(true);
 }
 
 GridLayout::~GridLayout()
+{
+    ReleaseChildren();
+}
+
+void GridLayout::ReleaseChildren()
 {
     InvalidateLayout();
     m_layoutObjects.clear();

@@ -66,6 +66,8 @@ public:
 
 private:
     boost::shared_ptr<LayoutObject> FindRecord(GuiObject* child);
+    // Forgets every child and drops the objects the factory made in this layout's scope.
+    void ReleaseChildren();
     bool LoadFromXML(TiXmlElement* element);
     void OnTimer(Signal::Base* signal, GuiObject* object);
     void OnDropFile(Signal::Base* signal, GuiObject* object);

@@ -18,11 +18,12 @@
 // that points the document map there (app/ is the application folder, lib/ the library folder).
 namespace layout_fixture {
 
-// What the recorders saw, in order; cleared by the fixture.
+// What the recorders saw, in order; cleared by the fixture. Never destroyed: recorders that the
+// object factory still owns die at exit, after the function statics made later than the factory.
 inline std::vector<std::string>& Journal()
 {
-    static std::vector<std::string> journal;
-    return journal;
+    static auto* journal = new std::vector<std::string>;
+    return *journal;
 }
 
 // A leaf of the tree built from XML ("Test::Recorder") that writes its slots and layouts to the
@@ -30,6 +31,7 @@ inline std::vector<std::string>& Journal()
 class Recorder : public Orv::GuiObject {
 public:
     explicit Recorder(TiXmlElement* element) : GuiObject(element, 1, 0) {}
+    ~Recorder() override { Journal().push_back("destroyed " + GetName()); }
 
     void RecordSlot(Orv::Signal::Base* signal, Orv::GuiObject* object)
     {
