@@ -1,6 +1,7 @@
 #include "platform/EventLoop.h"
 
 #include "platform/Clock.h"
+#include "platform/MixerBackend.h"
 #include "platform/NativeWindow.h"
 
 #include <SDL.h>
@@ -133,6 +134,8 @@ void RunModalLoop(NativeWindow& window)
         const std::int64_t now = NowMs();
         if (!frame.ended && now >= nextTick) {
             TickWindows();
+            // Volumes or the recording source changed by other programs reach their listeners here.
+            PumpMixerNotices();
             nextTick += kTimerPeriodMs;
             // Late ticks are not caught up: the next one is a whole period away.
             if (nextTick <= now)

@@ -1,12 +1,15 @@
 #include "framework/ScreenManager.h"
 
 #include "framework/GdiplusGfxLayer.h"
+#include "framework/GuiLock.h"
 #include "tests/framework/ScreenFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ostream>
+#include <stdexcept>
+#include <thread>
 
 using Orv::GuiObject;
 using screen_fixture::kHeight;
@@ -170,4 +173,39 @@ TEST_F(ScreenManagerDraw, TheRootWindowsChildrenAreNotDrawnWhileAScreenIsShown)
     manager.InvalidateAll();
     manager.Draw(buffer);
     EXPECT_EQ(Pixel(10, 10), kBlue.ToArgb());
+}
+
+// The pass draws under the GUI lock and lets go of it when a drawing throws; the change is drawn
+// again by the next pass.
+TEST_F(ScreenManagerDraw, ThePassHoldsTheGuiLockAndReleasesItWhenADrawingThrows)
+{
+    struct Probe : GuiObject {
+        Probe() : GuiObject(0, 0) { SetSize(10, 10); }
+        bool Draw(GdiplusGfxLayer&) override
+        {
+            std::thread other([this] {
+                heldForOthers = !GuiLock().try_lock();
+                if (!heldForOthers)
+                    GuiLock().unlock();
+            });
+            other.join();
+            if (fail)
+                throw std::runtime_error("drawing failed");
+            return true;
+        }
+        bool heldForOthers = false;
+        bool fail = true;
+    } probe;
+    ShowPainted("tuner");
+    manager.GetCurrentScreen()->AddChild(&probe, false);
+    manager.Invalidate({0, 0, 10, 10});
+    EXPECT_THROW(manager.Draw(buffer), std::runtime_error);
+    EXPECT_TRUE(probe.heldForOthers);
+
+    probe.heldForOthers = false;
+    probe.fail = false;
+    EXPECT_EQ(manager.GetDirtyRegion(), Region(RectI{0, 0, 10, 10}));
+    manager.Draw(buffer);
+    EXPECT_TRUE(probe.heldForOthers);
+    EXPECT_TRUE(manager.GetDirtyRegion().IsEmpty());
 }

@@ -1,0 +1,70 @@
+// The event loop hands the mixer's change notices to their handlers on every tick.
+#include "platform/EventLoop.h"
+#include "platform/FakeMixerBackend.h"
+#include "platform/MixerBackend.h"
+#include "platform/NativeWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class EndOnFirstTick : public NativeWindowEvents {
+public:
+    void OnSize(int, int) override {}
+    void OnPaint() override {}
+    void OnMove(int, int) override {}
+    void OnKey(std::uint32_t) override {}
+    void OnLeftButtonDown(int, int) override {}
+    void OnLeftButtonUp(int, int) override {}
+    void OnLeftButtonDblClk(int, int) override {}
+    void OnRightButtonDown(int, int) override {}
+    void OnRightButtonUp(int, int) override {}
+    void OnRightButtonDblClk(int, int) override {}
+    void OnMouseMove(int, int, bool) override {}
+    void OnMouseWheel(int, int, int) override {}
+    void OnFocusChange(bool) override {}
+    void OnDropFile(const std::string&, int, int) override {}
+    void OnTimer() override { EndModalLoop(*window); }
+
+    NativeWindow* window = nullptr;
+};
+
+TEST(EventLoopMixer, ANoticePendingAtATickReachesItsHandlerOnTheLoopsThread)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    StartVideo();
+    auto backend = std::make_shared<FakeMixerBackend>();
+    const std::uint32_t speakers = backend->AddDestination(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, 1, "Speakers");
+    const std::uint32_t volume = backend->AddControl(speakers, MIXERCONTROL_CONTROLTYPE_VOLUME);
+    UseMixerBackend(backend);
+
+    std::vector<std::uint32_t> notices;
+    std::thread::id noticeThread;
+    backend->Open(0, [&](std::uint32_t controlId) {
+        notices.push_back(controlId);
+        noticeThread = std::this_thread::get_id();
+    });
+    backend->ChangeFromOutside(volume, {1000});
+
+    EndOnFirstTick events;
+    NativeWindow::Options options;
+    options.rect = RectI{0, 0, 50, 50};
+    std::unique_ptr<NativeWindow> window = NativeWindow::Create(options, &events);
+    ASSERT_TRUE(window);
+    events.window = window.get();
+    window->Show();
+    RunModalLoop(*window);
+
+    EXPECT_EQ(notices, std::vector<std::uint32_t>{volume});
+    EXPECT_EQ(noticeThread, std::this_thread::get_id());
+    UseMixerBackend(nullptr);
+}
+
+} // namespace
