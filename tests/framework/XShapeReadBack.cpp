@@ -1,0 +1,42 @@
+#include "tests/framework/XShapeReadBack.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+namespace {
+
+struct Connection {
+    Connection() : display(XOpenDisplay(nullptr)) {}
+    ~Connection()
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+    Display* display;
+};
+
+} // namespace
+
+std::vector<RectI> ReadBoundingShape(unsigned long xid)
+{
+    std::vector<RectI> result;
+    Connection connection;
+    if (!connection.display)
+        return result;
+    int count = 0;
+    int ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(connection.display, xid, ShapeBounding, &count, &ordering);
+    for (int i = 0; i < count; ++i)
+        result.push_back(RectI{rects[i].x, rects[i].y, rects[i].width, rects[i].height});
+    if (rects)
+        XFree(rects);
+    return result;
+}
+
+bool IsOverrideRedirect(unsigned long xid)
+{
+    Connection connection;
+    XWindowAttributes attributes;
+    return connection.display && XGetWindowAttributes(connection.display, xid, &attributes) &&
+           attributes.override_redirect;
+}

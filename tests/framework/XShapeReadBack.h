@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/Geometry.h"
+
+#include <string>
+#include <vector>
+
+// Reads X window state back through Xlib, on a connection of its own: the independent reference
+// for the display tests. Kept apart because X's headers clash with the program's Region.
+
+// The rectangles of the window's bounding shape; empty when it has none or cannot be read.
+std::vector<RectI> ReadBoundingShape(unsigned long xid);
+// The window's override-redirect attribute.
+bool IsOverrideRedirect(unsigned long xid);
