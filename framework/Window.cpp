@@ -1,6 +1,7 @@
 #include "framework/Window.h"
 
 #include "framework/GfxWindowBuffer.h"
+#include "framework/GlobalObjectFactory.h"
 #include "framework/LogMessage.h"
 #include "framework/OrvWnd.h"
 #include "framework/SignalTrigger.h"
@@ -8,6 +9,8 @@
 #include "framework/xml/XmlDocument.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
+
+#include <stdexcept>
 
 namespace Orv {
 
@@ -47,6 +50,13 @@ Window::Window(TiXmlElement* element) : GridLayout(nullptr, true), m_idleSince(N
 Window::~Window()
 {
     SetToolTipObject(nullptr);
+    // The objects and screens built for this window go while the screen manager they reach still
+    // lives; the grid layout's own clean-up would come after the host is gone.
+    try {
+        DllGlobalObjectFactoryInstance().DropScope(this);
+    } catch (const std::logic_error&) {
+        // The factory went at exit, and the objects it owned with it.
+    }
     if (m_host)
         m_host->DestroyWindow();
     ForgetDocumentContext();

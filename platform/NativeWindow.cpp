@@ -77,12 +77,7 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(const Options& options, Nativ
         flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
     if (options.kind == Kind::Child)
         flags |= SDL_WINDOW_SKIP_TASKBAR;
-    RectI rect = options.rect;
-    if (options.kind == Kind::Popup && options.parent) {
-        const RectI parent = options.parent->WindowRect();
-        rect.x += parent.x;
-        rect.y += parent.y;
-    }
+    const RectI& rect = options.rect;
     // SDL refuses empty windows; the object's own size follows at once.
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), rect.x, rect.y, rect.width > 0 ? rect.width : 1,
                                           rect.height > 0 ? rect.height : 1, flags);

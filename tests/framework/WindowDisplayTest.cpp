@@ -128,8 +128,8 @@ TEST_F(WindowDisplayTest, TheWindowAppearsShapedByItsSkinAndShowsItsBackBuffer)
     Orv::AppWindow window(root);
     NativeWindow& native = *window.GetHostWindow()->GetNative();
     unsigned long found = 0;
-    ASSERT_TRUE(PumpUntil([&] { return (found = FindByTitle()) != 0; })) << "xdotool never found the window";
-    EXPECT_EQ(found, native.GetXWindow());
+    ASSERT_TRUE(PumpUntil([&] { return (found = FindByTitle()) == native.GetXWindow(); }))
+        << "xdotool never found the window";
     EXPECT_EQ(GeometryOf(found), (RectI{120, 90, 200, 150}));
 
     Region shape;
@@ -173,9 +173,9 @@ TEST_F(WindowDisplayTest, TheWindowAppearsShapedByItsSkinAndShowsItsBackBuffer)
 TEST_F(WindowDisplayTest, ADragOnTheMoveHandleMovesTheWindow)
 {
     Orv::AppWindow window(root);
-    unsigned long xid = 0;
-    ASSERT_TRUE(PumpUntil([&] { return (xid = FindByTitle()) != 0; }));
-    RunTool("xdotool mousemove 270 100 mousedown 1");
+    const unsigned long xid = window.GetHostWindow()->GetNative()->GetXWindow();
+    ASSERT_TRUE(PumpUntil([&] { return FindByTitle() == xid; }));
+    RunTool("xdotool mousemove 270 100 sleep 0.2 mousedown 1");
     ASSERT_TRUE(PumpUntil([&] { return window.IsMoving(); })) << "the press on Move did not start a drag";
     RunTool("xdotool mousemove 300 130");
     EXPECT_TRUE(PumpUntil([&] { return GeometryOf(xid).x == 150 && GeometryOf(xid).y == 120; }))
@@ -189,9 +189,12 @@ TEST_F(WindowDisplayTest, ADragOnTheMoveHandleMovesTheWindow)
 TEST_F(WindowDisplayTest, AClickOnTheImageClosesTheWindowAndEndsTheModalLoop)
 {
     Orv::AppWindow window(root);
-    // The pointer leaves the window first, so that the click is a fresh press.
-    std::thread user([] {
-        RunTool(std::string("xdotool search --sync --onlyvisible --name '") + kTitle + "' >/dev/null 2>&1");
+    const unsigned long xid = window.GetHostWindow()->GetNative()->GetXWindow();
+    // Once this window is up, the pointer leaves it and comes back, so that the click is fresh.
+    std::thread user([xid] {
+        const std::int64_t deadline = NowMs() + kPatienceMs;
+        while (FindByTitle() != xid && NowMs() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         RunTool("xdotool mousemove 5 5 sleep 0.2 mousemove 300 215 sleep 0.2 click 1");
     });
     // Should the click never arrive, the loop still ends, and the test says so.
