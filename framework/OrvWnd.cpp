@@ -3,6 +3,7 @@
 #include "framework/GfxWindowBuffer.h"
 #include "framework/Rect.h"
 #include "framework/xml/XmlDocument.h"
+#include "platform/MainWindow.h"
 
 #include <algorithm>
 
@@ -18,8 +19,20 @@ OrvWnd::~OrvWnd()
     if (XmlDocument* document = m_element ? XmlDocument::Of(m_element) : nullptr)
         if (document->GetHostScreenManager() == &m_screenManager)
             document->SetHostScreenManager(nullptr);
+    if (m_isMainWindow)
+        SetMainWindowSizeQuery(MainWindowSizeQuery());
     m_buffer.reset();
     m_native.reset();
+}
+
+void OrvWnd::MakeMainWindow()
+{
+    m_isMainWindow = true;
+    SetMainWindowSizeQuery([this]() -> std::optional<ClientSize> {
+        if (!m_native)
+            return std::nullopt;
+        return ClientSize{ClientWidth(), ClientHeight()};
+    });
 }
 
 bool OrvWnd::CreateNative(const NativeWindow::Options& options)

@@ -32,6 +32,9 @@ public:
     void Redraw();
     // Forgets the root object, then lets the native window go.
     void DestroyWindow();
+    // Makes this the application's main window, whose client size code without a window of its
+    // own asks for (MainWindowClientSize), until this host goes.
+    void MakeMainWindow();
 
     virtual void SetSize(int width, int height);
     // Popups are placed relative to their parent and kept on the monitor.
@@ -78,4 +81,5 @@ private:
     TiXmlElement* m_element;  // not owned
     std::unique_ptr<GfxWindowBuffer> m_buffer;  // made by the first drawing pass
     std::unique_ptr<NativeWindow> m_native;
+    bool m_isMainWindow = false;
 };

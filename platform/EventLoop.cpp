@@ -1,6 +1,7 @@
 #include "platform/EventLoop.h"
 
 #include "platform/Clock.h"
+#include "platform/DesktopClipboard.h"
 #include "platform/MixerBackend.h"
 #include "platform/NativeWindow.h"
 
@@ -78,6 +79,8 @@ void StartVideo()
                                  ": " + SDL_GetError());
     }
     SDL_StartTextInput();
+    static DesktopClipboard clipboard;
+    InstallClipboard(&clipboard);
 }
 
 void RegisterNativeWindow(std::uint32_t sdlId, NativeWindow* window)

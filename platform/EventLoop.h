@@ -8,8 +8,8 @@ class NativeWindow;
 // The program's own event loop over SDL: events go to the native window they name, and every
 // kTimerPeriodMs each visible window ticks. GUI thread only.
 
-// Starts SDL's video once; later calls do nothing. Throws std::runtime_error saying which display
-// could not be opened when there is none.
+// Starts SDL's video once and installs the desktop's clipboard; later calls do nothing. Throws
+// std::runtime_error saying which display could not be opened when there is none.
 void StartVideo();
 
 // Handles events until EndModalLoop(window). Loops nest: an inner loop runs to its own end

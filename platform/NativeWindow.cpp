@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
+#include "platform/Latin1.h"
 #include "platform/Surface.h"
 
 #include "platform/X11Window.h"
@@ -21,8 +22,6 @@ constexpr int kWheelDelta = 120;
 constexpr std::uint32_t kVirtualKeyBit = 0x80000000u;
 constexpr std::uint32_t kVkBack = 8, kVkEnd = 35, kVkHome = 36, kVkLeft = 37, kVkUp = 38, kVkRight = 39,
                         kVkDown = 40, kVkDelete = 46;
-// What Windows' character messages send for a character its code page lacks.
-constexpr std::uint32_t kUnmappableChar = '?';
 
 SDL_Window* Sdl(void* window)
 {
@@ -58,34 +57,6 @@ std::uint32_t ControlCharOf(SDL_Keycode key, Uint16 modifiers)
     if ((modifiers & KMOD_CTRL) && !(modifiers & KMOD_ALT) && key >= SDLK_a && key <= SDLK_z)
         return static_cast<std::uint32_t>(key - SDLK_a + 1);
     return 0;
-}
-
-// Decodes UTF-8 into code points; a broken sequence gives one unmappable character.
-std::vector<std::uint32_t> CodePoints(const char* text)
-{
-    std::vector<std::uint32_t> result;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p) {
-        std::uint32_t c = *p;
-        int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0) {
-            result.push_back(kUnmappableChar);
-            ++p;
-            continue;
-        }
-        c &= extra == 0 ? 0x7F : (0x3F >> extra);
-        ++p;
-        bool broken = false;
-        for (int i = 0; i < extra; ++i, ++p) {
-            if ((*p & 0xC0) != 0x80) {
-                broken = true;
-                break;
-            }
-            c = (c << 6) | (*p & 0x3F);
-        }
-        result.push_back(broken ? kUnmappableChar : c);
-    }
-    return result;
 }
 
 SDL_Cursor* SystemCursor(SDL_SystemCursor id)
@@ -396,9 +367,8 @@ void NativeWindow::HandleKeyDown(int keycode, int modifiers)
 
 void NativeWindow::HandleText(const char* utf8)
 {
-    // Inside, text is Latin-1, one byte a character.
-    for (std::uint32_t c : CodePoints(utf8))
-        m_events->OnKey(c <= 0xFF ? c : kUnmappableChar);
+    for (unsigned char c : Utf8ToLatin1(utf8))
+        m_events->OnKey(c);
 }
 
 void NativeWindow::HandleDrop(int type, char* file)

@@ -10,6 +10,7 @@
 #include "framework/xml/XmlDocument.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
+#include "platform/MainWindow.h"
 #include "platform/NativeWindow.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -256,6 +258,19 @@ TEST_F(WindowTest, MinimiseAndRestoreWorkWithoutAWindowManager)
     EXPECT_TRUE(window.IsMaximized());
     window.MaxRestoreSlot(nullptr, nullptr);
     EXPECT_FALSE(window.IsMaximized());
+}
+
+TEST_F(WindowTest, TheMainWindowAnswersForItsClientSizeWhileItLives)
+{
+    {
+        Window window(Load("Parent.xml"));
+        window.GetHostWindow()->MakeMainWindow();
+        const std::optional<ClientSize> size = MainWindowClientSize();
+        ASSERT_TRUE(size);
+        EXPECT_EQ(size->width, 300);
+        EXPECT_EQ(size->height, 200);
+    }
+    EXPECT_FALSE(MainWindowClientSize());
 }
 
 // ---- application window ----

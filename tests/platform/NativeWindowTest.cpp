@@ -1,5 +1,6 @@
 #include "platform/NativeWindow.h"
 
+#include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
 
@@ -312,6 +313,39 @@ TEST_F(NativeWindowTest, TheModalLoopRunsUntilEndedAndNests)
     RunModalLoop(*window);
     EXPECT_EQ(order, (std::vector<std::string>{"inner starts", "outer ends", "inner ended"}));
     EXPECT_FALSE(IsInModalLoop(*window));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DesktopClipboard, TheDesktopGetsUtf8AndTheProgramLatin1)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    StartVideo();
+    Clipboard& clipboard = CurrentClipboard();
+    ASSERT_TRUE(clipboard.SetText("caf\xe9"));
+    char* desktop = SDL_GetClipboardText();
+    EXPECT_STREQ(desktop, "caf\xc3\xa9");
+    SDL_free(desktop);
+
+    struct Case {
+        const char* desktop;
+        const char* program;
+    };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"\xc3\xa9t\xc3\xa9", "\xe9t\xe9"},
+        {"\xe2\x82\xac 5", "? 5"},  // the euro sign has no Latin-1 code
+        {"broken \xc3", "broken ?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        SDL_SetClipboardText(c.desktop);
+        std::string text;
+        ASSERT_TRUE(clipboard.GetText(text));
+        EXPECT_EQ(text, c.program);
+    }
 }
 
 } // namespace
