@@ -1,6 +1,7 @@
 #include "audio/PitchEstimator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -9,8 +10,11 @@ namespace {
 constexpr float kProminenceMarginDb = 5.0f;
 constexpr int kProminenceOffset = 3;     // bins either side that a prominent peak stands above
 constexpr int kMaxVotedPeaks = 8;
+constexpr int kMaxPeakCandidates = 2 * kMaxVotedPeaks;  // strongest peaks looked at for the vote
+constexpr int kMaxVoteEntries = 2 * kMaxVotedPeaks;     // spacings, double spacings, the lowest peak
 constexpr int kVoteTolerance = 2;        // bins
 constexpr int kMinWinningVotes = 2;      // a spacing needs more than this many votes
+constexpr int kMinOwnVotes = 4;          // a spacing voted this often by itself may be the fundamental
 constexpr float kSubharmonicMaxDropDb = 15.0f;
 constexpr int kKernelLength = 9;
 constexpr int kKernelHalf = 4;
@@ -43,21 +47,41 @@ void VoteSpacings(VoteMap& votes, const std::vector<int>& d)
     }
 }
 
-// A strongest peak whose harmonics were voted for as spacings gains their votes.
-void AddHarmonicVotes(VoteMap& votes, int p0)
+// A spacing that may be the fundamental gains the votes of the spacings at 2, 3 and 4 times it: the
+// strongest peak's bin when it was voted, and also the lowest voting peak's bin and any spacing
+// voted kMinOwnVotes times by itself. Given to the strongest peak alone, they left a note whose
+// strongest partial is a high harmonic (a cello's 3rd, a low clarinet's 7th) an octave high.
+void AddHarmonicVotes(VoteMap& votes, int p0, int lowest)
 {
-    VoteMap::Entry* own = votes.Find(p0);
-    if (!own)
-        return;
-    int added = 0;
-    for (const VoteMap::Entry& e : votes) {
-        if (e.first <= p0 + kVoteTolerance)
-            continue;
-        for (int m = 2; m <= 4; ++m)
-            if (std::abs(m * p0 - e.first) <= kVoteTolerance)
-                added += e.second;
+    const VoteMap::Entry* lowestEntry = nullptr;
+    if (lowest < p0) {
+        // Odd harmonics alone never lie one fundamental apart; the lowest peak's distance from
+        // bin 0 stands for that spacing.
+        if (!votes.FindKeyNear(lowest, kVoteTolerance))
+            votes.Insert(lowest, 1);
+        lowestEntry = votes.FindKeyNear(lowest, kVoteTolerance);
     }
-    own->second += added;
+    std::array<int, kMaxVoteEntries> added{};
+    std::size_t i = 0;
+    for (const VoteMap::Entry& candidate : votes) {
+        if (i == added.size())
+            break;
+        const int key = candidate.first;
+        if (key == p0 || &candidate == lowestEntry || candidate.second >= kMinOwnVotes) {
+            for (const VoteMap::Entry& e : votes) {
+                if (e.first <= key + kVoteTolerance)
+                    continue;
+                for (int m = 2; m <= 4; ++m)
+                    if (std::abs(m * key - e.first) <= kVoteTolerance)
+                        added[i] += e.second;
+            }
+        }
+        ++i;
+    }
+    i = 0;
+    for (VoteMap::Entry& e : votes)
+        if (i < added.size())
+            e.second += added[i++];
 }
 
 void AddStrongPeakVotes(const std::vector<float>& s, VoteMap& votes, int w, int n, std::vector<float>& copy)
@@ -109,7 +133,7 @@ void PitchScratch::Reserve(std::size_t bins, int kernelCount)
     scores.reserve(static_cast<std::size_t>(std::max(kernelCount, 1)));
     peaks.reserve(kMaxVotedPeaks);
     spacings.reserve(kMaxVotedPeaks);
-    votes.Reserve(2 * kMaxVotedPeaks);
+    votes.Reserve(kMaxVoteEntries);
 }
 
 BinValue ArgMaxInRange(const std::vector<float>& s, int from, int to)
@@ -191,10 +215,14 @@ int HarmonicSpacingVote(const std::vector<float>& s, int n, int w, PitchScratch&
     std::vector<int>& peaks = scratch.peaks;
     const int p0 = FindNthStrongestBin(s, 1, 0, w, n, scratch.copy);
     peaks.assign(1, p0);
-    for (int i = 1; i < kMaxVotedPeaks; ++i) {
-        const int q = FindNthStrongestBin(s, i, p0, w, n, scratch.copy);
+    // Peaks under the strongest vote too when they are within the sub-harmonic check's drop of it;
+    // the upper partials alone voted for twice the fundamental of an alto sax or a clarinet.
+    for (int i = 2; i <= kMaxPeakCandidates && static_cast<int>(peaks.size()) < kMaxVotedPeaks; ++i) {
+        const int q = FindNthStrongestBin(s, i, 0, w, n, scratch.copy);
         if (!IsProminentPeak(s, q, kProminenceMarginDb))
             break;
+        if (q < p0 && Db(At(s, p0)) - Db(At(s, q)) >= kSubharmonicMaxDropDb)
+            continue;
         peaks.push_back(q);
     }
     SortDescending(peaks);
@@ -207,7 +235,7 @@ int HarmonicSpacingVote(const std::vector<float>& s, int n, int w, PitchScratch&
     VoteMap& votes = scratch.votes;
     votes.Clear();
     VoteSpacings(votes, d);
-    AddHarmonicVotes(votes, p0);
+    AddHarmonicVotes(votes, p0, peaks.back());
     AddStrongPeakVotes(s, votes, w, n, scratch.copy);
     return PickVotedSpacing(votes, kMinWinningVotes, p0);
 }

@@ -26,6 +26,29 @@ std::vector<float> Magnitudes(double f0, const std::vector<double>& amplitudes)
     return samples;
 }
 
+// Samples of a sum of sines (frequency in Hz, amplitude) over one analysis window.
+std::vector<float> Samples(const std::vector<std::pair<double, double>>& partials)
+{
+    std::vector<float> samples(kSize, 0.0f);
+    for (const auto& [hz, amplitude] : partials)
+        for (int i = 0; i < kSize; ++i)
+            samples[i] += static_cast<float>(amplitude * std::sin(2.0 * M_PI * hz * i / kRate + hz));
+    return samples;
+}
+
+std::vector<std::pair<double, double>> Harmonics(double f0, const std::vector<double>& amplitudes)
+{
+    std::vector<std::pair<double, double>> partials;
+    for (std::size_t h = 0; h < amplitudes.size(); ++h)
+        partials.emplace_back(f0 * (h + 1), amplitudes[h]);
+    return partials;
+}
+
+double CentsOff(float hz, double expected)
+{
+    return 1200.0 * std::log2(hz / expected);
+}
+
 PitchScratch Scratch()
 {
     PitchScratch scratch;
@@ -156,6 +179,30 @@ TEST(PitchEstimator, AWaveringNoteWithItsFundamentalUnderTheSecondHarmonicReadsT
         }
         EXPECT_NEAR(1200.0 * std::log2(fft.Process(samples) / f0), 0.0, 50.0);
     }
+}
+
+TEST(PitchEstimator, OddHarmonicsStrongestAtTheSeventhReadTheFundamental)
+{
+    // A low clarinet: its odd partials lie two fundamentals apart, and its strongest is the 7th.
+    const double f0 = 146.83;
+    FftAnalyser fft;
+    ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
+    std::vector<float> samples =
+        Samples(Harmonics(f0, {0.3, 0, 0.45, 0, 0.6, 0, 1.0, 0, 0.7, 0, 0.5, 0, 0.35, 0, 0.25}));
+    EXPECT_NEAR(CentsOff(fft.Process(samples), f0), 0.0, 50.0);
+}
+
+TEST(PitchEstimator, PeaksFarUnderTheStrongestDoNotVoteFromBelowIt)
+{
+    // C6 over a hum 40 dB down: the hum's peaks lie under the note's and are evenly spaced.
+    const double f0 = 1046.5;
+    std::vector<std::pair<double, double>> partials = Harmonics(f0, {1.0, 0.05});
+    for (int k = 1; k <= 10; ++k)
+        partials.emplace_back(50.0 * k, 0.01);
+    FftAnalyser fft;
+    ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
+    std::vector<float> samples = Samples(partials);
+    EXPECT_NEAR(CentsOff(fft.Process(samples), f0), 0.0, 50.0);
 }
 
 TEST(PitchEstimator, RefinementMatchesTheKernelShape)
