@@ -188,6 +188,9 @@ bool OrvWnd::IsLeftControlDown() const
 
 void OrvWnd::OnSize(int width, int height)
 {
+    // A minimised window keeps its size: a 0 by 0 report would shrink the whole tree.
+    if (m_native && m_native->IsMinimized())
+        return;
     RedrawWhen(m_screenManager.OnSize(width, height));
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,6 +53,25 @@ std::uint32_t WindowIdOf(const SDL_Event& e)
     }
 }
 
+std::function<void(const std::exception&)>& ErrorHandler()
+{
+    static std::function<void(const std::exception&)> handler;
+    return handler;
+}
+
+// Runs one handler call; an exception goes to the installed error handler, or on.
+template <class Call>
+void Guarded(Call call)
+{
+    try {
+        call();
+    } catch (const std::exception& e) {
+        if (!ErrorHandler())
+            throw;
+        ErrorHandler()(e);
+    }
+}
+
 void Dispatch(SDL_Event& e)
 {
     struct DropFileOwner {
@@ -60,7 +80,7 @@ void Dispatch(SDL_Event& e)
     } owner{(e.type == SDL_DROPFILE || e.type == SDL_DROPTEXT) ? e.drop.file : nullptr};
     const auto found = Windows().find(WindowIdOf(e));
     if (found != Windows().end() && e.type != SDL_DROPTEXT)
-        found->second->HandleEvent(&e);
+        Guarded([&] { found->second->HandleEvent(&e); });
 }
 
 } // namespace
@@ -93,6 +113,11 @@ void UnregisterNativeWindow(std::uint32_t sdlId)
     Windows().erase(sdlId);
 }
 
+void SetEventLoopErrorHandler(std::function<void(const std::exception&)> handler)
+{
+    ErrorHandler() = std::move(handler);
+}
+
 std::size_t LiveNativeWindowCount()
 {
     return Windows().size();
@@ -114,7 +139,7 @@ void TickWindows()
     for (std::uint32_t id : ids) {
         const auto found = Windows().find(id);
         if (found != Windows().end())
-            found->second->Tick();
+            Guarded([&] { found->second->Tick(); });
     }
 }
 

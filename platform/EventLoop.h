@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <functional>
 
 class NativeWindow;
 
@@ -14,11 +16,14 @@ void StartVideo();
 
 // Handles events until EndModalLoop(window). Loops nest: an inner loop runs to its own end
 // before the outer one goes on. Input for windows whose input is disabled is dropped.
-// Exceptions from the handlers leave the loop.
 void RunModalLoop(NativeWindow& window);
 // Ends the innermost loop running for window; nothing when none runs for it.
 void EndModalLoop(NativeWindow& window);
 bool IsInModalLoop(const NativeWindow& window);
+
+// What a handler's exception does: with no handler installed (tests) it leaves the loop; the
+// program installs one that logs it, and the loop goes on.
+void SetEventLoopErrorHandler(std::function<void(const std::exception&)> handler);
 
 // Handles every event already queued, without waiting.
 void PumpEvents();

@@ -245,15 +245,21 @@ TEST_F(WindowTest, AReusedDialogOpensAtTheSamePlaceEveryTime)
     }
 }
 
-TEST_F(WindowTest, MinimiseAndRestoreWorkWithoutAWindowManager)
+TEST_F(WindowTest, MinimiseAndRestoreWorkWithoutAWindowManagerAndKeepTheSize)
 {
-    Window window(Load("Parent.xml"));
+    TiXmlElement* element = Load("Drag.xml");
+    element->SetAttribute("PreserveAspect", "false");
+    AppWindow window(element);
     window.Minimize();
     EXPECT_TRUE(window.IsMinimized());
     window.GetHostWindow()->OnSize(0, 0);  // what a system may report for an icon
+    EXPECT_EQ(window.GetWidth(), 400);
+    EXPECT_EQ(window.GetHeight(), 200);
     window.Restore();
     EXPECT_FALSE(window.IsMinimized());
-    EXPECT_EQ(Native(window).WindowRect(), (RectI{100, 50, 300, 200}));
+    EXPECT_EQ(Native(window).WindowRect(), (RectI{100, 50, 400, 200}));
+    window.GetHostWindow()->OnSize(420, 210);  // a size while shown is followed
+    EXPECT_EQ(window.GetWidth(), 420);
     window.MaxRestoreSlot(nullptr, nullptr);
     EXPECT_TRUE(window.IsMaximized());
     window.MaxRestoreSlot(nullptr, nullptr);
@@ -342,6 +348,30 @@ TEST_F(WindowTest, TheMinimumAndTheAspectAreFixedAtTheFirstPress)
     window.GetHostWindow()->OnLeftButtonDown(10, 290);
     EXPECT_EQ(window.GetMinimumWidth(), 50);
     EXPECT_FLOAT_EQ(window.GetAspect(), 0.5f);
+}
+
+// ---- title window ----
+
+TEST_F(WindowTest, TheTitleWindowsContentFillsTheWindowBelowItsMoveHandle)
+{
+    struct Case {
+        const char* file;
+        RectI content;
+    };
+    const Case cases[] = {
+        {"Titled.xml", {0, 20, 200, 100}},
+        {"TitledByFraction.xml", {0, 12, 200, 108}},
+        {"TitledWithoutHandle.xml", {0, 0, 200, 120}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Orv::TitleWindow window(Load(c.file));
+        GuiObject* content = window.GetContent();
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ((RectI{content->GetX(), content->GetY(), content->GetWidth(), content->GetHeight()}), c.content);
+        EXPECT_EQ(DllGlobalObjectFactoryInstance().FindObject(&window, "Content"), content);
+        EXPECT_EQ(window.GetTypeName(), "Orv::TitleWindow");
+    }
 }
 
 // ---- tooltips ----

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,24 @@ TEST(DesktopClipboard, TheDesktopGetsUtf8AndTheProgramLatin1)
         ASSERT_TRUE(clipboard.GetText(text));
         EXPECT_EQ(text, c.program);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NativeWindowTest, AHandlersExceptionLeavesTheLoopUnlessAnErrorHandlerTakesIt)
+{
+    events.onTimer = [] { throw std::runtime_error("handler failed"); };
+    EXPECT_THROW(RunModalLoop(*window), std::runtime_error);
+    std::vector<std::string> reported;
+    SetEventLoopErrorHandler([&](const std::exception& e) {
+        reported.push_back(e.what());
+        EndModalLoop(*window);
+    });
+    RunModalLoop(*window);
+    SetEventLoopErrorHandler(nullptr);
+    EXPECT_EQ(reported, std::vector<std::string>{"handler failed"});
 }
 
 } // namespace
