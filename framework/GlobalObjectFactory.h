@@ -48,10 +48,12 @@ public:
     public:
         using Member = void (T::*)(Signal::Base*, GuiObject*);
         explicit SlotFactory(Member member) : SlotFactoryBase(Signal::GetId<S>()), m_member(member) {}
-        // object must be a T.
+        // Empty when object is not a T: XML may name a slot object of the wrong class.
         SharedSlotFunction Create(GuiObject* object) override
         {
-            T* receiver = static_cast<T*>(object);
+            T* receiver = dynamic_cast<T*>(object);
+            if (!receiver)
+                return {};
             Member member = m_member;
             auto slot = boost::make_shared<SlotFunction>(
                 [receiver, member](Signal::Base* signal, GuiObject* target) { (receiver->*member)(signal, target); });

@@ -317,6 +317,15 @@ bool GridLayout::RemoveChild(GuiObject* child, bool layoutNow)
     return true;
 }
 
+void GridLayout::ForgetChild(GuiObject* child)
+{
+    // A record left behind would place a dead object on the next layout pass.
+    m_layoutObjects.erase(std::remove_if(m_layoutObjects.begin(), m_layoutObjects.end(),
+                                         [child](const auto& e) { return e.first == child; }),
+                          m_layoutObjects.end());
+    GuiObject::ForgetChild(child);
+}
+
 void GridLayout::ClearChildren()
 {
     InvalidateLayout();

@@ -64,6 +64,9 @@ public:
                                const GridVal& height, bool writeXml);
     void SetUnusedFlag(bool flag) { m_unusedFlag = flag; }
 
+protected:
+    void ForgetChild(GuiObject* child) override;
+
 private:
     boost::shared_ptr<LayoutObject> FindRecord(GuiObject* child);
     // Forgets every child and drops the objects the factory made in this layout's scope.

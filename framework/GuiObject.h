@@ -207,6 +207,9 @@ public:
     void AddElementLoader(const ElementLoader& loader) { m_elementLoaders.push_back(loader); }
 
 protected:
+    // A child is being destroyed: drop every pointer to it. Called from the child's destructor,
+    // so the child must not be used.
+    virtual void ForgetChild(GuiObject* child);
     void SetTakesFocus(bool takesFocus) { m_takesFocus = takesFocus; }
     void SetDrawOnTop(bool drawOnTop) { m_drawOnTop = drawOnTop; }
     void SetKeepSelectionOnDeactivate(bool keep) { m_keepSelectionOnDeactivate = keep; }
@@ -220,7 +223,6 @@ private:
     bool RunBuiltInHandler(Signal::Base& signal, GuiObject* object);
     bool HasBuiltInRoute(unsigned typeId);
     void EmitHere(Signal::Base& signal, GuiObject* target);
-    void ForgetChild(GuiObject* child);
     int OwnX();
     int OwnY();
 

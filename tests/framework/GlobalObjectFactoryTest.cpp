@@ -93,6 +93,16 @@ TEST(ObjectFactory, TheFirstRegistrationOfATypeSlotOrSignalWinsTheLastOfAGlobalN
     EXPECT_FALSE(factory.GetSlot("Never", &receiver, activate.GetTypeId()));
 }
 
+TEST(ObjectFactory, ASlotIsNotBoundToAnObjectOfAnotherClass)
+{
+    GlobalObjectFactory_ factory;
+    factory.RegisterSlot("Probe::Record", boost::make_shared<GlobalObjectFactory_::SlotFactory<Probe, Base>>(&Probe::Record));
+    GuiObject notAProbe(0, 0);
+    Activate activate;
+    EXPECT_FALSE(factory.GetSlot("Probe::Record", &notAProbe, activate.GetTypeId()));
+    EXPECT_FALSE(factory.GetSlot("Probe::Record", nullptr, activate.GetTypeId()));
+}
+
 TEST(ObjectFactory, ASlotFactoryForBaseAcceptsEveryTypeOneForActivateOnlyActivate)
 {
     GlobalObjectFactory_ factory;

@@ -201,6 +201,27 @@ TEST(GridLayoutTree, RemovingAChildWithARecordSucceedsEvenWhenItIsNotListed)
     EXPECT_FALSE(layout.RemoveChild(&window, false));
 }
 
+TEST(GridLayoutTree, AChildThatDiesLeavesNoRecordBehind)
+{
+    GridLayout layout;
+    layout.SetSize(100, 100);
+    GuiObject survivor(0, 0);
+    layout.AddObjectFractions(&survivor, 0, 0, 0.5f, 0.5f, nullptr, nullptr);
+    {
+        GuiObject listed(0, 0);
+        GuiObject ownWindow(0, 0);
+        ownWindow.SetHasOwnWindow(true);
+        layout.AddObjectFractions(&listed, 0.5f, 0.5f, 0.5f, 0.5f, nullptr, nullptr);
+        layout.AddObjectFractions(&ownWindow, 0, 0, 1, 1, nullptr, nullptr);
+        ASSERT_EQ(layout.GetLayoutObjects().size(), 3u);
+    }
+    ASSERT_EQ(layout.GetLayoutObjects().size(), 1u);
+    EXPECT_EQ(layout.GetLayoutObjects().front().first, &survivor);
+    layout.Resize(200, 200);
+    layout.Layout();  // a new placement pass reaches only the living child
+    EXPECT_EQ(RectOf(&survivor), (Rect{0, 0, 100, 100}));
+}
+
 TEST(GridLayoutTree, ClearChildrenDropsEveryRecord)
 {
     GridLayout layout;
