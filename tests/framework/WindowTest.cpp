@@ -150,6 +150,43 @@ TEST_F(WindowTest, APopupStaysHiddenAfterLoadingAndIsKeptOnTheMonitor)
     }
 }
 
+TEST_F(WindowTest, OnlyAChildWindowFollowsScreenActivation)
+{
+    TiXmlElement* root = Load("Popup.xml");
+    Window owner(root);
+    Window child(root->FirstChildElement("Child"));
+    ASSERT_NE(child.GetHostWindow(), nullptr);
+    EXPECT_EQ(Native(child).GetKind(), NativeWindow::Kind::Child);
+    struct Case {
+        Window* window;
+        bool active;
+        bool visible;
+    };
+    const Case cases[] = {
+        {&child, false, false},
+        {&child, true, true},
+        {&owner, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window == &child ? "child" : "application");
+        S::ScreenActivation activation(c.active);
+        c.window->Emit(activation);
+        EXPECT_EQ(c.window->IsVisible(), c.visible);
+        EXPECT_EQ(Native(*c.window).IsVisible(), c.visible);
+    }
+}
+
+TEST_F(WindowTest, CenterOnScreenPutsTheWindowInTheMiddleOfItsMonitor)
+{
+    Window window(Load("Parent.xml"));
+    window.CenterOnScreen();
+    const RectI monitor = Native(window).MonitorRect();
+    const RectI expected{monitor.x + (monitor.width - 300) / 2, monitor.y + (monitor.height - 200) / 2, 300, 200};
+    EXPECT_EQ(Native(window).WindowRect(), expected);
+    EXPECT_EQ(window.GetX(), expected.x);
+    EXPECT_EQ(window.GetY(), expected.y);
+}
+
 TEST_F(WindowTest, CloseHidesAWindowThatRunsNoLoopAndEmitsCloseSignal)
 {
     Window window(Load("Parent.xml"));
