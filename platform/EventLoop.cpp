@@ -91,8 +91,8 @@ void StartVideo()
         return;
     // Without this SDL makes the window anew when its surface is taken, and the shape is lost.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Windows capture the mouse themselves, while a button is down.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const char* display = std::getenv("DISPLAY");
         throw std::runtime_error(std::string("Cannot open the display ") + (display ? display : "(DISPLAY is not set)") +

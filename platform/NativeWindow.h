@@ -14,7 +14,8 @@
 // codes, Backspace 8, Tab 9, Return 13, and the navigation keys Backspace, End, Home, the arrows
 // and Delete first as their virtual-key codes with bit 31 set. A mouse move to the point of the
 // last one is not reported, a hidden window gets no timer tick, a window whose input is disabled
-// gets no input, a drop of several files reports only the first. GUI thread only.
+// gets no input, a minimised window reports no size, a drop of several files reports only the
+// first. GUI thread only.
 class NativeWindowEvents {
 public:
     virtual ~NativeWindowEvents() = default;
