@@ -16,6 +16,7 @@ constexpr int kVoteTolerance = 2;        // bins
 constexpr int kMinWinningVotes = 2;      // a spacing needs more than this many votes
 constexpr int kMinOwnVotes = 4;          // a spacing voted this often by itself may be the fundamental
 constexpr float kSubharmonicMaxDropDb = 15.0f;
+constexpr float kVotingFloorDb = 35.0f;  // under the strongest peak: no vote
 constexpr int kKernelLength = 9;
 constexpr int kKernelHalf = 4;
 
@@ -219,9 +220,12 @@ int HarmonicSpacingVote(const std::vector<float>& s, int n, int w, PitchScratch&
     // the upper partials alone voted for twice the fundamental of an alto sax or a clarinet.
     for (int i = 2; i <= kMaxPeakCandidates && static_cast<int>(peaks.size()) < kMaxVotedPeaks; ++i) {
         const int q = FindNthStrongestBin(s, i, 0, w, n, scratch.copy);
-        if (!IsProminentPeak(s, q, kProminenceMarginDb))
+        const double drop = Db(At(s, p0)) - Db(At(s, q));
+        // Weak evenly spaced peaks (a sample's artefacts, decayed partials) outvoted the note itself:
+        // a high piano note read at 141 Hz. Every later candidate is weaker still.
+        if (!IsProminentPeak(s, q, kProminenceMarginDb) || drop >= kVotingFloorDb)
             break;
-        if (q < p0 && Db(At(s, p0)) - Db(At(s, q)) >= kSubharmonicMaxDropDb)
+        if (q < p0 && drop >= kSubharmonicMaxDropDb)
             continue;
         peaks.push_back(q);
     }

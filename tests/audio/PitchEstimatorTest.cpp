@@ -205,6 +205,19 @@ TEST(PitchEstimator, PeaksFarUnderTheStrongestDoNotVoteFromBelowIt)
     EXPECT_NEAR(CentsOff(fft.Process(samples), f0), 0.0, 50.0);
 }
 
+TEST(PitchEstimator, EvenlySpacedPeaksFarUnderTheStrongestDoNotVote)
+{
+    // A6 over a comb 40 dB down at 140 Hz spacing above it, as a sampled piano's high notes have.
+    const double f0 = 1760.0;
+    std::vector<std::pair<double, double>> partials = Harmonics(f0, {1.0});
+    for (int k = 0; k < 8; ++k)
+        partials.emplace_back(2800.0 + 140.0 * k, 0.01);
+    FftAnalyser fft;
+    ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
+    std::vector<float> samples = Samples(partials);
+    EXPECT_NEAR(CentsOff(fft.Process(samples), f0), 0.0, 50.0);
+}
+
 TEST(PitchEstimator, RefinementMatchesTheKernelShape)
 {
     FftAnalyser fft;
