@@ -12,6 +12,7 @@
 #include "platform/EventLoop.h"
 #include "platform/MainWindow.h"
 #include "platform/NativeWindow.h"
+#include "tests/support/SdlEvents.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -314,6 +315,57 @@ TEST_F(WindowTest, TheMainWindowAnswersForItsClientSizeWhileItLives)
         EXPECT_EQ(size->height, 200);
     }
     EXPECT_FALSE(MainWindowClientSize());
+}
+
+// What the root window of a host hears, in order.
+class InputRecorder : public GuiObject {
+public:
+    explicit InputRecorder(Window& window) : GuiObject(0, 0)
+    {
+        Orv::ConnectSignal<S::LeftButtonDown>(&window, &InputRecorder::Press, this, nullptr);
+        Orv::ConnectSignal<S::LeftButtonDblClk>(&window, &InputRecorder::Double, this, nullptr);
+        Orv::ConnectSignal<S::LeftButtonUp>(&window, &InputRecorder::Release, this, nullptr);
+        Orv::ConnectSignal<S::MouseMove>(&window, &InputRecorder::Move, this, nullptr);
+        Orv::ConnectSignal<S::DropFile>(&window, &InputRecorder::Drop, this, nullptr);
+        Orv::ConnectSignal<S::KeyPress>(this, &InputRecorder::Key, this, nullptr);
+    }
+    void Press(S::Base* s, GuiObject*) { Add("down", s); }
+    void Double(S::Base* s, GuiObject*) { Add("double", s); }
+    void Release(S::Base* s, GuiObject*) { Add("up", s); }
+    void Move(S::Base* s, GuiObject*) { Add("move", s); }
+    void Drop(S::Base* s, GuiObject*) { journal.push_back("drop " + static_cast<S::DropFile*>(s)->path); }
+    void Key(S::Base* s, GuiObject*) { journal.push_back("key " + std::to_string(static_cast<S::KeyPress*>(s)->key)); }
+    std::vector<std::string> journal;
+
+private:
+    void Add(const std::string& what, S::Base* s)
+    {
+        const auto* p = static_cast<S::Positional*>(s);
+        journal.push_back(what + " " + std::to_string(p->x) + "," + std::to_string(p->y));
+    }
+};
+
+TEST_F(WindowTest, DesktopEventsReachTheScreenManagerAsWindowsMessagesWould)
+{
+    FakeClock clock(0);
+    Window window(Load("ToolTip.xml"));  // at the screen's origin, where a drop lands here
+    InputRecorder recorder(window);
+    window.GetHostWnd()->SetFocusedObject(&recorder);
+    PumpEvents();
+    recorder.journal.clear();
+    const std::uint32_t id = Native(window).GetSdlId();
+    sdl_events::PushText(id, "a");
+    sdl_events::PushMotion(id, 10, 12);
+    sdl_events::PushMotion(id, 10, 12);  // no move: dropped
+    sdl_events::PushButton(id, sdl_events::kLeft, true, 10, 12);
+    sdl_events::PushButton(id, sdl_events::kLeft, false, 10, 12);
+    sdl_events::PushButton(id, sdl_events::kLeft, true, 11, 12);  // soon and near: a double click
+    sdl_events::PushButton(id, sdl_events::kLeft, false, 11, 12);
+    sdl_events::PushDrop(id, "/tmp/first.wav");
+    PumpEvents();
+    const std::vector<std::string> expected = {"key 97",   "move 10,12",   "down 10,12", "up 10,12",
+                                               "double 11,12", "up 11,12", "drop /tmp/first.wav"};
+    EXPECT_EQ(recorder.journal, expected);
 }
 
 // ---- application window ----

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+// Puts input into SDL's queue as the desktop would, addressed to one native window (its SDL id,
+// NativeWindow::GetSdlId). For tests on the dummy video driver; the event loop handles them at its
+// next pump.
+namespace sdl_events {
+
+enum Button { kLeft = 1, kRight = 3 };  // SDL's button numbers
+
+void PushButton(std::uint32_t windowId, Button button, bool down, int x, int y);
+void PushMotion(std::uint32_t windowId, int x, int y);
+void PushText(std::uint32_t windowId, const char* utf8);
+void PushDrop(std::uint32_t windowId, const char* file);  // one file, as a whole drop
+
+} // namespace sdl_events
