@@ -153,20 +153,6 @@ bool FakeMixerBackend::GetLineControls(MixerHandle handle, std::uint32_t lineId,
     return true;
 }
 
-bool FakeMixerBackend::GetLineControlByType(MixerHandle handle, std::uint32_t lineId, std::uint32_t controlType,
-                                            MIXERCONTROLA& control)
-{
-    std::vector<MIXERCONTROLA> controls;
-    if (!GetLineControls(handle, lineId, controls))
-        return false;
-    const auto found = std::find_if(controls.begin(), controls.end(),
-                                    [controlType](const MIXERCONTROLA& c) { return c.dwControlType == controlType; });
-    if (found == controls.end())
-        return false;
-    control = *found;
-    return true;
-}
-
 bool FakeMixerBackend::GetControlById(MixerHandle handle, std::uint32_t controlId, MIXERCONTROLA& control)
 {
     Control* found = FindControl(controlId);

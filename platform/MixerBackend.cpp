@@ -3,6 +3,7 @@
 #include "platform/PulseMixerBackend.h"
 #include "platform/Singletons.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -37,4 +38,18 @@ void UseMixerBackend(std::shared_ptr<MixerBackend> backend)
 void PumpMixerNotices()
 {
     ProcessMixerBackend()->PumpNotices();
+}
+
+bool MixerBackend::GetLineControlByType(MixerHandle handle, std::uint32_t lineId, std::uint32_t controlType,
+                                        MIXERCONTROLA& control)
+{
+    std::vector<MIXERCONTROLA> controls;
+    if (!GetLineControls(handle, lineId, controls))
+        return false;
+    const auto found = std::find_if(controls.begin(), controls.end(),
+                                    [controlType](const MIXERCONTROLA& c) { return c.dwControlType == controlType; });
+    if (found == controls.end())
+        return false;
+    control = *found;
+    return true;
 }

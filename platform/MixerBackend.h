@@ -89,8 +89,9 @@ public:
     virtual bool GetLineByComponentType(MixerHandle handle, std::uint32_t componentType, MIXERLINEA& line) = 0;
 
     virtual bool GetLineControls(MixerHandle handle, std::uint32_t lineId, std::vector<MIXERCONTROLA>& controls) = 0;
-    virtual bool GetLineControlByType(MixerHandle handle, std::uint32_t lineId, std::uint32_t controlType,
-                                      MIXERCONTROLA& control) = 0;
+    // The line's first control of that type, from GetLineControls.
+    bool GetLineControlByType(MixerHandle handle, std::uint32_t lineId, std::uint32_t controlType,
+                              MIXERCONTROLA& control);
     virtual bool GetControlById(MixerHandle handle, std::uint32_t controlId, MIXERCONTROLA& control) = 0;
 
     // values: channels words for a plain control, items words (one channel) for a list control.

@@ -636,20 +636,6 @@ bool PulseMixerBackend::GetLineControls(MixerHandle handle, std::uint32_t lineId
     return m_impl->Ready(handle) && m_impl->LineControls(lineId, controls);
 }
 
-bool PulseMixerBackend::GetLineControlByType(MixerHandle handle, std::uint32_t lineId, std::uint32_t controlType,
-                                             MIXERCONTROLA& control)
-{
-    std::vector<MIXERCONTROLA> controls;
-    if (!GetLineControls(handle, lineId, controls))
-        return false;
-    const auto found = std::find_if(controls.begin(), controls.end(),
-                                    [controlType](const MIXERCONTROLA& c) { return c.dwControlType == controlType; });
-    if (found == controls.end())
-        return false;
-    control = *found;
-    return true;
-}
-
 bool PulseMixerBackend::GetControlById(MixerHandle handle, std::uint32_t controlId, MIXERCONTROLA& control)
 {
     Impl::ControlRef ref{};

@@ -32,8 +32,6 @@ public:
                        MIXERLINEA& line) override;
     bool GetLineByComponentType(MixerHandle handle, std::uint32_t componentType, MIXERLINEA& line) override;
     bool GetLineControls(MixerHandle handle, std::uint32_t lineId, std::vector<MIXERCONTROLA>& controls) override;
-    bool GetLineControlByType(MixerHandle handle, std::uint32_t lineId, std::uint32_t controlType,
-                              MIXERCONTROLA& control) override;
     bool GetControlById(MixerHandle handle, std::uint32_t controlId, MIXERCONTROLA& control) override;
     bool GetControlValues(MixerHandle handle, std::uint32_t controlId, std::uint32_t channels, std::uint32_t items,
                           std::vector<std::uint32_t>& values) override;
