@@ -1,19 +1,12 @@
 #pragma once
 
+#include "platform/Geometry.h"
+
 namespace Orv {
 
-// Integer pixel geometry of the object tree; y grows downwards.
-struct Rect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
-inline bool operator==(const Rect& a, const Rect& b)
-{
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
+// Integer pixel geometry of the object tree; y grows downwards. The same rectangle the drawing
+// layer uses, so geometry passes between them unchanged.
+using Rect = ::RectI;
 
 struct Point {
     int x = 0;

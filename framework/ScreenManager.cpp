@@ -481,7 +481,7 @@ void ScreenManager::Invalidate(const Rect& rect)
     if (rect.width < 1 || rect.height < 1)
         return;
     m_needsRedraw = true;
-    m_dirty.Union(RectI{rect.x, rect.y, rect.width, rect.height});
+    m_dirty.Union(rect);
 }
 
 bool ScreenManager::InvalidateAll()

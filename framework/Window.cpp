@@ -90,7 +90,7 @@ void Window::ReadWindowType(TiXmlElement* element)
 bool Window::CreateHost(TiXmlElement* element, const Rect& rect)
 {
     NativeWindow::Options options;
-    options.rect = RectI{rect.x, rect.y, rect.width, rect.height};
+    options.rect = rect;
     if (m_type == Application) {
         options.kind = NativeWindow::Kind::Application;
         GetAttribute(m_title, element, "Title", false);
