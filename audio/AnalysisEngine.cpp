@@ -70,8 +70,12 @@ void AnalysisEngine::Analyse(std::vector<float>& window)
     if (IsLevelAboveThreshold(window, threshold)) {
         const float estimate = m_estimator.Process(window);
         // A window of a size the estimator cannot take gives -1, which must not reach the filters.
-        if (estimate >= 0.0f)
-            m_frequency = static_cast<float>(m_smoother.Push(m_jumpFilter.Filter(estimate)));
+        if (estimate >= 0.0f) {
+            const float filtered = m_jumpFilter.Filter(estimate);
+            // Averaging across an accepted jump would show a pitch between the old note and the new one.
+            const double smoothed = m_jumpFilter.Jumped() ? m_smoother.Restart(filtered) : m_smoother.Push(filtered);
+            m_frequency = static_cast<float>(smoothed);
+        }
     }
     ++m_analysisCount;
 }

@@ -11,7 +11,8 @@
 // Turns the 2048-sample 11025 Hz windows of the capture chain into the frequency the tuner shows.
 // The audio thread only stores the newest window (SetSamples); the GUI thread analyses it when it
 // polls (GetFrequency, GetAnalysedSamples): a level gate, the FFT pitch estimate, a jump filter and
-// a smoother. The result stays until the next window that passes the gate.
+// a smoother, which starts afresh when the jump filter accepts a new note. The result stays until
+// the next window that passes the gate.
 class AnalysisEngine {
 public:
     AnalysisEngine();

@@ -8,6 +8,12 @@ double FrequencySmoother::Push(double value)
     return Average();
 }
 
+double FrequencySmoother::Restart(double value)
+{
+    m_history.clear();
+    return Push(value);
+}
+
 double FrequencySmoother::Average() const
 {
     if (m_history.empty())

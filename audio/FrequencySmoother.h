@@ -8,6 +8,8 @@ class FrequencySmoother {
 public:
     // Adds an estimate and returns the new average.
     double Push(double value);
+    // Forgets every estimate but this one, which it returns.
+    double Restart(double value);
     // 0 with nothing held.
     double Average() const;
 

@@ -8,6 +8,7 @@ float JumpFilter::Filter(float value)
     if (static_cast<int>(m_history.size()) > m_maxCount)
         m_history.pop_back();
 
+    m_jumped = false;
     if (std::fabs(value - m_anchor) < m_tolerance)
         return value;
     for (float kept : m_history) {
@@ -15,5 +16,6 @@ float JumpFilter::Filter(float value)
             return m_anchor;
     }
     m_anchor = value;
+    m_jumped = true;
     return value;
 }

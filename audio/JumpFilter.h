@@ -8,10 +8,13 @@
 class JumpFilter {
 public:
     float Filter(float value);
+    // Whether the last Filter call moved the anchor: a jump of 25 Hz or more was accepted.
+    bool Jumped() const { return m_jumped; }
 
 private:
     std::deque<float> m_history;  // newest at the front
     int m_maxCount = 5;
     float m_tolerance = 25.0f;  // Hz
     float m_anchor = 0.0f;      // far from any pitch, so the first estimate becomes the anchor
+    bool m_jumped = false;
 };

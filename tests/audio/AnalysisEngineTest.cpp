@@ -134,3 +134,47 @@ TEST_F(AnalysisEngineTest, ThresholdComesFromTheSettings)
     engine.SetSamples(tone.data(), kWindow);
     EXPECT_NEAR(engine.GetFrequency(), 440.0f, 0.05f);
 }
+
+TEST_F(AnalysisEngineTest, ANewNoteIsShownWithoutTheOldOneMixedIn)
+{
+    struct Case {
+        const char* name;
+        double before, after;  // Hz
+        int held;              // windows of the new tone that still show the old one
+    };
+    const Case cases[] = {
+        {"an octave up", 220.0, 440.0, 4},
+        {"an octave down", 440.0, 220.0, 4},
+        {"a semitone 26 Hz up", 440.0, 466.16, 4},
+    };
+    constexpr int kWindowsPerTone = 12;  // more than the smoother holds
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnalysisEngine engine;
+        const std::vector<float> before = Sine(c.before, 0.1);
+        const std::vector<float> after = Sine(c.after, 0.1);
+        for (int i = 0; i < kWindowsPerTone; ++i) {
+            engine.SetSamples(before.data(), kWindow);
+            EXPECT_NEAR(engine.GetFrequency(), c.before, 0.05);
+        }
+        for (int i = 0; i < kWindowsPerTone; ++i) {
+            engine.SetSamples(after.data(), kWindow);
+            EXPECT_NEAR(engine.GetFrequency(), i < c.held ? c.before : c.after, 0.05) << "window " << i;
+        }
+    }
+}
+
+TEST_F(AnalysisEngineTest, AStepWithinANoteIsStillSmoothed)
+{
+    AnalysisEngine engine;
+    const std::vector<float> before = Sine(440.0, 0.1);
+    const std::vector<float> after = Sine(450.0, 0.1);
+    for (int i = 0; i < 12; ++i) {
+        engine.SetSamples(before.data(), kWindow);
+        engine.GetFrequency();
+    }
+    engine.SetSamples(after.data(), kWindow);
+    const float first = engine.GetFrequency();
+    EXPECT_GT(first, 440.5f);
+    EXPECT_LT(first, 449.5f);
+}

@@ -158,8 +158,8 @@ TEST(CaptureEndToEnd, StepFollowsTheJumpFilter)
     for (int p = stepPoll; p < stepPoll + 4; ++p)
         EXPECT_LT(std::fabs(Cents(run.polls[p], before)), 3.0) << "poll " << p;
 
-    // Once five agree the new value is let through; the smoother takes it over within its ten
-    // values, and it stays.
+    // Once five agree the new value is let through; the smoother starts afresh from it, and it
+    // stays.
     int accepted = stepPoll;
     while (accepted < static_cast<int>(run.polls.size()) && std::fabs(Cents(run.polls[accepted], before)) < 5.0)
         ++accepted;

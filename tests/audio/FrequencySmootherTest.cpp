@@ -30,3 +30,14 @@ TEST(FrequencySmoother, ForgetsAllButTheNewestTen)
         y = alpha * v + (1.0 - alpha) * y;
     EXPECT_NEAR(result, y, 1e-9);
 }
+
+TEST(FrequencySmoother, RestartForgetsTheOldNote)
+{
+    FrequencySmoother smoother;
+    for (int i = 0; i < 10; ++i)
+        smoother.Push(220.0);
+    EXPECT_DOUBLE_EQ(smoother.Restart(440.0), 440.0);
+    EXPECT_DOUBLE_EQ(smoother.Average(), 440.0);
+    // From there it averages as from a fresh start: seeded with 440, then 450 weighed by 2/3.
+    EXPECT_NEAR(smoother.Push(450.0), 2.0 / 3.0 * 450.0 + 1.0 / 3.0 * 440.0, 1e-9);
+}

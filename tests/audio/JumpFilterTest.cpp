@@ -30,3 +30,29 @@ TEST(JumpFilter, HoldsTheOldValueUntilFiveAgree)
             EXPECT_EQ(filter.Filter(c.inputs[i]), c.outputs[i]) << "estimate " << i;
     }
 }
+
+TEST(JumpFilter, SaysWhenItMovedTheAnchor)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> inputs;
+        std::vector<bool> jumped;
+    };
+    const Case cases[] = {
+        {"the first estimate moves the anchor from nothing", {440}, {true}},
+        {"steps within 25 Hz leave it", {440, 441, 464}, {true, false, false}},
+        {"a rejected estimate leaves it", {440, 440, 880, 440}, {true, false, false, false}},
+        {"the fifth agreeing estimate moves it",
+         {440, 880, 880, 880, 880, 880, 881},
+         {true, false, false, false, false, true, false}},
+        {"exactly 25 Hz counts as a jump", {440, 465}, {true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JumpFilter filter;
+        for (std::size_t i = 0; i < c.inputs.size(); ++i) {
+            filter.Filter(c.inputs[i]);
+            EXPECT_EQ(filter.Jumped(), c.jumped[i]) << "estimate " << i;
+        }
+    }
+}
