@@ -5,6 +5,7 @@
 #include "framework/GfxWindowBuffer.h"
 #include "framework/OrvWnd.h"
 #include "framework/Signals.h"
+#include "framework/GlobalObjectFactory.h"
 #include "framework/Window.h"
 #include "framework/xml/DocMap.h"
 #include "framework/xml/XMLLoadSave.h"
@@ -228,6 +229,38 @@ TEST_F(WindowDisplayTest, APopupWindowIsOverrideRedirect)
     PumpEvents();
     EXPECT_TRUE(IsOverrideRedirect(native.GetXWindow()));
     EXPECT_FALSE(IsOverrideRedirect(owner.GetHostWindow()->GetNative()->GetXWindow()));
+}
+
+TEST_F(WindowDisplayTest, AShownTooltipGivesTheKeyboardFocusBackToItsHostWindow)
+{
+    XMLLoadSave loader;
+    TiXmlElement* tippedRoot = loader.LoadXMLFile("Tipped.xml", nullptr, false);
+    ASSERT_NE(tippedRoot, nullptr);
+    Orv::Window window(tippedRoot);
+    NativeWindow& native = *window.GetHostWindow()->GetNative();
+    Orv::GuiObject* tipped = DllGlobalObjectFactoryInstance().FindGlobalObject("Tipped");
+    ASSERT_NE(tipped, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return KeyboardFocusWindow() == native.GetXWindow() && tipped->IsActive(); }))
+        << "the window never had the focus";
+
+    // Another window takes the focus before the program hears of it: the object is still active.
+    NativeWindow::Options options;
+    options.rect = RectI{700, 90, 100, 80};
+    options.title = "Orv Focus Thief";
+    std::unique_ptr<NativeWindow> other = NativeWindow::Create(options, nullptr);
+    ASSERT_NE(other, nullptr);
+    other->Show();
+    other->SetFocus();
+    ASSERT_EQ(KeyboardFocusWindow(), other->GetXWindow());
+
+    ASSERT_TRUE(tipped->ShowToolTip(true, Orv::Point{30, 70}));
+    auto* tip = dynamic_cast<Orv::Window*>(tipped->GetToolTipObject());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->IsVisible());
+    EXPECT_TRUE(PumpUntil([&] { return KeyboardFocusWindow() == native.GetXWindow() && native.HasFocus(); }))
+        << "the focus is on X window " << KeyboardFocusWindow() << ", not on the host window "
+        << native.GetXWindow() << " (the tooltip's is " << tip->GetHostWindow()->GetNative()->GetXWindow()
+        << ", the other window's " << other->GetXWindow() << ")";
 }
 
 } // namespace
