@@ -120,14 +120,6 @@ VoteMap::Entry* VoteMap::FindKeyNear(int key, int tolerance)
     return nullptr;
 }
 
-VoteMap::Entry* VoteMap::Find(int key)
-{
-    for (Entry& e : m_entries)
-        if (e.first == key)
-            return &e;
-    return nullptr;
-}
-
 void PitchScratch::Reserve(std::size_t bins, int kernelCount)
 {
     copy.reserve(bins);

@@ -20,7 +20,6 @@ public:
     void Insert(int key, int count);
     // The first entry, in ascending key order, within tolerance of key; null when none.
     Entry* FindKeyNear(int key, int tolerance);
-    Entry* Find(int key);
 
     std::vector<Entry>::iterator begin() { return m_entries.begin(); }
     std::vector<Entry>::iterator end() { return m_entries.end(); }
