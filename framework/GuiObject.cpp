@@ -2,8 +2,10 @@
 
 #include "framework/GdiplusGfxLayer.h"
 #include "framework/GlobalObjectFactory.h"
+#include "framework/OrvWnd.h"
 #include "framework/ScreenManager.h"
 #include "framework/Signals.h"
+#include "framework/Window.h"
 #include "framework/xml/XmlDocument.h"
 
 #include <boost/make_shared.hpp>
@@ -1001,6 +1003,10 @@ bool GuiObject::ShowToolTip(bool show, const Point& point)
         return false;
     m_toolTip->SetPosition(point.x, OwnY() - m_toolTip->GetHeight() - kToolTipGap);
     m_toolTip->SetVisible(true);
+    // Showing the tooltip's own window may take the keyboard focus; it belongs to the host window.
+    auto* hostWindow = dynamic_cast<Window*>(GetHostWindowObject());
+    if (OrvWnd* host = hostWindow ? hostWindow->GetHostWindow() : nullptr)
+        host->SetFocus();
     return true;
 }
 

@@ -161,9 +161,8 @@ void NativeWindow::Present(const Surface& frame, const Region& clip)
 
 HostWindow::ScreenPoint NativeWindow::ClientOrigin() const
 {
-    ScreenPoint origin;
-    SDL_GetWindowPosition(Sdl(m_window), &origin.x, &origin.y);
-    return origin;
+    const RectI rect = WindowRect();
+    return ScreenPoint{rect.x, rect.y};
 }
 
 HostWindow::ScreenPoint NativeWindow::CursorPosition()
@@ -181,6 +180,25 @@ bool NativeWindow::IsLeftControlDown() const
 RectI NativeWindow::WindowRect() const
 {
     RectI rect;
+    // SDL keeps a child's position from before it went inside its parent, and misses its
+    // parent's moves; X knows where it is.
+    if (m_kind == Kind::Child && X11Window::RectOnScreen(m_window, rect))
+        return rect;
+    rect = PlacementRect();
+    if (m_kind == Kind::Child && m_parent) {
+        const RectI parent = m_parent->WindowRect();
+        rect.x += parent.x;
+        rect.y += parent.y;
+    }
+    return rect;
+}
+
+RectI NativeWindow::PlacementRect() const
+{
+    RectI rect;
+    if (m_kind == Kind::Child && X11Window::RectInParent(m_window, rect))
+        return rect;
+    // Off X a child is never put inside its parent, and its position is the one MoveTo gave.
     SDL_GetWindowPosition(Sdl(m_window), &rect.x, &rect.y);
     SDL_GetWindowSize(Sdl(m_window), &rect.width, &rect.height);
     return rect;
@@ -205,7 +223,12 @@ void NativeWindow::MoveTo(int x, int y)
 
 void NativeWindow::SetSize(int width, int height)
 {
+    // SDL moves a window it resizes to where it believes the window is, which for a child is its
+    // place on the screen taken as a place in its parent: the child goes back to its own place.
+    const RectI before = PlacementRect();
     SDL_SetWindowSize(Sdl(m_window), width > 0 ? width : 1, height > 0 ? height : 1);
+    if (m_kind == Kind::Child)
+        X11Window::MoveInParent(m_window, before.x, before.y);
 }
 
 void NativeWindow::Show()
@@ -256,7 +279,7 @@ void NativeWindow::ApplyRect(const RectI& rect)
 void NativeWindow::Maximize()
 {
     if (!m_maximized && !m_minimized)
-        m_normalRect = WindowRect();
+        m_normalRect = PlacementRect();
     if (m_hiddenForMinimize) {
         m_hiddenForMinimize = false;
         if (m_visible)
@@ -272,7 +295,7 @@ void NativeWindow::Minimize()
     if (m_minimized)
         return;
     if (!m_maximized)
-        m_normalRect = WindowRect();
+        m_normalRect = PlacementRect();
     m_minimized = true;
     if (X11Window::HasWindowManager(m_window)) {
         SDL_MinimizeWindow(Sdl(m_window));
@@ -374,10 +397,10 @@ void NativeWindow::HandleDrop(int type, char* file)
     }
     if (!m_dropTaken) {
         m_dropTaken = true;
-        int x = 0, y = 0, wx = 0, wy = 0;
+        int x = 0, y = 0;
         SDL_GetGlobalMouseState(&x, &y);
-        SDL_GetWindowPosition(Sdl(m_window), &wx, &wy);
-        m_events->OnDropFile(file ? file : "", x - wx, y - wy);
+        const ScreenPoint origin = ClientOrigin();
+        m_events->OnDropFile(file ? file : "", x - origin.x, y - origin.y);
     }
 }
 

@@ -74,7 +74,7 @@ public:
 
     Kind GetKind() const { return m_kind; }
     NativeWindow* GetParent() const { return m_parent; }
-    RectI WindowRect() const;   // screen coordinates (borderless: the client area)
+    RectI WindowRect() const;   // screen coordinates, a child's too (borderless: the client area)
     RectI MonitorRect() const;  // the whole monitor nearest to the window, not its work area
     void MoveTo(int x, int y);  // screen coordinates; a child's relative to its parent
     void SetSize(int width, int height);
@@ -111,6 +111,7 @@ private:
     void HandleText(const char* utf8);
     void HandleDrop(int type, char* file);
     void ApplyRect(const RectI& rect);
+    RectI PlacementRect() const;  // as MoveTo and SetSize take it: a child's relative to its parent
 
     struct Press {
         int button = 0;

@@ -21,6 +21,17 @@ bool Info(void* sdlWindow, Display** display, Window* xwindow)
     return true;
 }
 
+// The window's rectangle in its parent's coordinates, and the root of its screen.
+bool Geometry(Display* display, Window xwindow, RectI& rect, Window* root)
+{
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display, xwindow, root, &x, &y, &width, &height, &border, &depth))
+        return false;
+    rect = RectI{x, y, static_cast<int>(width), static_cast<int>(height)};
+    return true;
+}
+
 } // namespace
 
 unsigned long XidOf(void* sdlWindow)
@@ -65,6 +76,24 @@ bool MoveInParent(void* sdlWindow, int x, int y)
     XMoveWindow(display, xwindow, x, y);
     XFlush(display);
     return true;
+}
+
+bool RectInParent(void* sdlWindow, RectI& rect)
+{
+    Display* display = nullptr;
+    Window xwindow = 0;
+    Window root = 0;
+    return Info(sdlWindow, &display, &xwindow) && Geometry(display, xwindow, rect, &root);
+}
+
+bool RectOnScreen(void* sdlWindow, RectI& rect)
+{
+    Display* display = nullptr;
+    Window xwindow = 0;
+    Window root = 0;
+    Window child = 0;
+    return Info(sdlWindow, &display, &xwindow) && Geometry(display, xwindow, rect, &root) &&
+           XTranslateCoordinates(display, xwindow, root, 0, 0, &rect.x, &rect.y, &child);
 }
 
 bool SetShape(void* sdlWindow, const std::vector<RectI>& rects)

@@ -14,6 +14,10 @@ bool SetOverrideRedirect(void* sdlWindow);
 // Puts child inside parent's window at (x, y) of the parent.
 bool Reparent(void* childSdlWindow, void* parentSdlWindow, int x, int y);
 bool MoveInParent(void* sdlWindow, int x, int y);
+// The window's rectangle as the X server has it now: in its parent's coordinates, or on the
+// screen. SDL's own idea of a reparented window's position is not to be trusted.
+bool RectInParent(void* sdlWindow, RectI& rect);
+bool RectOnScreen(void* sdlWindow, RectI& rect);
 // Cuts the window to the union of rects (client coordinates, disjoint, sorted top to bottom).
 bool SetShape(void* sdlWindow, const std::vector<RectI>& rects);
 // True when a window manager runs on the window's display.

@@ -5,6 +5,7 @@
 #include "framework/GfxWindowBuffer.h"
 #include "framework/OrvWnd.h"
 #include "framework/Signals.h"
+#include "framework/GlobalObjectFactory.h"
 #include "framework/Window.h"
 #include "framework/xml/DocMap.h"
 #include "framework/xml/XMLLoadSave.h"
@@ -25,8 +26,14 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
+
+static std::ostream& operator<<(std::ostream& out, const RectI& r)
+{
+    return out << "{" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "}";
+}
 
 namespace {
 
@@ -70,6 +77,28 @@ RectI GeometryOf(unsigned long xid)
     std::sscanf(text.c_str(), "WINDOW=%*u\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &rect.x, &rect.y, &rect.width,
                 &rect.height);
     return rect;
+}
+
+// What xwininfo reports of a window: its rectangle on the screen and its place in its parent.
+struct XGeometry {
+    RectI onScreen;
+    int inParentX = 0;
+    int inParentY = 0;
+};
+
+XGeometry XGeometryOf(unsigned long xid)
+{
+    const std::string text = RunTool("xwininfo -id " + std::to_string(xid));
+    const auto number = [&](const std::string& label) {
+        const std::size_t at = text.find(label);
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
+    };
+    XGeometry geometry;
+    geometry.onScreen = RectI{number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
+                              number("Height:")};
+    geometry.inParentX = number("Relative upper-left X:");
+    geometry.inParentY = number("Relative upper-left Y:");
+    return geometry;
 }
 
 class WindowDisplayTest : public ::testing::Test {
@@ -228,6 +257,81 @@ TEST_F(WindowDisplayTest, APopupWindowIsOverrideRedirect)
     PumpEvents();
     EXPECT_TRUE(IsOverrideRedirect(native.GetXWindow()));
     EXPECT_FALSE(IsOverrideRedirect(owner.GetHostWindow()->GetNative()->GetXWindow()));
+}
+
+TEST_F(WindowDisplayTest, AChildWindowsRectangleIsWhereXShowsIt)
+{
+    Orv::AppWindow owner(root);
+    Orv::Window child(root->FirstChildElement("Child"));
+    NativeWindow& native = *child.GetHostWindow()->GetNative();
+    const unsigned long xid = native.GetXWindow();
+    ASSERT_TRUE(PumpUntil([&] { return XGeometryOf(xid).onScreen == RectI{150, 130, 50, 36}; }))
+        << "the child is not at (30, 40) of its parent";
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        RectI onScreen;
+    };
+    const Step steps[] = {
+        {"placed", [] {}, RectI{150, 130, 50, 36}},
+        {"parent moved", [&] { owner.SetPosition(300, 200); }, RectI{330, 240, 50, 36}},
+        {"child moved", [&] { child.SetPosition(10, 20); }, RectI{310, 220, 50, 36}},
+        {"child resized", [&] { child.Resize(70, 44); }, RectI{310, 220, 70, 44}},
+        {"child minimised and restored", [&] { child.Minimize(); child.Restore(); }, RectI{310, 220, 70, 44}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ASSERT_TRUE(PumpUntil([&] { return XGeometryOf(xid).onScreen == step.onScreen; }))
+            << "X has the child at " << XGeometryOf(xid).onScreen;
+        EXPECT_EQ(native.WindowRect(), step.onScreen);
+        EXPECT_EQ(native.ClientOrigin().x, step.onScreen.x);
+        EXPECT_EQ(native.ClientOrigin().y, step.onScreen.y);
+    }
+    const XGeometry geometry = XGeometryOf(xid);
+    EXPECT_EQ(geometry.inParentX, 10);
+    EXPECT_EQ(geometry.inParentY, 20);
+
+    // The pointer's offset from the child's corner, as the pop-up menu opens at it.
+    RunTool("xdotool mousemove 320 235");
+    int x = 0, y = 0;
+    EXPECT_TRUE(PumpUntil([&] {
+        child.GetCursorOffset(x, y);
+        return x == 10 && y == 15;
+    })) << "the offset is " << x << "," << y;
+}
+
+TEST_F(WindowDisplayTest, AShownTooltipGivesTheKeyboardFocusBackToItsHostWindow)
+{
+    XMLLoadSave loader;
+    TiXmlElement* tippedRoot = loader.LoadXMLFile("Tipped.xml", nullptr, false);
+    ASSERT_NE(tippedRoot, nullptr);
+    Orv::Window window(tippedRoot);
+    NativeWindow& native = *window.GetHostWindow()->GetNative();
+    Orv::GuiObject* tipped = DllGlobalObjectFactoryInstance().FindGlobalObject("Tipped");
+    ASSERT_NE(tipped, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return KeyboardFocusWindow() == native.GetXWindow() && tipped->IsActive(); }))
+        << "the window never had the focus";
+
+    // Another window takes the focus before the program hears of it: the object is still active.
+    NativeWindow::Options options;
+    options.rect = RectI{700, 90, 100, 80};
+    options.title = "Orv Focus Thief";
+    std::unique_ptr<NativeWindow> other = NativeWindow::Create(options, nullptr);
+    ASSERT_NE(other, nullptr);
+    other->Show();
+    other->SetFocus();
+    ASSERT_EQ(KeyboardFocusWindow(), other->GetXWindow());
+
+    ASSERT_TRUE(tipped->ShowToolTip(true, Orv::Point{30, 70}));
+    auto* tip = dynamic_cast<Orv::Window*>(tipped->GetToolTipObject());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->IsVisible());
+    EXPECT_TRUE(PumpUntil([&] { return KeyboardFocusWindow() == native.GetXWindow() && native.HasFocus(); }))
+        << "the focus is on X window " << KeyboardFocusWindow() << ", not on the host window "
+        << native.GetXWindow() << " (the tooltip's is " << tip->GetHostWindow()->GetNative()->GetXWindow()
+        << ", the other window's " << other->GetXWindow() << ")";
 }
 
 } // namespace

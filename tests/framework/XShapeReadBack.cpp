@@ -40,3 +40,14 @@ bool IsOverrideRedirect(unsigned long xid)
     return connection.display && XGetWindowAttributes(connection.display, xid, &attributes) &&
            attributes.override_redirect;
 }
+
+unsigned long KeyboardFocusWindow()
+{
+    Connection connection;
+    if (!connection.display)
+        return 0;
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(connection.display, &focus, &revertTo);
+    return focus == PointerRoot ? 0 : focus;
+}

@@ -12,3 +12,5 @@
 std::vector<RectI> ReadBoundingShape(unsigned long xid);
 // The window's override-redirect attribute.
 bool IsOverrideRedirect(unsigned long xid);
+// The window that has the keyboard focus; 0 for none (or a pointer-root focus).
+unsigned long KeyboardFocusWindow();

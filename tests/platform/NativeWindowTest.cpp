@@ -287,6 +287,25 @@ TEST_F(NativeWindowTest, MaximiseFillsTheMonitorAndRestoreReturnsToTheNormalPlac
     EXPECT_EQ(window->WindowRect(), (RectI{10, 20, 200, 100}));
 }
 
+TEST_F(NativeWindowTest, AChildIsPlacedInItsParentAndReportsItsRectangleOnTheScreen)
+{
+    NativeWindow::Options options;
+    options.kind = NativeWindow::Kind::Child;
+    options.parent = window.get();
+    options.rect = RectI{30, 40, 50, 36};
+    std::unique_ptr<NativeWindow> child = NativeWindow::Create(options, nullptr);
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->WindowRect(), (RectI{40, 60, 50, 36}));
+    child->MoveTo(5, 6);
+    child->SetSize(70, 44);
+    EXPECT_EQ(child->WindowRect(), (RectI{15, 26, 70, 44}));
+    EXPECT_EQ(child->ClientOrigin().x, 15);
+    EXPECT_EQ(child->ClientOrigin().y, 26);
+    child->Minimize();
+    child->Restore();
+    EXPECT_EQ(child->WindowRect(), (RectI{15, 26, 70, 44}));
+}
+
 TEST_F(NativeWindowTest, TheModalLoopRunsUntilEndedAndNests)
 {
     NativeWindow::Options options;
