@@ -287,7 +287,11 @@ void NativeWindow::Maximize()
     }
     m_minimized = false;
     m_maximized = true;
-    ApplyRect(MonitorRect());
+    // A child fills its parent's client area, as maximised child windows do on Windows.
+    if (m_kind == Kind::Child && m_parent)
+        ApplyRect(RectI{0, 0, m_parent->ClientWidth(), m_parent->ClientHeight()});
+    else
+        ApplyRect(MonitorRect());
 }
 
 void NativeWindow::Minimize()

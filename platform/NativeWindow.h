@@ -83,7 +83,7 @@ public:
     bool HasFocus() const;
     void SetTitle(const std::string& title);
     void SetCursorKind(int kind);  // CursorKind; other values do nothing
-    void Maximize();  // fills the monitor, remembering the normal placement
+    void Maximize();  // fills the monitor (a child: its parent), remembering the normal placement
     void Minimize();  // remembers the normal placement unless maximised
     void Restore();   // back to the placement remembered by the last Maximize or Minimize
     bool IsMaximized() const { return m_maximized; }

@@ -279,6 +279,8 @@ TEST_F(WindowDisplayTest, AChildWindowsRectangleIsWhereXShowsIt)
         {"child moved", [&] { child.SetPosition(10, 20); }, RectI{310, 220, 50, 36}},
         {"child resized", [&] { child.Resize(70, 44); }, RectI{310, 220, 70, 44}},
         {"child minimised and restored", [&] { child.Minimize(); child.Restore(); }, RectI{310, 220, 70, 44}},
+        {"child maximised", [&] { child.Maximize(); }, RectI{300, 200, 200, 150}},
+        {"child restored", [&] { child.Restore(); }, RectI{310, 220, 70, 44}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);

@@ -304,6 +304,10 @@ TEST_F(NativeWindowTest, AChildIsPlacedInItsParentAndReportsItsRectangleOnTheScr
     child->Minimize();
     child->Restore();
     EXPECT_EQ(child->WindowRect(), (RectI{15, 26, 70, 44}));
+    child->Maximize();
+    EXPECT_EQ(child->WindowRect(), window->WindowRect());
+    child->Restore();
+    EXPECT_EQ(child->WindowRect(), (RectI{15, 26, 70, 44}));
 }
 
 TEST_F(NativeWindowTest, TheModalLoopRunsUntilEndedAndNests)
