@@ -56,6 +56,7 @@ AudioIO::AudioIO(InputMixer& inputMixer, OutputMixer& outputMixer)
     PlaybackBufferInstance();
     RecordBufferInstance();
     DiscoverInputLines();
+    m_inputGain = ReadInputGain();
 }
 
 AudioIO::~AudioIO()
@@ -83,9 +84,9 @@ int AudioIO::OnInput(const void* input, void*, unsigned long frames, double, voi
     return 0;
 }
 
-int AudioIO::GetInputGain() const
+int AudioIO::ReadInputGain() const
 {
-    double maximum = InputVolumeMaximum();
+    double maximum = m_inputMixer.GetVolumeMaximum(m_currentInputLine);
     // Without a known control the gain was -1 and every level NaN: the gate failed for good.
     if (maximum < 0.0)
         maximum = kNormalisedVolumeMaximum;
@@ -103,11 +104,6 @@ void AudioIO::RestoreInputHandler()
     m_capture.Stop();
     m_capture.SetHandler(boost::bind(&AudioIO::OnInput, this, _1, _2, _3, _4, _5));
     m_capture.Start();
-}
-
-double AudioIO::InputVolumeMaximum() const
-{
-    return m_inputMixer.GetVolumeMaximum(m_currentInputLine);
 }
 
 AudioIO& AudioIOInstance()

@@ -47,8 +47,9 @@ public:
 
     // Gain of the level gate: half the maximum of the current input line's volume control, a
     // constant of the sound card (32768 for the mixer's 0..65535 range), independent of the volume
-    // setting. With no volume control known it is what such a control would give.
-    int GetInputGain() const;
+    // setting. With no volume control known it is what such a control would give. Read from the
+    // mixer when the line is chosen, not on each call: the analysis asks for every window.
+    int GetInputGain() const { return m_inputGain; }
 
     // True while the capture stream runs.
     bool IsCaptureRunning() const;
@@ -88,8 +89,8 @@ public:
     void OnRecordSourceChanged(double componentType);
 
 private:
-    // Maximum of the current input line's volume control; negative when none is known.
-    double InputVolumeMaximum() const;
+    // GetInputGain's value for the current input line, asked of the mixer.
+    int ReadInputGain() const;
     // Finds "MIC" and "LINE", selects the first and watches the volumes and the recording source.
     void DiscoverInputLines();
 
@@ -102,6 +103,7 @@ private:
     InputMixer& m_inputMixer;
     OutputMixer& m_outputMixer;
     MIXERLINEA m_currentInputLine;
+    int m_inputGain = 0;  // follows m_currentInputLine
     std::vector<boost::function<void()>> m_volumeListeners;
     std::vector<boost::function<void(double)>> m_inputLineListeners;
     InputLines m_inputLines;

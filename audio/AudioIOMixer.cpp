@@ -82,6 +82,7 @@ void AudioIO::SelectInputLine(const std::string& name)
     if (found == m_inputLines.end())
         return;
     m_currentInputLine = found->second;
+    m_inputGain = ReadInputGain();
     m_inputMixer.SelectRecordSource(m_currentInputLine);
 }
 

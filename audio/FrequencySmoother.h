@@ -1,9 +1,9 @@
 #pragma once
 
-#include <deque>
+#include <array>
 
 // Exponential average over the newest ten pitch estimates (Hz), seeded with the oldest of them,
-// so a new note takes over within a few estimates. GUI thread.
+// so a new note takes over within a few estimates. GUI thread; never allocates.
 class FrequencySmoother {
 public:
     // Adds an estimate and returns the new average.
@@ -14,6 +14,8 @@ public:
     double Average() const;
 
 private:
-    std::deque<double> m_history;  // oldest at the front
-    int m_maxCount = 10;
+    static constexpr int kMaxCount = 10;
+
+    std::array<double, kMaxCount> m_history{};  // the first m_count, oldest first
+    int m_count = 0;
 };

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <deque>
+#include <array>
 
 // Rejects isolated outliers of the pitch estimate: a value more than 25 Hz from the last accepted
 // one (the anchor) is accepted only when the newest five estimates agree with it to within 25 Hz;
-// until then the anchor is returned. GUI thread.
+// until then the anchor is returned. GUI thread; never allocates.
 class JumpFilter {
 public:
     float Filter(float value);
@@ -12,9 +12,12 @@ public:
     bool Jumped() const { return m_jumped; }
 
 private:
-    std::deque<float> m_history;  // newest at the front
-    int m_maxCount = 5;
-    float m_tolerance = 25.0f;  // Hz
+    static constexpr int kMaxCount = 5;
+    static constexpr float kTolerance = 25.0f;  // Hz
+
+    std::array<float, kMaxCount> m_history{};  // the newest m_count estimates, in no order
+    int m_count = 0;
+    int m_next = 0;             // where the next estimate goes, over the oldest once full
     float m_anchor = 0.0f;      // far from any pitch, so the first estimate becomes the anchor
     bool m_jumped = false;
 };

@@ -39,34 +39,24 @@ std::string FormatShortest(T value)
     return error == std::errc() ? std::string(buffer, end) : std::string();
 }
 
-// The C locale for this thread, for as long as the object lives.
-class CLocaleScope {
-public:
-    CLocaleScope()
-        : m_c(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))),
-          m_previous(m_c ? uselocale(m_c) : static_cast<locale_t>(nullptr))
-    {
-    }
-    ~CLocaleScope()
-    {
-        if (m_c) {
-            uselocale(m_previous);
-            freelocale(m_c);
-        }
-    }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    locale_t m_c;
-    locale_t m_previous;
-};
-
 locale_t CLocale()
 {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return c;
 }
+
+// The C locale for this thread, for as long as the object lives. Without a C locale object
+// (newlocale failed) uselocale only reports the current one, which is then kept.
+class CLocaleScope {
+public:
+    CLocaleScope() : m_previous(uselocale(CLocale())) {}
+    ~CLocaleScope() { uselocale(m_previous); }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+private:
+    locale_t m_previous;
+};
 
 } // namespace
 

@@ -9,13 +9,8 @@
 #include <pango/pangocairo.h>
 
 #include <string>
-#include <vector>
 
 namespace pango_text {
-
-// Narrow text (one byte a character, Latin-1) as UTF-8; byteOffsets[i] is where character i
-// starts, with one more entry for the end.
-std::string ToUtf8(const std::string& narrow, std::vector<int>* byteOffsets = nullptr);
 
 // A layout of the text in the font on the given context, with the font options that keep text
 // the same on every machine. The caller unrefs it.

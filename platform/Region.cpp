@@ -24,9 +24,10 @@ RectI Region::Bounds() const
 
 bool Region::Contains(int x, int y) const
 {
-    for (const Span& s : RowSpans(y))
-        if (x >= s.x0 && x < s.x1)
-            return true;
+    // Hit tests run on every mouse move: look in place rather than copy the row's spans.
+    for (const Band& b : m_bands)
+        if (y >= b.y0 && y < b.y1)
+            return std::any_of(b.spans.begin(), b.spans.end(), [x](const Span& s) { return x >= s.x0 && x < s.x1; });
     return false;
 }
 

@@ -1,32 +1,13 @@
 #include "platform/TextFont.h"
 
+#include "platform/Latin1.h"
 #include "platform/PangoText.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace pango_text {
-
-std::string ToUtf8(const std::string& narrow, std::vector<int>* byteOffsets)
-{
-    std::string utf8;
-    utf8.reserve(narrow.size());
-    if (byteOffsets)
-        byteOffsets->clear();
-    for (unsigned char c : narrow) {
-        if (byteOffsets)
-            byteOffsets->push_back(static_cast<int>(utf8.size()));
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    if (byteOffsets)
-        byteOffsets->push_back(static_cast<int>(utf8.size()));
-    return utf8;
-}
 
 PangoLayout* MakeLayout(cairo_t* cr, const TextFont& font, const std::string& narrow)
 {
@@ -53,7 +34,7 @@ PangoLayout* MakeLayout(cairo_t* cr, const TextFont& font, const std::string& na
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
     }
-    const std::string utf8 = ToUtf8(narrow);
+    const std::string utf8 = Latin1ToUtf8(narrow);
     pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
     return layout;
 }
@@ -82,6 +63,20 @@ cairo_t* MeasuringContext()
         return c;
     }();
     return cr;
+}
+
+// Where each character of narrow text starts in its UTF-8 form, and one more entry for the end.
+std::vector<int> Utf8Offsets(const std::string& narrow)
+{
+    std::vector<int> offsets;
+    offsets.reserve(narrow.size() + 1);
+    int offset = 0;
+    for (unsigned char c : narrow) {
+        offsets.push_back(offset);
+        offset += c < 0x80 ? 1 : 2;  // Latin-1 above 0x7F takes two bytes
+    }
+    offsets.push_back(offset);
+    return offsets;
 }
 
 RectF FromPango(const PangoRectangle& r)
@@ -141,8 +136,7 @@ RectF TextFont::MeasureRange(const std::string& text, int first, int last, float
     if (first > last)
         return {};
 
-    std::vector<int> offsets;
-    pango_text::ToUtf8(text, &offsets);
+    const std::vector<int> offsets = Utf8Offsets(text);
     PangoLayout* layout = pango_text::MakeLayout(MeasuringContext(), *this, text);
     pango_layout_set_width(layout, static_cast<int>(std::lround(layoutWidth * PANGO_SCALE)));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);

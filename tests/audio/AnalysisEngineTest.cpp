@@ -1,6 +1,7 @@
 #include "audio/AnalysisEngine.h"
 
 #include "app/AppConfig.h"
+#include "tests/audio/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -177,4 +178,21 @@ TEST_F(AnalysisEngineTest, AStepWithinANoteIsStillSmoothed)
     const float first = engine.GetFrequency();
     EXPECT_GT(first, 440.5f);
     EXPECT_LT(first, 449.5f);
+}
+
+TEST_F(AnalysisEngineTest, SteadyAnalysisAllocatesNothing)
+{
+    AnalysisEngine engine;
+    const std::vector<float> low = Sine(440.0, 0.1);
+    const std::vector<float> high = Sine(660.0, 0.1);
+    engine.SetSamples(low.data(), kWindow);
+    engine.GetFrequency();  // the first analysis sets up the estimator
+
+    // Enough windows, and notes, for any history that grows in chunks to have needed a new one.
+    StartCountingAllocations();
+    for (int i = 0; i < 400; ++i) {
+        engine.SetSamples((i / 50) % 2 ? high.data() : low.data(), kWindow);
+        engine.GetFrequency();
+    }
+    EXPECT_EQ(StopCountingAllocations(), 0);
 }

@@ -1,5 +1,7 @@
 #include "audio/FrequencySmoother.h"
 
+#include "tests/audio/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 TEST(FrequencySmoother, SeedsWithTheOldestAndWeighsTheNewest)
@@ -40,4 +42,13 @@ TEST(FrequencySmoother, RestartForgetsTheOldNote)
     EXPECT_DOUBLE_EQ(smoother.Average(), 440.0);
     // From there it averages as from a fresh start: seeded with 440, then 450 weighed by 2/3.
     EXPECT_NEAR(smoother.Push(450.0), 2.0 / 3.0 * 450.0 + 1.0 / 3.0 * 440.0, 1e-9);
+}
+
+TEST(FrequencySmoother, PushAndRestartAllocateNothing)
+{
+    FrequencySmoother smoother;
+    StartCountingAllocations();
+    for (int i = 0; i < 1000; ++i)
+        i % 100 ? smoother.Push(440.0 + i % 7) : smoother.Restart(440.0);
+    EXPECT_EQ(StopCountingAllocations(), 0);
 }

@@ -1,5 +1,7 @@
 #include "audio/JumpFilter.h"
 
+#include "tests/audio/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -55,4 +57,13 @@ TEST(JumpFilter, SaysWhenItMovedTheAnchor)
             EXPECT_EQ(filter.Jumped(), c.jumped[i]) << "estimate " << i;
         }
     }
+}
+
+TEST(JumpFilter, FilterAllocatesNothing)
+{
+    JumpFilter filter;
+    StartCountingAllocations();
+    for (int i = 0; i < 1000; ++i)
+        filter.Filter((i / 20) % 2 ? 660.0f : 440.0f);
+    EXPECT_EQ(StopCountingAllocations(), 0);
 }
