@@ -13,16 +13,27 @@ cairo_t* Cr(void* handle)
     return static_cast<cairo_t*>(handle);
 }
 
+// A colour's channels as Cairo takes them, 0..1.
+struct Rgba {
+    double red, green, blue, alpha;
+};
+
+Rgba ToRgba(Argb colour)
+{
+    return {((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0,
+            (colour >> 24) / 255.0};
+}
+
 void SetSource(cairo_t* cr, Argb colour)
 {
-    cairo_set_source_rgba(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0,
-                          (colour >> 24) / 255.0);
+    const Rgba c = ToRgba(colour);
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
 }
 
 void AddColourStop(cairo_pattern_t* pattern, double offset, Argb colour)
 {
-    cairo_pattern_add_color_stop_rgba(pattern, offset, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
-                                      (colour & 0xFF) / 255.0, (colour >> 24) / 255.0);
+    const Rgba c = ToRgba(colour);
+    cairo_pattern_add_color_stop_rgba(pattern, offset, c.red, c.green, c.blue, c.alpha);
 }
 
 cairo_filter_t ToCairo(ImageFilter filter)

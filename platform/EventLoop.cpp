@@ -163,7 +163,7 @@ void RunModalLoop(NativeWindow& window)
         if (!frame.ended && now >= nextTick) {
             TickWindows();
             // Volumes or the recording source changed by other programs reach their listeners here.
-            PumpMixerNotices();
+            Guarded([] { PumpMixerNotices(); });
             nextTick += kTimerPeriodMs;
             // Late ticks are not caught up: the next one is a whole period away.
             if (nextTick <= now)

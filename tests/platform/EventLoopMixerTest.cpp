@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +65,33 @@ TEST(EventLoopMixer, ANoticePendingAtATickReachesItsHandlerOnTheLoopsThread)
 
     EXPECT_EQ(notices, std::vector<std::uint32_t>{volume});
     EXPECT_EQ(noticeThread, std::this_thread::get_id());
+    UseMixerBackend(nullptr);
+}
+
+TEST(EventLoopMixer, AHandlersExceptionGoesToTheLoopsErrorHandler)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    StartVideo();
+    auto backend = std::make_shared<FakeMixerBackend>();
+    const std::uint32_t speakers = backend->AddDestination(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, 1, "Speakers");
+    const std::uint32_t volume = backend->AddControl(speakers, MIXERCONTROL_CONTROLTYPE_VOLUME);
+    UseMixerBackend(backend);
+    backend->Open(0, [](std::uint32_t) { throw std::runtime_error("the handler failed"); });
+    backend->ChangeFromOutside(volume, {1000});
+    std::vector<std::string> errors;
+    SetEventLoopErrorHandler([&](const std::exception& e) { errors.push_back(e.what()); });
+
+    EndOnFirstTick events;
+    NativeWindow::Options options;
+    options.rect = RectI{0, 0, 50, 50};
+    std::unique_ptr<NativeWindow> window = NativeWindow::Create(options, &events);
+    ASSERT_TRUE(window);
+    events.window = window.get();
+    window->Show();
+    EXPECT_NO_THROW(RunModalLoop(*window));
+
+    EXPECT_EQ(errors, std::vector<std::string>{"the handler failed"});
+    SetEventLoopErrorHandler(nullptr);
     UseMixerBackend(nullptr);
 }
 
