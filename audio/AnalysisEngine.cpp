@@ -35,15 +35,14 @@ void AnalysisEngine::SetSamples(const float* samples, int count)
 
 void AnalysisEngine::AnalysePending()
 {
-    if (!m_pending.load())
+    // Cleared before the copy, so that a window arriving during the analysis stays pending.
+    if (!m_pending.exchange(false))
         return;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_working = m_incoming;
     }
     Analyse(m_working);
-    // A window that arrived during the analysis is superseded 128 samples later.
-    m_pending.store(false);
 }
 
 float AnalysisEngine::GetFrequency()

@@ -112,8 +112,7 @@ PaError Wave::StartWithHandler(int sampleRate, unsigned long framesPerBuffer, co
 {
     if (variant != StartVariant::Record)
         Stop();
-    m_lastError = Pa_CloseStream(m_stream);
-    m_stream = nullptr;
+    Close();
     OpenDefault(sampleRate, framesPerBuffer);
     SetHandler(handler);
     return Start(variant == StartVariant::LoopPlayback);
@@ -151,7 +150,7 @@ int Wave::OnStreamCallback(const float* input, float* output, unsigned long fram
 {
     int result = 0;
     if (m_inputChannels > 0) {
-        // The library's input buffer is read-only; the handlers decimate theirs in place.
+        // The library's input buffer is read-only; a handler may change its copy in place.
         const auto channels = static_cast<unsigned long>(m_inputChannels);
         const unsigned long taken = std::min(frames, static_cast<unsigned long>(m_inputCopy.size()) / channels);
         if (input)

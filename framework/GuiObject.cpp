@@ -92,6 +92,10 @@ GuiObject::~GuiObject()
 void GuiObject::ForgetChild(GuiObject* child)
 {
     m_children.erase(std::remove(m_children.begin(), m_children.end(), child), m_children.end());
+    // A stop left behind would be asked to take the selection by the next arrow key.
+    m_tabStops.erase(std::remove_if(m_tabStops.begin(), m_tabStops.end(),
+                                    [child](const TabStop& stop) { return stop.object == child; }),
+                     m_tabStops.end());
 }
 
 int GuiObject::OwnX()

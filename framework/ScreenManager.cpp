@@ -205,18 +205,24 @@ void ScreenManager::AddOverlayObject(GuiObject* object)
 
 void ScreenManager::SetFocusedObject(GuiObject* object)
 {
-    if (object == m_focused)
+    GuiObject* previous = GetFocusedObject();
+    if (object == previous)
         return;
-    GuiObject* previous = m_focused;
     m_focused = object;
+    m_focusedLife = object ? object->GetLifeToken() : boost::weak_ptr<void>();
     if (previous) {
         Signal::FocusChange lost(1);
         previous->Emit(lost);
     }
-    if (m_focused) {
+    if (GuiObject* focused = GetFocusedObject()) {
         Signal::FocusChange gained(0);
-        m_focused->Emit(gained);
+        focused->Emit(gained);
     }
+}
+
+GuiObject* ScreenManager::GetFocusedObject() const
+{
+    return m_focusedLife.expired() ? nullptr : m_focused;
 }
 
 void ScreenManager::SetClientSize(int width, int height)
@@ -311,7 +317,8 @@ bool ScreenManager::OnLeftButtonDown(int x, int y)
         Signal::LeftButtonDown signal(x, y);
         SendToScreens(signal);
     }
-    if (m_focused && !m_focused->Contains(x, y))
+    GuiObject* focused = GetFocusedObject();
+    if (focused && !focused->Contains(x, y))
         SetFocusedObject(nullptr);
     return m_needsRedraw;
 }
@@ -410,8 +417,8 @@ bool ScreenManager::OnKey(std::uint32_t code)
         Signal::KeyPress signal(code);
         // The screen's objects do not get the key itself: only its binding fires there.
         SendToScreens(signal, true);
-        if (m_focused)
-            m_focused->Emit(signal);
+        if (GuiObject* focused = GetFocusedObject())
+            focused->Emit(signal);
     }
     return m_needsRedraw;
 }

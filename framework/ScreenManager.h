@@ -5,6 +5,7 @@
 #include "platform/Region.h"
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <cstdint>
 #include <list>
@@ -82,10 +83,11 @@ public:
     void AddOverlayObject(GuiObject* object);
 
     // ---- focus, buttons, root ----
-    // Sends FocusChange(lost) to the old focus object and FocusChange(gained) to the new one.
+    // Sends FocusChange(lost) to the old focus object and FocusChange(gained) to the new one. An
+    // object that dies while it has the focus leaves the focus empty.
     void SetFocusedObject(GuiObject* object);
-    bool HasFocus(GuiObject* object) const { return object == m_focused; }
-    GuiObject* GetFocusedObject() const { return m_focused; }
+    bool HasFocus(GuiObject* object) const { return object == GetFocusedObject(); }
+    GuiObject* GetFocusedObject() const;
     GuiObject* GetRootObject() const { return m_root; }
     void SetRootObject(GuiObject* root) { m_root = root; }  // not owned
     bool IsLeftButtonDown() const { return m_leftButtonDown; }
@@ -153,7 +155,8 @@ private:
     Region m_dirty;
     bool m_needsRedraw = false;
     bool m_fullRedraw = false;
-    GuiObject* m_focused = nullptr;  // not owned
+    GuiObject* m_focused = nullptr;  // not owned; valid only while m_focusedLife lives
+    boost::weak_ptr<void> m_focusedLife;
 };
 
 // Every live screen manager.

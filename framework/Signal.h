@@ -19,9 +19,11 @@ template <class T>
 unsigned GetId()
 {
     static unsigned id = 0;
-    DllSignalIdInstance();
-    if (id == 0)
+    // Read on every delivery: the id machinery is touched on the first read only.
+    if (id == 0) {
+        DllSignalIdInstance();
         id = DllSignalFactoryInstance().NextId();
+    }
     return id;
 }
 

@@ -41,7 +41,7 @@ struct Grid {
     {
         std::string names;
         for (auto& stop : stops)
-            if (stop->IsSelected())
+            if (stop && stop->IsSelected())
                 names += (names.empty() ? "" : ",") + stop->GetName();
         return names;
     }
@@ -163,6 +163,19 @@ TEST(KeyboardNavigation, WithNothingSelectedTheFirstStopThatCanStepMoves)
     SelectNextObject next(SelectNextObject::Right);
     grid.window.OnSelectNextObject(&next, &grid.window);
     EXPECT_EQ(grid.Selected(), "b");
+}
+
+TEST(KeyboardNavigation, ADestroyedStopIsNoLongerAStop)
+{
+    Grid grid;
+    grid.Add("a", 0, 0);
+    grid.Add("b", 1, 0);
+    grid.stops.back().reset();
+    ASSERT_EQ(grid.window.GetTabStops().size(), 1u);
+    EXPECT_EQ(grid.window.GetTabStops().front().object, grid.stops.front().get());
+    SelectNextObject next(SelectNextObject::Right);
+    grid.window.OnSelectNextObject(&next, &grid.window);
+    EXPECT_EQ(grid.Selected(), "a");
 }
 
 TEST(Selection, GrabSelectionRunsEachPassesHandlersOnce)

@@ -283,3 +283,18 @@ TEST_F(ScreenTest, AnExceptionFromAHandlerLeavesTheGuiLockFree)
     manager.OnLeftButtonUp(10, 10);
     EXPECT_EQ(log, (Log{"button LeftButtonUp(10,10)", "tuner LeftButtonUp(10,10)"}));
 }
+
+TEST_F(ScreenTest, AFocusedObjectThatDiesLeavesTheFocusEmpty)
+{
+    Show("tuner");
+    {
+        Recorder field("field", {0, 0, 10, 10});
+        manager.SetFocusedObject(&field);
+        ASSERT_EQ(manager.GetFocusedObject(), &field);
+    }
+    EXPECT_EQ(manager.GetFocusedObject(), nullptr);
+    manager.OnKey('x');
+    Recorder next("next", {0, 0, 10, 10});
+    manager.SetFocusedObject(&next);
+    EXPECT_EQ(manager.GetFocusedObject(), &next);
+}
