@@ -165,10 +165,10 @@ bool XMLLoadSave::GetAttributeText(std::string& text, TiXmlElement* element, con
 
 std::string XMLLoadSave::ExpandPathMacro(const std::string& text)
 {
-    const std::size_t macro = text.find(kPathMacro);
-    if (macro == std::string::npos)
+    if (text.find(kPathMacro) == std::string::npos)
         return text;
-    return DllDocMapInstance().GetLibraryRoot() + "/" + text.substr(macro + std::strlen(kPathMacro));
+    // The document map resolves "$ORV" for every document name; attributes read it the same way.
+    return DllDocMapInstance().DocumentPath(text, false);
 }
 
 bool XMLLoadSave::ExpandAttributeMacro(std::string& text, TiXmlNode* node, const std::string& macroName,
