@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <new>
+
 namespace {
 
 constexpr long kConnectTimeoutSeconds = 10;
@@ -11,7 +13,12 @@ constexpr long kMaxRedirects = 5;
 
 size_t Append(char* data, size_t size, size_t count, void* body)
 {
-    static_cast<std::string*>(body)->append(data, size * count);
+    // Nothing may unwind through libcurl: taking less than offered ends the transfer with an error.
+    try {
+        static_cast<std::string*>(body)->append(data, size * count);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     return size * count;
 }
 

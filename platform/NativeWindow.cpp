@@ -327,7 +327,6 @@ void NativeWindow::Restore()
 
 void NativeWindow::SetShape(const Region& shape)
 {
-    m_shape = shape;
     X11Window::SetShape(m_window, shape.Rects());
 }
 

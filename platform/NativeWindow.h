@@ -90,7 +90,6 @@ public:
     bool IsMinimized() const { return m_minimized; }
     // Cuts the window to shape (client coordinates); what lies outside is not part of the window.
     void SetShape(const Region& shape);
-    const Region& GetShape() const { return m_shape; }
     void EnableInput(bool enabled) { m_inputEnabled = enabled; }
     bool IsInputEnabled() const { return m_inputEnabled; }
     bool HasCapture() const { return m_captured; }
@@ -138,7 +137,6 @@ private:
     int m_lastMoveY = 0;
     Press m_lastPress;
     bool m_dropTaken = false;
-    Region m_shape;
 };
 
 // The period of every window's timer tick.

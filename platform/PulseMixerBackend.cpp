@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <new>
 #include <utility>
 
 namespace {
@@ -104,17 +105,22 @@ void OnSourceInfo(pa_context*, const pa_source_info* info, int eol, void* userda
     }
     if (eol > 0 || !info || info->monitor_of_sink != PA_INVALID_INDEX)
         return;
-    SourceState source;
-    source.name = info->name;
-    source.description = TextOr(info->description, info->name);
-    source.formFactor = TextOr(pa_proplist_gets(info->proplist, PA_PROP_DEVICE_FORM_FACTOR), "");
-    if (info->active_port) {
-        source.portName = TextOr(info->active_port->name, "");
-        source.portType = info->active_port->type;
+    // Nothing may unwind through the library's dispatch: a failed allocation fails the query.
+    try {
+        SourceState source;
+        source.name = info->name;
+        source.description = TextOr(info->description, info->name);
+        source.formFactor = TextOr(pa_proplist_gets(info->proplist, PA_PROP_DEVICE_FORM_FACTOR), "");
+        if (info->active_port) {
+            source.portName = TextOr(info->active_port->name, "");
+            source.portType = info->active_port->type;
+        }
+        source.volume = info->volume;
+        source.mute = info->mute != 0;
+        query->sources.push_back(std::move(source));
+    } catch (const std::bad_alloc&) {
+        query->failed = true;
     }
-    source.volume = info->volume;
-    source.mute = info->mute != 0;
-    query->sources.push_back(std::move(source));
 }
 
 void OnSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata)
@@ -132,9 +138,13 @@ void OnServerInfo(pa_context*, const pa_server_info* info, void* userdata)
     auto* query = static_cast<ServerQuery*>(userdata);
     if (!info)
         return;
-    query->serverName = TextOr(info->server_name, "");
-    query->defaultSource = TextOr(info->default_source_name, "");
-    query->answered = true;
+    try {
+        query->serverName = TextOr(info->server_name, "");
+        query->defaultSource = TextOr(info->default_source_name, "");
+        query->answered = true;
+    } catch (const std::bad_alloc&) {
+        // Left unanswered: the caller sees a failed query.
+    }
 }
 
 void OnSuccess(pa_context*, int success, void* userdata)
