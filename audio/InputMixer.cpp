@@ -17,6 +17,15 @@ bool RawFromFraction(const MIXERCONTROLA& control, double fraction, std::uint32_
     return true;
 }
 
+// Copies a line found in a list that lives only as long as the caller's expression.
+bool CopyFound(const MIXERLINEA* found, MIXERLINEA& line)
+{
+    if (!found)
+        return false;
+    line = *found;
+    return true;
+}
+
 } // namespace
 
 InputMixer::InputMixer() : InputMixer(ProcessMixerBackend()) {}
@@ -47,34 +56,27 @@ int InputMixer::GetSourceLines(std::vector<MIXERLINEA>& lines)
     return result;
 }
 
-bool InputMixer::FindSourceLineByType(std::uint32_t componentType, MIXERLINEA& line)
+std::vector<MIXERLINEA> InputMixer::WaveInLines()
 {
     std::vector<MIXERLINEA> lines;
     MixerGetSourceLines(Backend(), DeviceId(), Handle(), MIXERLINE_COMPONENTTYPE_DST_WAVEIN, lines);
-    const MIXERLINEA* found = FindLineByType(lines, componentType);
-    if (!found)
-        return false;
-    line = *found;
-    return true;
+    return lines;
+}
+
+bool InputMixer::FindSourceLineByType(std::uint32_t componentType, MIXERLINEA& line)
+{
+    return CopyFound(FindLineByType(WaveInLines(), componentType), line);
 }
 
 bool InputMixer::FindSourceLineByName(const std::string& name, MIXERLINEA& line)
 {
-    std::vector<MIXERLINEA> lines;
-    MixerGetSourceLines(Backend(), DeviceId(), Handle(), MIXERLINE_COMPONENTTYPE_DST_WAVEIN, lines);
-    const MIXERLINEA* found = FindLineByName(lines, name);
-    if (!found)
-        return false;
-    line = *found;
-    return true;
+    return CopyFound(FindLineByName(WaveInLines(), name), line);
 }
 
 bool InputMixer::HasControl(std::uint32_t componentType, std::uint32_t controlType)
 {
-    std::vector<MIXERLINEA> lines;
-    MixerGetSourceLines(Backend(), DeviceId(), Handle(), MIXERLINE_COMPONENTTYPE_DST_WAVEIN, lines);
     MIXERCONTROLA control;
-    return FindLineByType(lines, componentType) &&
+    return FindLineByType(WaveInLines(), componentType) &&
            GetDestinationControl(Backend(), Handle(), componentType, controlType, control);
 }
 

@@ -57,6 +57,8 @@ public:
     int FilterLinesWithControl(std::vector<MIXERLINEA>& lines, std::uint32_t controlType);
 
 private:
+    // The recording destination line, then its source lines.
+    std::vector<MIXERLINEA> WaveInLines();
     // The recording destination's MUX control, else its MIXER control.
     bool GetRecordSourceControl(MIXERCONTROLA& control);
     // That control with its items and their values (1 for the recording line).
