@@ -82,8 +82,8 @@ GuiObject::~GuiObject()
 {
     m_lifeToken.reset();
     // Handlers must not run for, nor parents reach, an object that is gone.
-    if (m_parent && !m_parentLife.expired())
-        m_parent->ForgetChild(this);
+    if (GuiObject* parent = GetParent())
+        parent->ForgetChild(this);
     if (!m_globalName.empty())
         if (GlobalObjectFactory_* factory = LiveFactory())
             factory->UnregisterGlobalObject(m_globalName, this);
@@ -169,8 +169,8 @@ bool GuiObject::RemoveChild(GuiObject* child, bool layoutNow)
 GuiObject* GuiObject::GetWindow()
 {
     GuiObject* object = this;
-    while (!object->HasOwnWindow() && object->m_parent)
-        object = object->m_parent;
+    while (!object->HasOwnWindow() && object->GetParent())
+        object = object->GetParent();
     return object;
 }
 
@@ -200,15 +200,17 @@ GuiObject* GuiObject::GetHostWindowObject()
 void GuiObject::AddOffsetX(int& x)
 {
     x += OwnX();
-    if (!m_hasOwnWindow && m_parent)
-        m_parent->AddOffsetX(x);
+    GuiObject* parent = GetParent();
+    if (!m_hasOwnWindow && parent)
+        parent->AddOffsetX(x);
 }
 
 void GuiObject::AddOffsetY(int& y)
 {
     y += OwnY();
-    if (!m_hasOwnWindow && m_parent)
-        m_parent->AddOffsetY(y);
+    GuiObject* parent = GetParent();
+    if (!m_hasOwnWindow && parent)
+        parent->AddOffsetY(y);
 }
 
 int GuiObject::GetX()
@@ -270,16 +272,18 @@ int GuiObject::GetBottom()
 int GuiObject::GetAbsoluteX()
 {
     int x = OwnX();
-    if (!m_hasOwnWindow && m_parent)
-        m_parent->AddOffsetX(x);
+    GuiObject* parent = GetParent();
+    if (!m_hasOwnWindow && parent)
+        parent->AddOffsetX(x);
     return x;
 }
 
 int GuiObject::GetAbsoluteY()
 {
     int y = OwnY();
-    if (!m_hasOwnWindow && m_parent)
-        m_parent->AddOffsetY(y);
+    GuiObject* parent = GetParent();
+    if (!m_hasOwnWindow && parent)
+        parent->AddOffsetY(y);
     return y;
 }
 
@@ -357,9 +361,10 @@ void GuiObject::SetSize(int width, int height)
 
 bool GuiObject::Contains(int x, int y)
 {
-    if (!m_hasOwnWindow && m_parent) {
-        x -= m_parent->GetAbsoluteX();
-        y -= m_parent->GetAbsoluteY();
+    GuiObject* parent = GetParent();
+    if (!m_hasOwnWindow && parent) {
+        x -= parent->GetAbsoluteX();
+        y -= parent->GetAbsoluteY();
     }
     const int left = OwnX();
     const int top = OwnY();
@@ -381,19 +386,21 @@ Rect& GuiObject::GetLocalRect(Rect& rect)
 Rect& GuiObject::GetAbsoluteRect(Rect& rect)
 {
     GetLocalRect(rect);
-    if (!m_hasOwnWindow && m_parent) {
-        m_parent->AddOffsetX(rect.x);
-        m_parent->AddOffsetY(rect.y);
+    GuiObject* parent = GetParent();
+    if (!m_hasOwnWindow && parent) {
+        parent->AddOffsetX(rect.x);
+        parent->AddOffsetY(rect.y);
     }
     return rect;
 }
 
 void GuiObject::ToLocal(Point& point)
 {
-    if (!m_parent)
+    GuiObject* parent = GetParent();
+    if (!parent)
         return;
-    point.x -= m_parent->GetAbsoluteX() + GetX();
-    point.y -= m_parent->GetAbsoluteY() + GetY();
+    point.x -= parent->GetAbsoluteX() + GetX();
+    point.y -= parent->GetAbsoluteY() + GetY();
 }
 
 // ---- state flags -------------------------------------------------------------------------------
@@ -422,7 +429,7 @@ bool GuiObject::IsPressedOnChild()
 
 bool GuiObject::ClickNeedsPress()
 {
-    if (m_hasOwnWindow || !m_parent)
+    if (m_hasOwnWindow || !GetParent())
         return true;
     return GetWindow()->ClickNeedsPress();
 }
@@ -461,7 +468,8 @@ bool GuiObject::IsVisibleInTree()
 {
     if (!m_visible)
         return false;
-    return !m_parent || m_parent->IsVisibleInTree();
+    GuiObject* parent = GetParent();
+    return !parent || parent->IsVisibleInTree();
 }
 
 bool GuiObject::IsActive()
@@ -1033,8 +1041,8 @@ int GuiObject::OnShowToolTip(Signal::Base* signal, GuiObject*)
 
 void GuiObject::LeaveParent()
 {
-    if (m_parent && !m_parentLife.expired())
-        m_parent->RemoveChild(this, false);
+    if (GuiObject* parent = GetParent())
+        parent->RemoveChild(this, false);
 }
 
 // ---- loading from XML --------------------------------------------------------------------------

@@ -144,7 +144,7 @@ public:
     TiXmlElement* GetXmlElement() { return m_element; }
     void SetXmlElement(TiXmlElement* element) { m_element = element; }  // not owned
     std::vector<GuiObject*>& GetChildren() { return m_children; }
-    GuiObject* GetParent() { return m_parent; }
+    GuiObject* GetParent() const { return m_parentLife.expired() ? nullptr : m_parent; }  // null once it died
     // Takes this object out of its parent's children, when that parent still lives.
     void LeaveParent();
     Rect& GetLocalRect(Rect& rect);
@@ -244,7 +244,7 @@ private:
     std::int32_t m_notSelectable;
     bool m_visible = true;
     std::string m_name;
-    GuiObject* m_parent = nullptr;  // not owned
+    GuiObject* m_parent = nullptr;  // not owned; read through GetParent, which checks m_parentLife
     boost::weak_ptr<void> m_parentLife;
     int m_id;
     std::vector<TabStop> m_tabStops;

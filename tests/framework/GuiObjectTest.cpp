@@ -237,6 +237,22 @@ TEST(GuiObjectTree, AChildOutlivingItsParentDoesNotReachBackIntoIt)
     SUCCEED();
 }
 
+TEST(GuiObjectTree, AChildOutlivingItsParentWalksNoFurtherThanItself)
+{
+    Log log;
+    Probe child("child", &log, {5, 6, 10, 10});
+    {
+        Probe parent("parent", &log, {100, 100, 50, 50});
+        parent.AddChild(&child, false);
+        ASSERT_EQ(child.GetParent(), &parent);
+    }
+    EXPECT_EQ(child.GetParent(), nullptr);
+    EXPECT_EQ(child.GetWindow(), &child);
+    EXPECT_EQ(child.GetAbsoluteX(), 5);
+    EXPECT_TRUE(child.IsVisibleInTree());
+    EXPECT_TRUE(child.Contains(5, 6));
+}
+
 TEST(GuiObjectState, IsSelectedTruthTable)
 {
     struct Case {
