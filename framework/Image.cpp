@@ -81,6 +81,8 @@ void Image::FitToImage()
 
 bool Image::SetImage(const std::string& name, bool fit)
 {
+    // A name that failed would make every later drawing pass throw.
+    const std::string previous = m_fileName;
     try {
         if (m_served) {
             const int width = GetWidth();
@@ -97,6 +99,7 @@ bool Image::SetImage(const std::string& name, bool fit)
             m_ownImage = &SharedEmptyImage(name);
         }
     } catch (const GdiplusGfxLayer::Image::InvalidImageException&) {
+        m_fileName = previous;
         LogMessage("Orv::Image::SetImage : Failed to create image " + name);
         return false;
     }

@@ -126,6 +126,21 @@ TEST_F(ImageTest, SetImageKeepsTheSizeOrFitsAndReportsAMissingFile)
     EXPECT_THROW(Orv::Image(missing, true), GdiplusGfxLayer::Image::InvalidImageException);
 }
 
+TEST_F(ImageTest, AFailedSetImageKeepsDrawingTheImageItHad)
+{
+    const std::string missing = (folder / "missing.png").string();
+    for (const bool fit : {false, true}) {
+        SCOPED_TRACE(fit ? "fit" : "keep the size");
+        Orv::Image image(file, true);
+        image.Resize(8, 4);
+        LogCapture log;
+        EXPECT_FALSE(image.SetImage(missing, fit));
+        EXPECT_EQ(image.GetWidth(), 8);
+        EXPECT_NO_THROW(EXPECT_TRUE(image.Draw(layer)));
+        EXPECT_EQ(At(0, 0), kRed);
+    }
+}
+
 TEST_F(ImageTest, XmlNamesTheFileAndTheInterpolation)
 {
     struct Case {
