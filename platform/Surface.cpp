@@ -90,6 +90,14 @@ std::unique_ptr<Surface> Surface::LoadFile(const std::string& path, std::string*
     const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
 
     auto surface = std::make_unique<Surface>(width, height);
+    // Cairo refuses sizes it cannot hold (above 32767 a side) with a surface that has no pixels.
+    const cairo_status_t status = cairo_surface_status(Native(surface->m_native));
+    if (status != CAIRO_STATUS_SUCCESS) {
+        if (error)
+            *error = cairo_status_to_string(status);
+        g_object_unref(pixbuf);
+        return nullptr;
+    }
     surface->Flush();
     for (int y = 0; y < height; ++y) {
         const guchar* src = pixels + static_cast<std::size_t>(y) * rowstride;
