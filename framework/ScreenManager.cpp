@@ -260,6 +260,21 @@ void ScreenManager::SendToScreens(Signal::Base& signal, bool triggersOnly)
     }
 }
 
+void ScreenManager::SendToEveryScreen(Signal::Base& signal)
+{
+    // Cleared after each tree, so that no object gets the signal twice.
+    if (m_root) {
+        EmitToScreen(signal, m_root, false);
+        signal.ClearTargets();
+    }
+    for (auto& named : m_screens) {
+        if (!named.second.screen)
+            continue;
+        EmitToScreen(signal, named.second.screen, false);
+        signal.ClearTargets();
+    }
+}
+
 void ScreenManager::EmitToScreen(Signal::Base& signal, GuiObject* target, bool triggersOnly)
 {
     if (!target)
@@ -294,17 +309,7 @@ bool ScreenManager::OnFocusChange(bool focused)
     ScopedGuiLock lock;
     if (GetCurrentScreen() && !DllGlobalObjectFactoryInstance().IsClearing()) {
         Signal::WindowActivated signal(focused ? 0 : 1);
-        // Cleared after each tree, so that no object gets the signal twice.
-        if (m_root) {
-            EmitToScreen(signal, m_root, false);
-            signal.ClearTargets();
-        }
-        for (auto& named : m_screens) {
-            if (!named.second.screen)
-                continue;
-            EmitToScreen(signal, named.second.screen, false);
-            signal.ClearTargets();
-        }
+        SendToEveryScreen(signal);
     }
     return m_needsRedraw;
 }
@@ -438,16 +443,7 @@ void ScreenManager::OnHostWindowMoved(int x, int y)
     if (DllGlobalObjectFactoryInstance().IsClearing())
         return;
     Signal::HostWindowMoved signal(x, y);
-    if (m_root) {
-        EmitToScreen(signal, m_root, false);
-        signal.ClearTargets();
-    }
-    for (auto& named : m_screens) {
-        if (!named.second.screen)
-            continue;
-        EmitToScreen(signal, named.second.screen, false);
-        signal.ClearTargets();
-    }
+    SendToEveryScreen(signal);
 }
 
 bool ScreenManager::OnTimer()

@@ -137,6 +137,8 @@ public:
 
 private:
     void SendToScreens(Signal::Base& signal, bool triggersOnly = false);
+    // The root window and every built screen, shown or not.
+    void SendToEveryScreen(Signal::Base& signal);
     void EmitToScreen(Signal::Base& signal, GuiObject* target, bool triggersOnly);
     GuiObject* VisibleTarget();
 
