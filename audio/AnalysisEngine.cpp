@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kAnalysisWindowLength = 2048;
-
 // The estimator's set-up: real input, 0.01 Hz resolution, 11025 Hz, 16 Hz peaks, the
 // magnitude spectrum left in the window, window function 4.
 constexpr float kResolutionHz = 0.01f;
@@ -23,7 +21,7 @@ constexpr int kEstimatorMode = 2;
 
 AnalysisEngine::AnalysisEngine()
 {
-    m_incoming.reserve(kAnalysisWindowLength);
+    m_incoming.reserve(kWindowLength);
 }
 
 void AnalysisEngine::SetSamples(const float* samples, int count)

@@ -15,6 +15,8 @@
 // the next window that passes the gate.
 class AnalysisEngine {
 public:
+    static constexpr int kWindowLength = 2048;  // samples at 11025 Hz; the capture chain sends these
+
     AnalysisEngine();
     AnalysisEngine(const AnalysisEngine&) = delete;
     AnalysisEngine& operator=(const AnalysisEngine&) = delete;

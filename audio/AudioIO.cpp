@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kSampleRate = 44100;
 constexpr unsigned long kCaptureFramesPerBuffer = 512;
-constexpr int kBlockLength = 512;
-constexpr int kAnalysisWindowLength = 2048;
 constexpr int kAnalysisHop = 128;
 // Larger callbacks than this are decimated in pieces; the stream asks for 512 frames.
 constexpr int kMaxFramesPerPiece = 4096;
@@ -42,9 +40,9 @@ AudioIO::AudioIO(InputMixer& inputMixer, OutputMixer& outputMixer)
     , m_capture(kSampleRate, kCaptureFramesPerBuffer)
     , m_decimator(kMaxFramesPerPiece)
     , m_decimated(kMaxFramesPerPiece / AntiAliasDecimator::kFactor + 1)
-    , m_blockCollector(kBlockLength,
+    , m_blockCollector(SampleBuffer::kBlockLength,
                        [buffer = &SampleBufferInstance()](const float* samples, int n) { buffer->SetSamples(samples, n); })
-    , m_slidingWindow(kAnalysisWindowLength, kAnalysisHop,
+    , m_slidingWindow(AnalysisEngine::kWindowLength, kAnalysisHop,
                       [engine = &AnalysisEngineInstance()](const float* samples, int n) { engine->SetSamples(samples, n); })
     , m_inputMixer(inputMixer)
     , m_outputMixer(outputMixer)

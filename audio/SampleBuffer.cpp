@@ -5,12 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-constexpr int kBlockLength = 512;
-
-} // namespace
-
 SampleBuffer::SampleBuffer()
 {
     m_incoming.reserve(kBlockLength);

@@ -9,6 +9,8 @@
 // Written on the audio thread, read on the GUI thread; each side copies under the lock.
 class SampleBuffer {
 public:
+    static constexpr int kBlockLength = 512;  // samples at 11025 Hz; the capture chain sends these
+
     SampleBuffer();
     SampleBuffer(const SampleBuffer&) = delete;
     SampleBuffer& operator=(const SampleBuffer&) = delete;

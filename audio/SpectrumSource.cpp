@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr long double kAnalysisWindowLength = 2048.0L;
+constexpr long double kAnalysisWindowLength = AnalysisEngine::kWindowLength;
 constexpr long double kAnalysisRate = 11025.0L;
 
 int BinCountBelow(int topFrequency)
