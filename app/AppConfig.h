@@ -12,7 +12,7 @@ public:
     AppConfig& operator=(const AppConfig&) = delete;
 
     int MaxFrequency = 2700;   // Hz, the top of the spectrum feed
-    int Threshold = 5;         // level gate, on the 0..100 scale of the level formula
+    int Threshold = 5;         // level gate, dB above LevelOffsetDb
     int LevelOffsetDb = 20;
     int LevelRangeDb = 100;
 

@@ -55,8 +55,9 @@ private:
 // Made again when used after its destruction at exit.
 AnalysisEngine& AnalysisEngineInstance();
 
-// Whether the input level of the window exceeds threshold (strictly) on the scale set by AppConfig:
-// 20 log10(rms x input gain) - LevelOffsetDb, in units of LevelRangeDb / 100. Silence never passes.
+// Whether the input level of the window exceeds threshold (strictly): 20 log10(rms x input gain)
+// - LevelOffsetDb, in dB (LevelRangeDb divides and multiplies back, so it changes only rounding).
+// Silence never passes.
 bool IsLevelAboveThreshold(const std::vector<float>& window, float threshold);
 
 // Root mean square of the window after its mean is removed. The window must not be empty.
