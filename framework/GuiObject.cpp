@@ -684,23 +684,18 @@ void GuiObject::DeliverToConnected(Signal::Base& signal, GuiObject* target)
     }
 }
 
-void GuiObject::EmitHere(Signal::Base& signal, GuiObject* target)
+void GuiObject::Emit(Signal::Base& signal)
+{
+    EmitTo(signal, nullptr);
+}
+
+void GuiObject::EmitTo(Signal::Base& signal, GuiObject* target)
 {
     signal.SetSender(this);
     // Restored however the handlers leave.
     FlagScope emitting(m_emitting, true);
     DispatchSignal(signal, false);
     DeliverToConnected(signal, target);
-}
-
-void GuiObject::Emit(Signal::Base& signal)
-{
-    EmitHere(signal, nullptr);
-}
-
-void GuiObject::EmitTo(Signal::Base& signal, GuiObject* target)
-{
-    EmitHere(signal, target);
 }
 
 void GuiObject::Broadcast(Signal::Base& signal)
@@ -777,7 +772,7 @@ void GuiObject::SetVisible(bool visible)
 {
     m_visible = visible;
     Signal::ObjectVisibilityChange change(visible);
-    EmitHere(change, nullptr);
+    Emit(change);
 }
 
 void GuiObject::SlotShow(Signal::Base*, GuiObject*)

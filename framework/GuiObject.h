@@ -222,7 +222,6 @@ private:
     void InvokeHandlers(Signal::Base& signal, unsigned typeId, GuiObject* sender, GuiObject* object);
     bool RunBuiltInHandler(Signal::Base& signal, GuiObject* object);
     bool HasBuiltInRoute(unsigned typeId);
-    void EmitHere(Signal::Base& signal, GuiObject* target);
     int OwnX();
     int OwnY();
 
