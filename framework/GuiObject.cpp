@@ -151,18 +151,11 @@ void GuiObject::ClearChildren()
 
 bool GuiObject::RemoveChild(GuiObject* child, bool layoutNow)
 {
-    if (m_children.empty())
-        return false;
-    std::vector<GuiObject*> kept;
-    for (GuiObject* c : m_children)
-        if (c != child)
-            kept.push_back(c);
-    const bool found = kept.size() != m_children.size();
-    if (found) {
-        m_children.swap(kept);
-        if (layoutNow)
-            Layout();
-    }
+    const auto removed = std::remove(m_children.begin(), m_children.end(), child);
+    const bool found = removed != m_children.end();
+    m_children.erase(removed, m_children.end());
+    if (found && layoutNow)
+        Layout();
     return found;
 }
 
