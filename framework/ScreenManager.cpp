@@ -198,7 +198,7 @@ bool ScreenManager::GetCurrentScreenName(std::string& out) const
 
 void ScreenManager::AddOverlayObject(GuiObject* object)
 {
-    m_overlay.push_back(object);
+    m_overlay.push_back(Overlay{object, object->GetLifeToken()});
 }
 
 // ---- focus and size ----------------------------------------------------------------------------
@@ -253,10 +253,14 @@ void ScreenManager::SendToScreens(Signal::Base& signal, bool triggersOnly)
     }
     signal.ClearTargets();
     if (signal.GetTypeId() == Signal::GetId<Signal::Timer>()) {
-        for (GuiObject* object : m_overlay) {
-            EmitToScreen(signal, object, false);
+        // A handler may destroy an overlay object that comes later in the list.
+        for (const Overlay& overlay : m_overlay) {
+            if (overlay.life.expired())
+                continue;
+            EmitToScreen(signal, overlay.object, false);
             signal.ClearTargets();
         }
+        m_overlay.remove_if([](const Overlay& overlay) { return overlay.life.expired(); });
     }
 }
 
@@ -511,8 +515,9 @@ void ScreenManager::Draw(GfxWindowBuffer& buffer)
     buffer.SetClipRegion(m_dirty);
     GdiplusGfxLayer& layer = buffer.GetLayer();
     target->Render(layer);
-    for (GuiObject* object : m_overlay)
-        object->Draw(layer);
+    for (const Overlay& overlay : m_overlay)
+        if (!overlay.life.expired())
+            overlay.object->Draw(layer);
     buffer.Present();
     m_dirty.MakeEmpty();
     m_needsRedraw = false;

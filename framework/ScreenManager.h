@@ -79,7 +79,8 @@ public:
     const ScreenEntry* FindScreenEntry(const std::string& name) const;  // null when there is none
     GuiObject* GetCurrentScreen();  // the current screen, else the root window; either may be null
     bool GetCurrentScreenName(std::string& out) const;  // false while the root window is shown
-    // Objects (not owned) that also get the Timer signal and are drawn, alone, after the screen.
+    // Objects (not owned) that also get the Timer signal and are drawn, alone, after the screen; an
+    // object that dies leaves them.
     void AddOverlayObject(GuiObject* object);
 
     // ---- focus, buttons, root ----
@@ -146,7 +147,11 @@ private:
     std::map<std::string, ScreenEntry> m_screens;
     std::map<std::string, ScreenSpec> m_specs;
     ScreenEntry* m_current = nullptr;  // an entry of m_screens; null while the root window is shown
-    std::list<GuiObject*> m_overlay;   // not owned
+    struct Overlay {
+        GuiObject* object;  // not owned; valid only while life lives
+        boost::weak_ptr<void> life;
+    };
+    std::list<Overlay> m_overlay;
     GuiObject* m_root = nullptr;       // not owned
     HostWindow* m_host;                // not owned
     bool m_leftButtonDown = false;

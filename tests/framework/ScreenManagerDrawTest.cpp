@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <thread>
@@ -140,6 +141,20 @@ TEST_F(ScreenManagerDraw, OverlayObjectsAreDrawnAfterTheScreenInsideTheRegion)
     EXPECT_EQ(Pixel(5, 5), kRed.ToArgb());
     EXPECT_EQ(Pixel(155, 15), kBlue.ToArgb());
     EXPECT_EQ(Pixel(60, 60), kSentinel.ToArgb());
+}
+
+// A dead overlay leaves nothing behind, not even for the next object made where it lived.
+TEST_F(ScreenManagerDraw, AnOverlayObjectThatDiesIsNotDrawn)
+{
+    std::optional<Panel> slot;
+    slot.emplace(Orv::Rect{0, 0, 100, 100}, kRed);
+    manager.AddOverlayObject(&*slot);
+    slot.reset();
+    slot.emplace(Orv::Rect{0, 0, 100, 100}, kGreen);
+    ShowPainted("tuner");
+    manager.InvalidateAll();
+    manager.Draw(buffer);
+    EXPECT_EQ(Pixel(5, 5), kBlue.ToArgb());
 }
 
 // Nothing visible to draw: the change waits for the first pass that has something to show.

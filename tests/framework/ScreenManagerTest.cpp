@@ -246,6 +246,19 @@ TEST_F(ScreenTest, OverlayObjectsGetTheTimerAfterTheScreen)
     EXPECT_EQ(log, (Log{"tuner Timer(10)", "overlay Timer(10)"}));
 }
 
+TEST_F(ScreenTest, AnOverlayObjectThatDiesGetsNoTimer)
+{
+    std::optional<Recorder> slot;
+    slot.emplace("overlay", Orv::Rect{0, 0, 10, 10});
+    manager.AddOverlayObject(&*slot);
+    slot.reset();
+    slot.emplace("newcomer", Orv::Rect{0, 0, 10, 10});
+    Show("tuner");
+    clock.Advance(10);
+    manager.OnTimer();
+    EXPECT_EQ(log, (Log{"tuner Timer(10)"}));
+}
+
 // While a screen is shown the root window's own children are out of reach: screens are not
 // children of the root window, so the application's XML puts everything a screen shows in it.
 TEST_F(ScreenTest, TheRootWindowsChildrenGetNoInputWhileAScreenIsShown)
