@@ -10,6 +10,9 @@
 
 #include <tinyxml.h>
 
+#include <utility>
+#include <vector>
+
 namespace Orv {
 
 namespace {
@@ -260,17 +263,23 @@ bool XmlObjectHolder::StepAnimations(bool keepPending)
 {
     LayoutBase& owner = Owner();
     bool applied = false;
-    // A frame's signal may run handlers that add or remove children.
-    const LayoutObjects records = owner.GetLayoutObjects();
-    for (const auto& entry : records) {
-        LayoutObject& record = *entry.second;
+    // A frame's signal may run handlers that add or remove children, so the records are copied;
+    // each child's life is taken before any frame runs, for those the handlers destroy.
+    std::vector<std::pair<boost::shared_ptr<LayoutObject>, boost::weak_ptr<void>>> records;
+    for (const auto& entry : owner.GetLayoutObjects())
+        records.emplace_back(entry.second, entry.second->object->GetLifeToken());
+    for (const auto& [held, life] : records) {
+        LayoutObject& record = *held;
         GuiObject* object = record.object;
         for (KeyFrame& frame : record.animation) {
+            if (life.expired())
+                break;
             const std::int64_t elapsed = NowMs() - m_startMs;
             if (frame.time > elapsed)
                 break;
             if (frame.fired)
                 continue;
+            applied = true;
             if (frame.hasAlpha)
                 object->SetAlpha(frame.alpha);
             if (frame.signal) {
@@ -281,6 +290,8 @@ bool XmlObjectHolder::StepAnimations(bool keepPending)
                     object->Emit(*signal);
                 }
             }
+            if (life.expired())
+                break;
             if (frame.hasX && frame.hasY && frame.hasWidth && frame.hasHeight)
                 owner.PlaceObjectAt(object, GridVal(0, frame.x + record.x.GetFraction()),
                                     GridVal(0, frame.y + record.y.GetFraction()),
@@ -290,7 +301,6 @@ bool XmlObjectHolder::StepAnimations(bool keepPending)
                 frame.fired = true;
                 object->Redraw();
             }
-            applied = true;
         }
     }
     return applied;

@@ -7,10 +7,12 @@
 #include "tests/framework/LayoutFixture.h"
 #include "tests/support/LogCapture.h"
 
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -254,6 +256,40 @@ TEST_F(XmlObjectHolderTest, StepsThatKeepFramesPendingNeverMarkThemFired)
     EXPECT_TRUE(layout.StepAnimations(false));
     EXPECT_FALSE(layout.StepAnimations(false));
     EXPECT_FALSE(layout.IsAnimating());
+}
+
+// The step works on a copy of the records, so the victim's record outlives the victim; the object
+// made where the victim lived must not take the victim's frame.
+TEST_F(XmlObjectHolderTest, AChildDestroyedByAnEarlierFramesSignalIsNotStepped)
+{
+    struct Reaper : GuiObject {
+        Reaper() : GuiObject(0, 0) {}
+        void Kill(Orv::Signal::Base*, GuiObject*)
+        {
+            victim.reset();
+            victim.emplace(0, 0);
+        }
+        std::optional<GuiObject> victim;
+    } reaper;
+    reaper.victim.emplace(0, 0);
+    Orv::ConnectSignal<Orv::Signal::Activate>(&reaper, &Reaper::Kill, &reaper, nullptr);
+
+    FakeClock clock(0);
+    GridLayout layout;
+    Orv::KeyFrame kill;
+    kill.time = 100;
+    kill.signal = boost::make_shared<Orv::Signal::Activate>();
+    Orv::KeyFrame fade;
+    fade.time = 100;
+    fade.alpha = 0.25f;
+    fade.hasAlpha = true;
+    const Orv::Animation killing{kill};
+    const Orv::Animation fading{fade};
+    layout.AddObjectFractions(&reaper, 0, 0, 1, 1, nullptr, &killing);
+    layout.AddObjectFractions(&*reaper.victim, 0, 0, 1, 1, nullptr, &fading);
+    clock.Advance(100);
+    layout.StepAnimations(false);
+    EXPECT_FLOAT_EQ(reaper.victim->GetAlpha(), 1.0f);
 }
 
 TEST_F(XmlObjectHolderTest, AKeyFrameNumberThatIsNoNumberIsAnXmlError)
