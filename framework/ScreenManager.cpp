@@ -6,6 +6,7 @@
 #include "framework/GuiObject.h"
 #include "framework/SignalTrigger.h"
 #include "framework/Signals.h"
+#include "framework/xml/DocMap.h"
 #include "framework/xml/XmlDocument.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
@@ -37,6 +38,13 @@ ScreenManager::ScreenManager(HostWindow* host) : m_host(host), m_startClock(NowM
 
 ScreenManager::~ScreenManager()
 {
+    // Documents stay loaded until exit: none may go on naming a manager that is gone.
+    if (_DocMap::InstanceAlive())
+        DllDocMapInstance().ForEachDocument([this](TiXmlDocument& document) {
+            auto* own = dynamic_cast<XmlDocument*>(&document);
+            if (own && own->GetHostScreenManager() == this)
+                own->SetHostScreenManager(nullptr);
+        });
     try {
         DllScreenCollectorInstance().Managers().remove(this);
     } catch (const std::logic_error&) {

@@ -52,7 +52,7 @@ public:
     // host is not owned and may be null (no native window: the wheel point counts as a window
     // point and the left Control key as up). Joins the process-wide collection.
     explicit ScreenManager(HostWindow* host = nullptr);
-    ~ScreenManager() override;  // leaves it
+    ~ScreenManager() override;  // leaves it; loaded documents that name it as their host forget it
     ScreenManager(const ScreenManager&) = delete;
     ScreenManager& operator=(const ScreenManager&) = delete;
 

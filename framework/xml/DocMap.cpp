@@ -105,6 +105,12 @@ bool _DocMap::ReleaseDocument(const TiXmlDocument* document)
     return false;
 }
 
+void _DocMap::ForEachDocument(const std::function<void(TiXmlDocument&)>& visit) const
+{
+    for (const auto& document : m_documents)
+        visit(*document);
+}
+
 bool _DocMap::InstanceAlive() { return g_instance != nullptr; }
 
 _DocMap& DllDocMapInstance()

@@ -2,6 +2,7 @@
 
 #include "platform/Singletons.h"
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -43,6 +44,8 @@ public:
     bool ReleaseDocument(const TiXmlDocument* document);
 
     std::size_t DocumentCount() const { return m_documents.size(); }
+    // Every loaded document, in load order.
+    void ForEachDocument(const std::function<void(TiXmlDocument&)>& visit) const;
 
     // Whether the process-wide instance exists now; destructors that run at exit ask this rather
     // than touch an accessor that would throw.

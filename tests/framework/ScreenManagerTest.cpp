@@ -1,6 +1,7 @@
 #include "framework/ScreenManager.h"
 
 #include "framework/GuiLock.h"
+#include "framework/xml/XmlDocument.h"
 #include "tests/framework/ScreenFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -139,6 +140,23 @@ TEST_F(ScreenTest, ANewScreenTakesTheClientSizeAndTheDocumentsManager)
     EXPECT_EQ(tuner->GetHeight(), screen_fixture::kHeight);
     EXPECT_EQ(tuner->GetHostWnd(), &manager);
     EXPECT_EQ(tuner->GetName(), "tuner");
+}
+
+// Documents stay loaded until exit; the window's manager may go long before.
+TEST_F(ScreenTest, ADocumentOutlivingItsManagerNamesNoManager)
+{
+    const TiXmlDocument* metronome = Show("metronome")->GetXmlElement()->GetDocument();
+    const TiXmlDocument* tuner = nullptr;
+    {
+        Orv::ScreenManager other(&host);
+        other.SetRootObject(&root);
+        other.AddScreenSpec("tuner", false, "TestScreen", "Tuner.xml");
+        other.ActivateScreen("tuner", true);
+        tuner = other.GetCurrentScreen()->GetXmlElement()->GetDocument();
+        ASSERT_EQ(GetHostScreenManager(tuner), &other);
+    }
+    EXPECT_EQ(GetHostScreenManager(tuner), nullptr);
+    EXPECT_EQ(GetHostScreenManager(metronome), &manager);
 }
 
 TEST_F(ScreenTest, GetScreenBuildsOnFirstUseAndHidesHiddenScreens)
