@@ -2,7 +2,7 @@
 // nothing to redraw, and prints the processor time used as a percentage of one core.
 
 #include "framework/AppWindow.h"
-#include "framework/FrameworkRegistration.h"
+#include "framework/widgets/FrameworkRegistration.h"
 #include "framework/OrvInit.h"
 #include "framework/Signals.h"
 #include "framework/xml/DocMap.h"

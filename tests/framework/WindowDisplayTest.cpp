@@ -1,7 +1,7 @@
 // Real windows on the rig's X display: what the X server and its tools see of them.
 
 #include "framework/AppWindow.h"
-#include "framework/FrameworkRegistration.h"
+#include "framework/widgets/FrameworkRegistration.h"
 #include "framework/GfxWindowBuffer.h"
 #include "framework/OrvWnd.h"
 #include "framework/Signals.h"

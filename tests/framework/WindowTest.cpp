@@ -1,5 +1,5 @@
 #include "framework/AppWindow.h"
-#include "framework/FrameworkRegistration.h"
+#include "framework/widgets/FrameworkRegistration.h"
 #include "framework/GlobalObjectFactory.h"
 #include "framework/OrvWnd.h"
 #include "framework/Signals.h"

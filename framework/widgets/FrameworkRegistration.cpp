@@ -1,4 +1,4 @@
-#include "framework/FrameworkRegistration.h"
+#include "framework/widgets/FrameworkRegistration.h"
 
 #include "framework/GlobalObjectFactory.h"
 #include "framework/GridLayout.h"
