@@ -9,7 +9,8 @@
 class TiXmlElement;
 
 // The tuner screen's choices from its "Config" element. Every store's element is required: a
-// missing one (or a missing attribute in it) throws XMLLoadSave::XMLLoadSaveException.
+// missing one (or a missing attribute in it) throws XMLLoadSave::XMLLoadSaveException, and so
+// does a loudness point whose frequency or gain is not a finite number.
 class TuneConfig : public XMLLoadSave {
 public:
     explicit TuneConfig(TiXmlElement* config);
@@ -24,6 +25,8 @@ public:
     const SimpleStore<float>& GetLoudnessCurve() const { return m_loudnessCurve; }
 
 private:
+    void CheckLoudnessCurve(TiXmlElement* curve);
+
     InstrumentStore m_instruments;
     NoteStore m_notes;
     TransposeStore m_transpositions;

@@ -88,3 +88,28 @@ TEST(TuneConfig, AStyleNoteNeedsNoAttributesButAStoredNoteNeedsBoth)
     LogCapture log;
     EXPECT_THROW(TuneConfig broken(config), XMLLoadSave::XMLLoadSaveException);
 }
+
+TEST(TuneConfig, ALoudnessPointThatIsNotAFiniteNumberIsAnXmlError)
+{
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* attribute;  // the one reported
+    };
+    const Case cases[] = {{"loud", "1", "Name"},  {"100x", "1", "Name"}, {"nan", "1", "Name"},
+                          {"", "1", "Name"},      {"100", "inf", "Value"}, {"100", "1e999", "Value"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.value);
+        XMLLoadSave loader;
+        TiXmlElement* config = LoadConfig(loader);
+        ASSERT_NE(config, nullptr);
+        TiXmlElement* point = config->FirstChildElement("PerceivedHearing")->FirstChildElement("Data");
+        point->SetAttribute("Name", c.name);
+        point->SetAttribute("Value", c.value);
+        LogCapture log;
+        EXPECT_THROW(TuneConfig broken(config), XMLLoadSave::XMLLoadSaveException);
+        ASSERT_EQ(log.Messages().size(), 1u);
+        EXPECT_NE(log.Messages()[0].find(std::string("Element = Data Attribute = ") + c.attribute), std::string::npos)
+            << log.Messages()[0];
+    }
+}
