@@ -8,6 +8,8 @@
 #include "framework/Signals.h"
 #include "framework/TitleWindow.h"
 #include "framework/Window.h"
+#include "framework/widgets/ObjectSlider.h"
+#include "framework/widgets/ToggleButton.h"
 
 void RegisterFrameworkClasses()
 {
@@ -39,10 +41,14 @@ void RegisterFrameworkClasses()
 
     RegisterClass<Screen>("Orv::Screen", "$ORV/Objects/Screen/Screen.xml",
                           [](TiXmlElement* element) { return new Screen(element); });
+    RegisterClass<ToggleButton>("Orv::ToggleButton", "$ORV/Objects/ToggleButton/ToggleButton.xml",
+                                [](TiXmlElement* element) { return new ToggleButton(element); });
     RegisterClass<Window>("Orv::Window", "$ORV/Objects/Window/Window.xml",
                           [](TiXmlElement* element) { return new Window(element); });
     RegisterClass<GridLayout>("Orv::GridLayout", "$ORV/Objects/GridLayout/GridLayout.xml",
                               [](TiXmlElement* element) { return new GridLayout(element, true); });
+    RegisterClass<ObjectSlider>("Orv::ObjectSlider", "$ORV/Objects/ObjectSlider/ObjectSlider.xml",
+                                [](TiXmlElement* element) { return new ObjectSlider(element); });
     RegisterClass<Image>("Orv::Image", "$ORV/Objects/Image/Image.xml",
                          [](TiXmlElement* element) { return new Image(element); });
     RegisterClass<TitleWindow>("Orv::TitleWindow", "$ORV/Objects/TitleWindow/TitleWindow.xml",
@@ -55,4 +61,5 @@ void RegisterFrameworkClasses()
     RegisterSlot<Window, S::Base>("Orv::Window::MinimizeSlot", &Window::MinimizeSlot);
     RegisterSlot<Window, S::Base>("Orv::Window::MaxRestoreSlot", &Window::MaxRestoreSlot);
     RegisterSlot<Window, S::Base>("Orv::Window::ToggleVisibilitySlot", &Window::ToggleVisibilitySlot);
+    RegisterSlot<ToggleButton, S::Base>("Orv::ToggleButton::SlotToggle", &ToggleButton::SlotToggle);
 }
