@@ -9,6 +9,7 @@
 #include "framework/TitleWindow.h"
 #include "framework/Window.h"
 #include "framework/widgets/ObjectSlider.h"
+#include "framework/widgets/Text.h"
 #include "framework/widgets/ToggleButton.h"
 
 void RegisterFrameworkClasses()
@@ -41,6 +42,8 @@ void RegisterFrameworkClasses()
 
     RegisterClass<Screen>("Orv::Screen", "$ORV/Objects/Screen/Screen.xml",
                           [](TiXmlElement* element) { return new Screen(element); });
+    RegisterClass<Text>("Orv::Text", "$ORV/Objects/Text/Text.xml",
+                        [](TiXmlElement* element) { return new Text(element); });
     RegisterClass<ToggleButton>("Orv::ToggleButton", "$ORV/Objects/ToggleButton/ToggleButton.xml",
                                 [](TiXmlElement* element) { return new ToggleButton(element); });
     RegisterClass<Window>("Orv::Window", "$ORV/Objects/Window/Window.xml",
