@@ -278,13 +278,15 @@ namespace TextValidate {
 class Validate : public Signal::Base {
 public:
     Validate(std::string key = "", std::string text = "", bool valid = true)
-        : Base(Signal::GetId<Validate>(), false), key(std::move(key)), text(std::move(text)), valid(valid)
+        : Base(Signal::GetId<Validate>(), false), key(std::move(key)), text(std::move(text)), valid(valid),
+          result(this->text + this->key)
     {
     }
     const char* GetName() const override { return "Orv::TextValidator::Validate"; }
-    std::string key;   // the candidate input
-    std::string text;  // the edit string before the change
+    std::string key;     // the candidate input
+    std::string text;    // the edit string before the change
     bool valid;
+    std::string result;  // the edit string as it would read with the key in (appended unless set)
 };
 
 } // namespace TextValidate
