@@ -241,7 +241,9 @@ void EditBox::OnChar(Signal::Base* signal, GuiObject*)
         ScreenManager::SetClipboardText(GetSelectedText());
     } else if (code == kCut) {
         ScreenManager::SetClipboardText(GetSelectedText());
-        InsertKey(kDeleteKey);
+        // Without a selection nothing went to the clipboard, so nothing may leave the text.
+        if (HasSelection())
+            InsertKey(kDeleteKey);
     } else if (code == kPaste) {
         Paste();
     } else if (code & kVirtualKeyBit) {

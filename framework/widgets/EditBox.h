@@ -30,6 +30,7 @@ public:
     bool Draw(GdiplusGfxLayer& g) override;
 
     // Replaces the text without a signal; caret and anchor stay where they are, within the text.
+    // Hides Text::SetText, which would change only the label and not the edit string.
     void SetText(const std::string& text);
     // Applies one key to the edit string: "BackSpace", "DEL", "<EN>" or text to insert.
     void InsertKey(const std::string& key);

@@ -223,6 +223,13 @@ TEST(EditBox, CopyCutAndPasteGoThroughTheClipboard)
     scene.Press({Copy});  // nothing selected
     ASSERT_TRUE(Orv::ScreenManager::GetClipboardText(clipboard));
     EXPECT_EQ(clipboard, "");
+    // A cut without a selection takes nothing from the text that it did not put on the clipboard.
+    scene.signals.clear();
+    scene.Press({Home, Cut});
+    ASSERT_TRUE(Orv::ScreenManager::GetClipboardText(clipboard));
+    EXPECT_EQ(clipboard, "");
+    EXPECT_EQ(box->GetEditText(), "12534");
+    EXPECT_TRUE(scene.signals.empty());
 }
 
 // Pasted characters skip the typing filter but never bring control characters with them.
