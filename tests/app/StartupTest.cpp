@@ -156,6 +156,13 @@ public:
             m_status = status;
         return m_status.has_value();
     }
+    std::string ErrorText() const
+    {
+        std::string text;
+        for (const std::string& line : ErrorLines())
+            text += line + "\n";
+        return text;
+    }
     std::vector<std::string> ErrorLines() const
     {
         std::vector<std::string> lines;
@@ -182,6 +189,9 @@ protected:
         fs::create_directories(folder / "config");
         env["XDG_CONFIG_HOME"] = (folder / "config").string();
         env["QUORIL_EDIT_XML"] = "0";
+        // Under the leak checker, its list of suppressions used would read as the program's output.
+        if (const char* lsan = std::getenv("LSAN_OPTIONS"))
+            env["LSAN_OPTIONS"] = std::string(lsan) + ":print_suppressions=0";
         ASSERT_TRUE(WaitFor([] { return TunerWindows().empty(); })) << "a tuner window of an earlier test is still up";
     }
     void TearDown() override { fs::remove_all(folder); }
@@ -245,7 +255,7 @@ TEST_F(StartupTest, TheWindowAppearsShapedAndCentredAndClosingItEndsWithStatusZe
 
     ClickAt(window->rect.x + kCloseButtonX, window->rect.y + kCloseButtonY);
     EXPECT_EQ(tuner.WaitForExit(), 0);
-    EXPECT_TRUE(tuner.ErrorLines().empty());
+    EXPECT_TRUE(tuner.ErrorLines().empty()) << tuner.ErrorText();
 }
 
 TEST_F(StartupTest, WithoutASoundServerTheQuestionComesFirstAndRetryGoesOnOnceItIsBack)
@@ -315,7 +325,7 @@ TEST_F(StartupTest, AFaultyApplicationDocumentEndsWithStatusOneAndOneLineNamingI
         TunerProcess tuner(ProgramCopy(c.documents), folder, env);
         EXPECT_EQ(tuner.WaitForExit(), 1);
         const std::vector<std::string> lines = tuner.ErrorLines();
-        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_EQ(lines.size(), 1u) << tuner.ErrorText();
         EXPECT_NE(lines[0].find("Tuner.xml"), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find("QUORIL_LOG=1"), std::string::npos) << lines[0];
         EXPECT_TRUE(TunerWindows().empty());
