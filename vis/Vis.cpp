@@ -1,8 +1,8 @@
 #include "vis/Vis.h"
 
+#include "app/ProfileSettings.h"
 #include "framework/Signals.h"
 #include "vis/VisBase.h"
-#include "vis/VisProfile.h"
 
 namespace {
 constexpr int kNotSelectable = 1;
@@ -54,12 +54,12 @@ bool Vis::SetCurrentIndex(int index)
 
 void Vis::RestoreCurrentChild()
 {
-    SetCurrentIndex(ReadShownView(GetTypeName(), kNoChild));
+    SetCurrentIndex(ProfileSettingsInstance().GetInt(GetTypeName(), kNoChild));
 }
 
 void Vis::SaveCurrentChild()
 {
-    WriteShownView(GetTypeName(), GetCurrentIndex());
+    ProfileSettingsInstance().SetInt(GetTypeName(), GetCurrentIndex());
 }
 
 void Vis::LoadComposite(TiXmlElement* element, const std::string& typeName)
