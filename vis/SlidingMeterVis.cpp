@@ -152,7 +152,12 @@ bool SlidingMeterVis<F, S>::Draw(GdiplusGfxLayer& g, int x, int y, int width, in
         k = 0;
     }
     const float right = m_scaleX + m_scaleWidth;
-    for (float lineX = (std::ceil(p) - p) * spacing + m_scaleX; lineX <= right; lineX += spacing) {
+    const float first = (std::ceil(p) - p) * spacing + m_scaleX;
+    // Each line from its own count: a running sum drifts by a pixel across the scale.
+    for (int n = 0;; ++n) {
+        const float lineX = first + static_cast<float>(n) * spacing;
+        if (!(lineX <= right))
+            break;
         const int column = static_cast<int>(lineX);
         if (k == 0)
             m_marks.push_back(column);
