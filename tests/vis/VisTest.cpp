@@ -146,3 +146,20 @@ TEST(Vis, SetCurrentIndexRefusesIndicesOutsideTheList)
     EXPECT_TRUE(composite.vis->SetCurrentIndex(2));
     EXPECT_EQ(composite.Shown(), 3);
 }
+
+TEST(VisBase, DrawnByTheFrameworkItFillsItsOwnRectangle)
+{
+    std::vector<std::string> log;
+    Swatch swatch(9, &log);
+    EXPECT_EQ(swatch.IsNotSelectable(), 1);
+    EXPECT_EQ(swatch.IsSizeFixed(), 0);
+    swatch.SetPosition(10, 5);
+    swatch.Resize(20, 10);
+    Drawing drawing(60, 40);
+    Orv::GuiObject& object = swatch;
+    EXPECT_TRUE(object.Draw(drawing.layer));
+    EXPECT_EQ(drawing.At(10, 5), 0xFF090000u);
+    EXPECT_EQ(drawing.At(29, 14), 0xFF090000u);
+    EXPECT_EQ(drawing.At(30, 15), 0u);
+    EXPECT_EQ(drawing.At(9, 5), 0u);
+}
