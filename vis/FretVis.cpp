@@ -1,6 +1,7 @@
 #include "vis/FretVis.h"
 
 #include "app/NoteStore.h"
+#include "framework/Round.h"
 #include "framework/xml/XMLLoadSave.h"
 
 #include <algorithm>
@@ -13,11 +14,6 @@ constexpr float kLabelPercentOfHeight = 20.0f;
 constexpr float kMarginFraction = 0.1f;
 // The axis of a single note at 0 Hz would have no span: it gets 1 Hz around the note instead.
 constexpr float kFallbackSpan = 1.0f;
-
-int RoundHalfAway(float value)
-{
-    return static_cast<int>(std::round(value));
-}
 
 } // namespace
 
@@ -81,13 +77,13 @@ bool FretVis<F>::Draw(GdiplusGfxLayer& g, int x, int y, int width, int height)
     float span = 0;
     if (!GetAxis(lo, span))
         return true;
-    const int markerWidth = width < 25 ? 1 : RoundHalfAway(static_cast<float>(width) * 0.02f);
-    const int entryWidth = width < 50 ? 1 : RoundHalfAway(static_cast<float>(width) * 0.01f);
+    const int markerWidth = width < 25 ? 1 : Round(static_cast<float>(width) * 0.02f);
+    const int entryWidth = width < 50 ? 1 : Round(static_cast<float>(width) * 0.01f);
     const float w = static_cast<float>(width);
 
     bool atBottom = false;
     for (const auto& [frequency, name] : m_entries) {
-        const int pos = RoundHalfAway((frequency - lo) * (1.0f / span) * w);
+        const int pos = Round((frequency - lo) * (1.0f / span) * w);
         const int cx = x + pos - 1;
         g.FillRect({cx - entryWidth / 2, y + height / 3, entryWidth, height - 2 * (height / 3)}, *m_analogColour);
         DrawLabel(g, x, y, width, height, cx, name, atBottom);
@@ -99,7 +95,7 @@ bool FretVis<F>::Draw(GdiplusGfxLayer& g, int x, int y, int width, int height)
         v = lo;
     // Beyond the axis the marker stays at its end rather than overflowing into other objects.
     const float pos = std::min((v - lo) / span * w, w);
-    g.FillRect({x + RoundHalfAway(pos) - markerWidth / 2, y + height / 4, markerWidth, height - 2 * (height / 4)},
+    g.FillRect({x + Round(pos) - markerWidth / 2, y + height / 4, markerWidth, height - 2 * (height / 4)},
                *m_mainColour);
     return true;
 }
