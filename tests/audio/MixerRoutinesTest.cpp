@@ -1,6 +1,6 @@
 #include "audio/MixerRoutines.h"
 
-#include "platform/FakeMixerBackend.h"
+#include "tests/support/FakeMixerBackend.h"
 #include "tests/audio/FakeSoundCard.h"
 
 #include <gtest/gtest.h>
