@@ -1,16 +1,9 @@
 #include "app/AppConfig.h"
 
+#include "app/AudioFormat.h"
 #include "platform/Singletons.h"
 
-#include <cmath>
 #include <utility>
-
-namespace {
-
-// 2048-sample analysis window at 11025 Hz: bins per hertz, as the single-precision factor.
-constexpr float kBinsPerHertz = 0.18575963f;
-
-} // namespace
 
 void AppConfig::SetMaxFrequencyListener(boost::function<void(int)> listener)
 {
@@ -21,7 +14,7 @@ void AppConfig::SetMaxFrequency(int hertz)
 {
     MaxFrequency = hertz;
     if (m_maxFrequencyListener)
-        m_maxFrequencyListener(static_cast<int>(std::round(hertz * kBinsPerHertz)));
+        m_maxFrequencyListener(SpectrumBinCount(hertz));
 }
 
 AppConfig& AppConfigInstance()
