@@ -84,7 +84,7 @@ int AudioIO::OnInput(const void* input, void*, unsigned long frames, double, voi
 int AudioIO::ReadInputGain() const
 {
     double maximum = m_inputMixer.GetVolumeMaximum(m_currentInputLine);
-    // Without a known control the gain was -1 and every level NaN: the gate failed for good.
+    // A line without a known control reports -1, which would make every level NaN and shut the gate.
     if (maximum < 0.0)
         maximum = kNormalisedVolumeMaximum;
     return static_cast<int>(std::lround(maximum * 0.5));

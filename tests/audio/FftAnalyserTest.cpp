@@ -170,8 +170,12 @@ TEST(FftAnalyser, RefusesSizesThatAreNotPowersOfTwo)
     }
     FftAnalyser estimator;
     EXPECT_FALSE(estimator.Setup(2000, true, 0.01f, 11025.0f, 16.0f, true, 4, 2));
+    EXPECT_EQ(estimator.LastError(), "size 2000 is not a power of two of at least 4");
     EXPECT_FALSE(estimator.Setup(2048, true, 0.0f, 11025.0f, 16.0f, true, 4, 2)) << "no kernels";
+    EXPECT_EQ(estimator.LastError(), "the sample rate and resolution give no kernel");
     EXPECT_FALSE(estimator.IsInitialised());
+    EXPECT_TRUE(estimator.Setup(2048, true, 0.01f, 11025.0f, 16.0f, true, 4, 2));
+    EXPECT_EQ(estimator.LastError(), "");
 }
 
 TEST(FftAnalyser, ProcessReplacesTheSamplesByTheWindowedMagnitudes)
