@@ -44,7 +44,7 @@ void DrawFrame(GdiplusGfxLayer& layer, const GdiplusGfxLayer::Image& backdrop, c
         layer.DrawString(font, "A 440.0 Hz  +3 cents", Color(255, 255, 255, 0), 40.0f + (i % 4) * 180, 170.0f + i * 19);
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {
@@ -59,7 +59,7 @@ int main()
     for (int i = 0; i < kFrames; ++i) {
         const auto start = std::chrono::steady_clock::now();
         DrawFrame(layer, *backdrop, font, i);
-        backBuffer.GetPixel(0, 0); // waits for the drawing to reach the pixels
+        backBuffer.GetPixel(0, 0);  // waits for the drawing to reach the pixels
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
