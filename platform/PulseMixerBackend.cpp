@@ -1,9 +1,10 @@
 #include "platform/PulseMixerBackend.h"
 
+#include "platform/PulseConnection.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <new>
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr std::uint32_t kLevelMaximum = 65535;
-// Real time, not the program's clock: a fake clock in a test must not stop a time-out.
-constexpr std::chrono::milliseconds kServerTimeout{1000};
 constexpr int kMaxDispatchesPerPump = 64;
 constexpr std::size_t kShortNameBytes = 15;
 constexpr std::size_t kLongNameBytes = 63;
@@ -212,123 +211,22 @@ struct PulseMixerBackend::Impl {
         std::uint32_t slot = 0;
     };
 
-    pa_mainloop* loop = pa_mainloop_new();
-    pa_context* context = nullptr;
+    PulseConnection server{"quoril Tuner mixer"};
     std::map<MixerHandle, MixerNoticeHandler> handles;
     MixerHandle lastHandle = 0;
     std::vector<std::string> slotNames;  // a source keeps its slot, and so its ids, while we live
-    unsigned pendingFacilities = 0;      // bit per subscription facility with unreported changes
-    std::string error;                   // why the latest step here failed
 
-    bool Fail(std::string why)
-    {
-        error = std::move(why);
-        return false;
-    }
+    bool Fail(std::string why) { return server.Fail(std::move(why)); }
+    const std::string& Error() const { return server.Error(); }
+    bool Wait(pa_operation* operation) { return server.Wait(operation); }
+    pa_context* Context() const { return server.Context(); }
 
-    // what, with the library's text of the connection's last error when there is one.
-    std::string ServerError(const std::string& what) const
-    {
-        return context ? what + ": " + pa_strerror(pa_context_errno(context)) : what;
-    }
-
-    ~Impl()
-    {
-        Disconnect();
-        if (loop)
-            pa_mainloop_free(loop);
-    }
-
-    bool Connected() const { return context && pa_context_get_state(context) == PA_CONTEXT_READY; }
-
-    void Disconnect()
-    {
-        if (context) {
-            pa_context_disconnect(context);
-            pa_context_unref(context);
-            context = nullptr;
-        }
-        pendingFacilities = 0;
-    }
-
-    template <class Done>
-    bool RunUntil(Done done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kServerTimeout;
-        while (!done()) {
-            if (!context)
-                return Fail("not connected to the sound server");
-            const pa_context_state_t state = pa_context_get_state(context);
-            if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED)
-                return Fail(ServerError("the sound server connection ended"));
-            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
-                                  deadline - std::chrono::steady_clock::now())
-                                  .count();
-            if (left <= 0)
-                return Fail("the sound server did not answer in time");
-            if (pa_mainloop_prepare(loop, static_cast<int>(left)) < 0 || pa_mainloop_poll(loop) < 0 ||
-                pa_mainloop_dispatch(loop) < 0)
-                return Fail("the sound server's main loop failed");
-        }
-        return true;
-    }
-
-    bool Wait(pa_operation* operation)
-    {
-        if (!operation)
-            return Fail(ServerError("the sound server refused the request"));
-        const bool finished =
-            RunUntil([operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; });
-        if (!finished)
-            pa_operation_cancel(operation);  // its callback must not run later on a dead query
-        const bool done = finished && pa_operation_get_state(operation) == PA_OPERATION_DONE;
-        pa_operation_unref(operation);
-        if (finished && !done)
-            return Fail("the request was cancelled");
-        return done;
-    }
-
-    static void OnEvent(pa_context*, pa_subscription_event_type_t type, std::uint32_t, void* userdata)
-    {
-        // Only noted here: handlers run from PumpNotices, never inside the library's dispatch.
-        static_cast<Impl*>(userdata)->pendingFacilities |= 1u << (type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK);
-    }
-
-    bool Connect()
-    {
-        if (Connected())
-            return true;
-        Disconnect();
-        if (!loop)
-            return Fail("no main loop for the sound server");
-        context = pa_context_new(pa_mainloop_get_api(loop), "quoril Tuner mixer");
-        if (!context)
-            return Fail("no connection to the sound server could be made");
-        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-            Fail(ServerError("no sound server"));
-            Disconnect();
-            return false;
-        }
-        if (!RunUntil([this] { return pa_context_get_state(context) == PA_CONTEXT_READY; })) {
-            Disconnect();
-            return false;
-        }
-        pa_context_set_subscribe_callback(context, &Impl::OnEvent, this);
-        const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE |
-                                                              PA_SUBSCRIPTION_MASK_SERVER);
-        if (!Wait(pa_context_subscribe(context, mask, nullptr, nullptr))) {
-            Disconnect();
-            return false;
-        }
-        return true;
-    }
-
-    bool Ready(MixerHandle handle) { return handles.count(handle) != 0 ? Connect() : Fail("no such open mixer"); }
+    bool Ready(MixerHandle handle) { return handles.count(handle) != 0 ? server.Connect() : Fail("no such open mixer"); }
 
     bool ListSources(std::vector<SourceState>& sources)
     {
         SourceQuery query;
-        if (!Wait(pa_context_get_source_info_list(context, &OnSourceInfo, &query)))
+        if (!Wait(pa_context_get_source_info_list(Context(), &OnSourceInfo, &query)))
             return false;
         if (query.failed)
             return Fail("the sound server's list of sources failed");
@@ -343,7 +241,7 @@ struct PulseMixerBackend::Impl {
         if (slot >= slotNames.size())
             return Fail("no such source");
         SourceQuery query;
-        if (!Wait(pa_context_get_source_info_by_name(context, slotNames[slot].c_str(), &OnSourceInfo, &query)))
+        if (!Wait(pa_context_get_source_info_by_name(Context(), slotNames[slot].c_str(), &OnSourceInfo, &query)))
             return false;
         if (query.failed || query.sources.size() != 1)
             return Fail("the source is gone");
@@ -354,7 +252,7 @@ struct PulseMixerBackend::Impl {
     bool GetDefaultSink(SinkState& sink)
     {
         SinkQuery query;
-        if (!Wait(pa_context_get_sink_info_by_name(context, kDefaultSink, &OnSinkInfo, &query)))
+        if (!Wait(pa_context_get_sink_info_by_name(Context(), kDefaultSink, &OnSinkInfo, &query)))
             return false;
         if (!query.found)
             return Fail("no default sink");
@@ -364,7 +262,7 @@ struct PulseMixerBackend::Impl {
 
     bool GetServer(ServerQuery& query)
     {
-        if (!Wait(pa_context_get_server_info(context, &OnServerInfo, &query)))
+        if (!Wait(pa_context_get_server_info(Context(), &OnServerInfo, &query)))
             return false;
         return query.answered || Fail("the sound server did not describe itself");
     }
@@ -537,10 +435,10 @@ struct PulseMixerBackend::Impl {
         bool ok = false;
         pa_operation* operation =
             control.target == ControlRef::Target::DefaultSink
-                ? pa_context_set_sink_volume_by_name(context, kDefaultSink, &volume, &OnSuccess, &ok)
-                : pa_context_set_source_volume_by_name(context, slotNames[control.slot].c_str(), &volume, &OnSuccess,
+                ? pa_context_set_sink_volume_by_name(Context(), kDefaultSink, &volume, &OnSuccess, &ok)
+                : pa_context_set_source_volume_by_name(Context(), slotNames[control.slot].c_str(), &volume, &OnSuccess,
                                                        &ok);
-        return Wait(operation) && (ok || Fail(ServerError("the sound server refused the volume")));
+        return Wait(operation) && (ok || Fail(server.ServerError("the sound server refused the volume")));
     }
 
     bool WriteMute(const ControlRef& control, bool mute)
@@ -548,16 +446,16 @@ struct PulseMixerBackend::Impl {
         bool ok = false;
         pa_operation* operation =
             control.target == ControlRef::Target::DefaultSink
-                ? pa_context_set_sink_mute_by_name(context, kDefaultSink, mute, &OnSuccess, &ok)
-                : pa_context_set_source_mute_by_name(context, slotNames[control.slot].c_str(), mute, &OnSuccess, &ok);
-        return Wait(operation) && (ok || Fail(ServerError("the sound server refused the mute")));
+                ? pa_context_set_sink_mute_by_name(Context(), kDefaultSink, mute, &OnSuccess, &ok)
+                : pa_context_set_source_mute_by_name(Context(), slotNames[control.slot].c_str(), mute, &OnSuccess, &ok);
+        return Wait(operation) && (ok || Fail(server.ServerError("the sound server refused the mute")));
     }
 
     bool WriteDefaultSource(const std::string& name)
     {
         bool ok = false;
-        return Wait(pa_context_set_default_source(context, name.c_str(), &OnSuccess, &ok)) &&
-               (ok || Fail(ServerError("the sound server refused the record source")));
+        return Wait(pa_context_set_default_source(Context(), name.c_str(), &OnSuccess, &ok)) &&
+               (ok || Fail(server.ServerError("the sound server refused the record source")));
     }
 
     // The controls whose values the noted changes may have touched.
@@ -588,8 +486,8 @@ PulseMixerBackend::~PulseMixerBackend() = default;
 
 unsigned PulseMixerBackend::GetDeviceCount()
 {
-    if (!m_impl->Connect()) {
-        Refuse(m_impl->error);
+    if (!m_impl->server.Connect()) {
+        Refuse(m_impl->Error());
         return 0;
     }
     return 1;
@@ -600,8 +498,8 @@ bool PulseMixerBackend::GetDeviceCaps(int deviceId, MIXERCAPSA& caps)
     ServerQuery query;
     if (deviceId != 0)
         return Refuse(kNoSuchDevice);
-    if (!m_impl->Connect() || !m_impl->GetServer(query))
-        return Refuse(m_impl->error);
+    if (!m_impl->server.Connect() || !m_impl->GetServer(query))
+        return Refuse(m_impl->Error());
     caps.szPname = Truncated(query.serverName, kDeviceNameBytes);
     caps.cDestinations = kDestinationCount;
     return true;
@@ -613,8 +511,8 @@ MixerHandle PulseMixerBackend::Open(int deviceId, MixerNoticeHandler onControlCh
         Refuse(kNoSuchDevice);
         return 0;
     }
-    if (!m_impl->Connect()) {
-        Refuse(m_impl->error);
+    if (!m_impl->server.Connect()) {
+        Refuse(m_impl->Error());
         return 0;
     }
     const MixerHandle handle = ++m_impl->lastHandle;
@@ -630,11 +528,11 @@ void PulseMixerBackend::Close(MixerHandle handle)
 bool PulseMixerBackend::GetDestinationLine(MixerHandle handle, std::uint32_t destination, MIXERLINEA& line)
 {
     if (!m_impl->Ready(handle))
-        return Refuse(m_impl->error);
+        return Refuse(m_impl->Error());
     if (destination == kSpeakersDestination) {
         SinkState sink;
         if (!m_impl->GetDefaultSink(sink))
-            return Refuse(m_impl->error);
+            return Refuse(m_impl->Error());
         line = m_impl->SpeakersLine(sink);
         return true;
     }
@@ -642,7 +540,7 @@ bool PulseMixerBackend::GetDestinationLine(MixerHandle handle, std::uint32_t des
         return Refuse(kNoSuchLine);
     std::vector<SourceState> sources;
     if (!m_impl->ListSources(sources))
-        return Refuse(m_impl->error);
+        return Refuse(m_impl->Error());
     line = m_impl->RecordingLine(sources.size());
     return true;
 }
@@ -651,13 +549,13 @@ bool PulseMixerBackend::GetSourceLine(MixerHandle handle, std::uint32_t destinat
                                       MIXERLINEA& line)
 {
     if (!m_impl->Ready(handle))
-        return Refuse(m_impl->error);
+        return Refuse(m_impl->Error());
     if (destination == kSpeakersDestination) {
         if (source != 0)
             return Refuse(kNoSuchLine);
         SinkState sink;
         if (!m_impl->GetDefaultSink(sink))
-            return Refuse(m_impl->error);
+            return Refuse(m_impl->Error());
         line = m_impl->WaveOutLine(sink);
         return true;
     }
@@ -665,7 +563,7 @@ bool PulseMixerBackend::GetSourceLine(MixerHandle handle, std::uint32_t destinat
         return Refuse(kNoSuchLine);
     std::vector<SourceState> sources;
     if (!m_impl->ListSources(sources))
-        return Refuse(m_impl->error);
+        return Refuse(m_impl->Error());
     if (source >= sources.size())
         return Refuse(kNoSuchLine);
     line = m_impl->SourceLine(sources, source);
@@ -675,7 +573,7 @@ bool PulseMixerBackend::GetSourceLine(MixerHandle handle, std::uint32_t destinat
 bool PulseMixerBackend::GetLineByComponentType(MixerHandle handle, std::uint32_t componentType, MIXERLINEA& line)
 {
     if (!m_impl->Ready(handle))
-        return Refuse(m_impl->error);
+        return Refuse(m_impl->Error());
     switch (componentType) {
     case MIXERLINE_COMPONENTTYPE_DST_SPEAKERS:
         return GetDestinationLine(handle, kSpeakersDestination, line);
@@ -688,7 +586,7 @@ bool PulseMixerBackend::GetLineByComponentType(MixerHandle handle, std::uint32_t
     }
     std::vector<SourceState> sources;
     if (!m_impl->ListSources(sources))
-        return Refuse(m_impl->error);
+        return Refuse(m_impl->Error());
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const SourceState& source = sources[i];
         if (ComponentTypeFor(source.formFactor, source.portName, source.portType) == componentType) {
@@ -701,27 +599,27 @@ bool PulseMixerBackend::GetLineByComponentType(MixerHandle handle, std::uint32_t
 
 bool PulseMixerBackend::GetLineControls(MixerHandle handle, std::uint32_t lineId, std::vector<MIXERCONTROLA>& controls)
 {
-    return (m_impl->Ready(handle) && m_impl->LineControls(lineId, controls)) || Refuse(m_impl->error);
+    return (m_impl->Ready(handle) && m_impl->LineControls(lineId, controls)) || Refuse(m_impl->Error());
 }
 
 bool PulseMixerBackend::GetControlById(MixerHandle handle, std::uint32_t controlId, MIXERCONTROLA& control)
 {
     Impl::ControlRef ref{};
     if (!m_impl->Ready(handle))
-        return Refuse(m_impl->error);
+        return Refuse(m_impl->Error());
     if (!m_impl->DecodeControl(controlId, ref))
         return Refuse(kNoSuchControl);
     if (ref.target == Impl::ControlRef::Target::RecordSource) {
         std::vector<SourceState> sources;
         if (!m_impl->ListSources(sources))
-            return Refuse(m_impl->error);
+            return Refuse(m_impl->Error());
         control = MakeControl(controlId, ref.type, static_cast<std::uint32_t>(sources.size()));
         return true;
     }
     pa_cvolume volume{};
     bool mute = false;
     if (!m_impl->ReadLevels(ref, volume, mute))
-        return Refuse(m_impl->error);
+        return Refuse(m_impl->Error());
     control = MakeControl(controlId, ref.type);
     return true;
 }
@@ -733,7 +631,7 @@ bool PulseMixerBackend::GetControlValues(MixerHandle handle, std::uint32_t contr
     if (channels == 0)
         return Refuse(kNoChannels);
     if (!m_impl->Ready(handle))
-        return Refuse(m_impl->error);
+        return Refuse(m_impl->Error());
     if (!m_impl->DecodeControl(controlId, ref))
         return Refuse(kNoSuchControl);
     if (ref.target == Impl::ControlRef::Target::RecordSource) {
@@ -742,11 +640,11 @@ bool PulseMixerBackend::GetControlValues(MixerHandle handle, std::uint32_t contr
         if (channels != 1)
             return Refuse(kWrongChannels);
         if (!m_impl->ListSources(sources))
-            return Refuse(m_impl->error);
+            return Refuse(m_impl->Error());
         if (items != sources.size())
             return Refuse(kWrongItems);
         if (!m_impl->GetServer(server))
-            return Refuse(m_impl->error);
+            return Refuse(m_impl->Error());
         values.assign(items, 0);
         for (std::size_t i = 0; i < sources.size(); ++i)
             values[i] = sources[i].name == server.defaultSource ? 1 : 0;
@@ -755,7 +653,7 @@ bool PulseMixerBackend::GetControlValues(MixerHandle handle, std::uint32_t contr
     pa_cvolume volume{};
     bool mute = false;
     if (!m_impl->ReadLevels(ref, volume, mute))
-        return Refuse(m_impl->error);
+        return Refuse(m_impl->Error());
     if (ref.type == MIXERCONTROL_CONTROLTYPE_MUTE) {
         values.assign(channels, mute ? 1 : 0);
         return true;
@@ -779,7 +677,7 @@ bool PulseMixerBackend::SetControlValues(MixerHandle handle, std::uint32_t contr
     if (channels == 0)
         return Refuse(kNoChannels);
     if (!m_impl->Ready(handle))
-        return Refuse(m_impl->error);
+        return Refuse(m_impl->Error());
     if (!m_impl->DecodeControl(controlId, ref))
         return Refuse(kNoSuchControl);
     if (ref.target == Impl::ControlRef::Target::RecordSource) {
@@ -787,23 +685,23 @@ bool PulseMixerBackend::SetControlValues(MixerHandle handle, std::uint32_t contr
         if (channels != 1)
             return Refuse(kWrongChannels);
         if (!m_impl->ListSources(sources))
-            return Refuse(m_impl->error);
+            return Refuse(m_impl->Error());
         if (items != sources.size() || values.size() < items)
             return Refuse(kWrongItems);
         const auto chosen = std::find_if(values.begin(), values.begin() + items, [](std::uint32_t v) { return v != 0; });
         if (chosen == values.begin() + items)
             return Refuse("no item is chosen");
         return m_impl->WriteDefaultSource(sources[static_cast<std::size_t>(chosen - values.begin())].name) ||
-               Refuse(m_impl->error);
+               Refuse(m_impl->Error());
     }
     if (values.size() < channels)
         return Refuse(kWrongChannels);
     if (ref.type == MIXERCONTROL_CONTROLTYPE_MUTE)
-        return m_impl->WriteMute(ref, values[0] != 0) || Refuse(m_impl->error);
+        return m_impl->WriteMute(ref, values[0] != 0) || Refuse(m_impl->Error());
     pa_cvolume volume{};
     bool mute = false;
     if (!m_impl->ReadLevels(ref, volume, mute))
-        return Refuse(m_impl->error);
+        return Refuse(m_impl->Error());
     if (channels == 1) {
         pa_cvolume_set(&volume, volume.channels, ServerVolumeFromLevel(values[0]));
     } else {
@@ -812,7 +710,7 @@ bool PulseMixerBackend::SetControlValues(MixerHandle handle, std::uint32_t contr
         for (std::uint32_t c = 0; c < channels; ++c)
             volume.values[c] = ServerVolumeFromLevel(values[c]);
     }
-    return m_impl->WriteVolume(ref, volume) || Refuse(m_impl->error);
+    return m_impl->WriteVolume(ref, volume) || Refuse(m_impl->Error());
 }
 
 bool PulseMixerBackend::GetListTexts(MixerHandle handle, std::uint32_t controlId, std::uint32_t items,
@@ -822,7 +720,7 @@ bool PulseMixerBackend::GetListTexts(MixerHandle handle, std::uint32_t controlId
     if (controlId != kRecordSourceId)
         return Refuse("not a list control");
     if (!m_impl->Ready(handle) || !m_impl->ListSources(sources))
-        return Refuse(m_impl->error);
+        return Refuse(m_impl->Error());
     if (items != sources.size())
         return Refuse(kWrongItems);
     texts.assign(items, {});
@@ -836,15 +734,9 @@ bool PulseMixerBackend::GetListTexts(MixerHandle handle, std::uint32_t controlId
 void PulseMixerBackend::PumpNotices()
 {
     Impl& impl = *m_impl;
-    if (!impl.context)
+    if (!impl.server.Pump(kMaxDispatchesPerPump))
         return;
-    for (int i = 0; i < kMaxDispatchesPerPump && pa_mainloop_iterate(impl.loop, 0, nullptr) > 0; ++i) {
-    }
-    if (!impl.Connected()) {
-        impl.Disconnect();  // the next call connects again
-        return;
-    }
-    const unsigned facilities = std::exchange(impl.pendingFacilities, 0);
+    const unsigned facilities = impl.server.TakeChangedFacilities();
     if (facilities == 0)
         return;
     const std::vector<std::uint32_t> ids = impl.ControlsChangedBy(facilities);
