@@ -1,9 +1,23 @@
 #include "app/AppConfig.h"
 
 #include "app/AudioFormat.h"
+#include "platform/CNumbers.h"
 #include "platform/Singletons.h"
 
 #include <utility>
+
+namespace {
+
+constexpr int kVersionMajor = 4;
+constexpr int kVersionMinor = 0;
+constexpr int kVersionBuild = 810;
+
+} // namespace
+
+AppConfig::AppConfig()
+    : Version(FormatC("%d.%d.%d", kVersionMajor, kVersionMinor, kVersionBuild))
+{
+}
 
 void AppConfig::SetMaxFrequencyListener(boost::function<void(int)> listener)
 {
