@@ -87,6 +87,21 @@ TEST_F(WindowTest, AConstructionThatFailsLateUndoesTheNativeWindowAndTheRegistra
     TickWindows();  // no timer reaches the dead window
 }
 
+// A popup's document loaded on behalf of the main window's names that window as its owner.
+TEST_F(WindowTest, ADocumentLoadedForAWindowForgetsItWhenTheWindowGoes)
+{
+    TiXmlElement* menu = nullptr;
+    {
+        TiXmlElement* root = Load("Parent.xml");
+        Window owner(root);
+        XMLLoadSave loader;
+        menu = loader.LoadXMLFile("Menu.xml", root, false);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(GetApplicationWindow(menu->GetDocument()), &owner);
+    }
+    EXPECT_EQ(GetApplicationWindow(menu->GetDocument()), nullptr);
+}
+
 TEST_F(WindowTest, ResizeAndSetPositionKeepTheHostInStep)
 {
     Window window(Load("Parent.xml"));
