@@ -437,6 +437,31 @@ TEST_F(WindowTest, TheApplicationWindowIsDraggedAndResizedByItsHandles)
     }
 }
 
+// However far past the top-left the handle is dragged, it can be grabbed again at the window's
+// bottom-right pixel to make the window bigger.
+TEST_F(WindowTest, AWindowDraggedSmallestCanStillBeGrabbedAndEnlarged)
+{
+    for (const char* preserveAspect : {"false", "true"}) {
+        SCOPED_TRACE(std::string("PreserveAspect=") + preserveAspect);
+        TiXmlElement* element = Load("Drag.xml");
+        element->SetAttribute("PreserveAspect", preserveAspect);
+        AppWindow window(element);
+        OrvWnd& host = *window.GetHostWindow();
+        host.OnLeftButtonDown(390, 190);
+        host.OnMouseMove(-500, -500, true);
+        host.OnLeftButtonUp(-500, -500);
+        ASSERT_GE(window.GetWidth(), 1);
+        ASSERT_GE(window.GetHeight(), 1);
+        PumpEvents();  // the desktop's answer lays the window out at its new size
+        const int right = window.GetWidth() - 1;
+        const int bottom = window.GetHeight() - 1;
+        host.OnLeftButtonDown(right, bottom);
+        host.OnMouseMove(right + 100, bottom + 100, true);
+        EXPECT_GT(window.GetHeight(), bottom + 1);
+        EXPECT_GT(window.GetWidth(), right + 1);
+    }
+}
+
 TEST_F(WindowTest, TheMinimumAndTheAspectAreFixedAtTheFirstPress)
 {
     TiXmlElement* element = Load("Drag.xml");
