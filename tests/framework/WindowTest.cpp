@@ -1,10 +1,14 @@
 #include "framework/AppWindow.h"
-#include "framework/widgets/FrameworkRegistration.h"
+#include "framework/ClassName.h"
 #include "framework/GlobalObjectFactory.h"
+#include "framework/GridLayout.h"
+#include "framework/Image.h"
 #include "framework/OrvWnd.h"
+#include "framework/Screen.h"
 #include "framework/Signals.h"
 #include "framework/TitleWindow.h"
 #include "framework/Window.h"
+#include "framework/widgets/FrameworkRegistration.h"
 #include "framework/xml/DocMap.h"
 #include "framework/xml/XMLLoadSave.h"
 #include "framework/xml/XmlDocument.h"
@@ -578,23 +582,100 @@ TEST_F(WindowTest, AShownTooltipIsHiddenAfterFiveSecondsAndByAPress)
 
 // ---- registration ----
 
+template <class T>
+const std::string& ClassNameOf()
+{
+    return Orv::ClassName<T>();
+}
+
+// The framework's registration table, entry by entry and in its order. The widget types, slots
+// and signals that are not built yet join their tables here, at their place, as they land.
 TEST_F(WindowTest, TheFrameworkTypesAreRegisteredWithTheirDefaultDocuments)
 {
-    EXPECT_EQ(Orv::ClassName<Window>(), "Orv::Window");
-    EXPECT_EQ(Orv::ClassName<Orv::TitleWindow>(), "Orv::TitleWindow");
     auto& factory = DllGlobalObjectFactoryInstance();
-    const char* signals[] = {"Orv::Signal::Hide", "Orv::TextValidate::Validate", "Orv::Window::CloseSignal",
-                             "Orv::Window::VisibleSignal", "Orv::Signal::ObjectReady"};
-    for (const char* name : signals) {
-        SCOPED_TRACE(name);
-        EXPECT_NE(factory.GetSignalId(name), 0u);
+    struct Type {
+        const char* name;
+        const char* document;
+        const std::string& (*className)();
+    };
+    const Type types[] = {
+        {"Orv::Screen", "$ORV/Objects/Screen/Screen.xml", &ClassNameOf<Orv::Screen>},
+        {"Orv::Window", "$ORV/Objects/Window/Window.xml", &ClassNameOf<Window>},
+        {"Orv::GridLayout", "$ORV/Objects/GridLayout/GridLayout.xml", &ClassNameOf<Orv::GridLayout>},
+        {"Orv::Image", "$ORV/Objects/Image/Image.xml", &ClassNameOf<Orv::Image>},
+        {"Orv::TitleWindow", "$ORV/Objects/TitleWindow/TitleWindow.xml", &ClassNameOf<Orv::TitleWindow>},
+    };
+    for (const Type& type : types) {
+        SCOPED_TRACE(type.name);
+        EXPECT_EQ(type.className(), type.name);
+        EXPECT_EQ(DllDocMapInstance().GetDefaultXML(type.name), type.document);
     }
+
+    struct SignalEntry {
+        const char* name;
+        unsigned (*id)();
+    };
+    const SignalEntry signals[] = {
+        {"Orv::Signal::Hide", &S::GetId<S::Hide>},
+        {"Orv::Signal::Show", &S::GetId<S::Show>},
+        {"Orv::TextValidate::Validate", &S::GetId<Orv::TextValidate::Validate>},
+        {"Orv::Signal::LeftButtonDown", &S::GetId<S::LeftButtonDown>},
+        {"Orv::Signal::RightButtonDown", &S::GetId<S::RightButtonDown>},
+        {"Orv::Signal::Activate", &S::GetId<S::Activate>},
+        {"Orv::Signal::String", &S::GetId<S::String>},
+        {"Orv::Signal::ScreenActivation", &S::GetId<S::ScreenActivation>},
+        {"Orv::Signal::ObjectSelected", &S::GetId<S::ObjectSelected>},
+        {"Orv::Signal::ObjectDeselected", &S::GetId<S::ObjectDeselected>},
+        {"Orv::Signal::ObjectVisibilityChange", &S::GetId<S::ObjectVisibilityChange>},
+        {"Orv::Signal::EditBoxSignal", &S::GetId<S::EditBoxSignal>},
+        {"Orv::Window::CloseSignal", &S::GetId<Window::CloseSignal>},
+        {"Orv::Window::VisibleSignal", &S::GetId<Window::VisibleSignal>},
+        {"Orv::Signal::ObjectReady", &S::GetId<S::ObjectReady>},
+    };
+    for (const SignalEntry& signal : signals) {
+        SCOPED_TRACE(signal.name);
+        EXPECT_NE(signal.id(), 0u);
+        EXPECT_EQ(factory.GetSignalId(signal.name), signal.id());
+        ASSERT_TRUE(factory.CreateSignal(signal.name));
+        EXPECT_EQ(factory.CreateSignal(signal.name)->GetTypeId(), signal.id());
+    }
+
+    // Each slot binds to an object of its class, to no object of another, and accepts its signal
+    // type (any, for Base) and no other.
+    TiXmlDocument screenDocument;
+    screenDocument.Parse("<Orv::Screen/>");
+    Orv::Screen screen(screenDocument.RootElement());
     Window window(Load("Parent.xml"));
-    const char* slots[] = {"Orv::Window::CloseSlot", "Orv::Window::HideSlot", "Orv::Window::MinimizeSlot",
-                           "Orv::Window::MaxRestoreSlot", "Orv::Window::ToggleVisibilitySlot"};
-    for (const char* name : slots) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(factory.GetSlot(name, &window, S::GetId<S::Activate>()));
+    GuiObject plain(1, 0);
+    struct SlotEntry {
+        const char* name;
+        unsigned (*accepts)();
+        GuiObject* receiver;
+        GuiObject* stranger;  // of no class the slot binds to; null when every object will do
+    };
+    const SlotEntry slots[] = {
+        {"Orv::GridLayout::SlotRestartAnimation", &S::GetId<S::ScreenActivation>, &window, &plain},
+        {"Orv::GuiObject::SlotShow", &S::GetId<S::Base>, &plain, nullptr},
+        {"Orv::GuiObject::SlotHide", &S::GetId<S::Base>, &plain, nullptr},
+        {"Orv::Screen::SlotScreenBack", &S::GetId<S::Base>, &screen, &window},
+        {"Orv::Screen::SlotResetBackStack", &S::GetId<S::Base>, &screen, &window},
+        {"Orv::Window::CloseSlot", &S::GetId<S::Base>, &window, &screen},
+        {"Orv::Window::HideSlot", &S::GetId<S::Base>, &window, &screen},
+        {"Orv::Window::MinimizeSlot", &S::GetId<S::Base>, &window, &screen},
+        {"Orv::Window::MaxRestoreSlot", &S::GetId<S::Base>, &window, &screen},
+        {"Orv::Window::ToggleVisibilitySlot", &S::GetId<S::Base>, &window, &screen},
+    };
+    for (const SlotEntry& slot : slots) {
+        SCOPED_TRACE(slot.name);
+        const unsigned accepted = slot.accepts();
+        const bool any = accepted == S::GetId<S::Base>();
+        EXPECT_TRUE(factory.GetSlot(slot.name, slot.receiver, any ? S::GetId<S::Activate>() : accepted));
+        if (slot.stranger) {
+            EXPECT_FALSE(factory.GetSlot(slot.name, slot.stranger, any ? S::GetId<S::Activate>() : accepted));
+        }
+        if (!any) {
+            EXPECT_FALSE(factory.GetSlot(slot.name, slot.receiver, S::GetId<S::Activate>()));
+        }
     }
     EXPECT_EQ(window.GetTypeName(), "Orv::Window");
 }
