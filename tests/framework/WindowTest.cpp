@@ -8,7 +8,12 @@
 #include "framework/Signals.h"
 #include "framework/TitleWindow.h"
 #include "framework/Window.h"
+#include "framework/widgets/EditBox.h"
 #include "framework/widgets/FrameworkRegistration.h"
+#include "framework/widgets/ObjectSlider.h"
+#include "framework/widgets/Text.h"
+#include "framework/widgets/TextValidate.h"
+#include "framework/widgets/ToggleButton.h"
 #include "framework/xml/DocMap.h"
 #include "framework/xml/XMLLoadSave.h"
 #include "framework/xml/XmlDocument.h"
@@ -600,8 +605,16 @@ TEST_F(WindowTest, TheFrameworkTypesAreRegisteredWithTheirDefaultDocuments)
     };
     const Type types[] = {
         {"Orv::Screen", "$ORV/Objects/Screen/Screen.xml", &ClassNameOf<Orv::Screen>},
+        {"Orv::Text", "$ORV/Objects/Text/Text.xml", &ClassNameOf<Orv::Text>},
+        {"Orv::ToggleButton", "$ORV/Objects/ToggleButton/ToggleButton.xml", &ClassNameOf<Orv::ToggleButton>},
         {"Orv::Window", "$ORV/Objects/Window/Window.xml", &ClassNameOf<Window>},
         {"Orv::GridLayout", "$ORV/Objects/GridLayout/GridLayout.xml", &ClassNameOf<Orv::GridLayout>},
+        {"Orv::EditBox", "$ORV/Objects/EditBox/EditBox.xml", &ClassNameOf<Orv::EditBox>},
+        {"Orv::TextValidate::Float", "$ORV/Objects/TextValidateFloat/TextValidateFloat.xml",
+         &ClassNameOf<Orv::TextValidate::Float>},
+        {"Orv::TextValidate::Int", "$ORV/Objects/TextValidateInt/TextValidateInt.xml",
+         &ClassNameOf<Orv::TextValidate::Int>},
+        {"Orv::ObjectSlider", "$ORV/Objects/ObjectSlider/ObjectSlider.xml", &ClassNameOf<Orv::ObjectSlider>},
         {"Orv::Image", "$ORV/Objects/Image/Image.xml", &ClassNameOf<Orv::Image>},
         {"Orv::TitleWindow", "$ORV/Objects/TitleWindow/TitleWindow.xml", &ClassNameOf<Orv::TitleWindow>},
     };
@@ -647,10 +660,14 @@ TEST_F(WindowTest, TheFrameworkTypesAreRegisteredWithTheirDefaultDocuments)
     Orv::Screen screen(screenDocument.RootElement());
     Window window(Load("Parent.xml"));
     GuiObject plain(1, 0);
+    TiXmlDocument validators;
+    validators.Parse("<Validators><Orv::TextValidate::Float/><Orv::TextValidate::Int/></Validators>");
+    Orv::TextValidate::Float decimals(validators.RootElement()->FirstChildElement());
+    Orv::TextValidate::Int integers(validators.RootElement()->FirstChildElement()->NextSiblingElement());
     struct SlotEntry {
         const char* name;
         unsigned (*accepts)();
-        GuiObject* receiver;
+        GuiObject* receiver;  // of the slot's class; null when this test builds none
         GuiObject* stranger;  // of no class the slot binds to; null when every object will do
     };
     const SlotEntry slots[] = {
@@ -659,21 +676,26 @@ TEST_F(WindowTest, TheFrameworkTypesAreRegisteredWithTheirDefaultDocuments)
         {"Orv::GuiObject::SlotHide", &S::GetId<S::Base>, &plain, nullptr},
         {"Orv::Screen::SlotScreenBack", &S::GetId<S::Base>, &screen, &window},
         {"Orv::Screen::SlotResetBackStack", &S::GetId<S::Base>, &screen, &window},
+        {"Orv::TextValidate::Float::SlotValidate", &S::GetId<Orv::TextValidate::Validate>, &decimals, &integers},
+        {"Orv::TextValidate::Int::SlotValidate", &S::GetId<Orv::TextValidate::Validate>, &integers, &decimals},
         {"Orv::Window::CloseSlot", &S::GetId<S::Base>, &window, &screen},
         {"Orv::Window::HideSlot", &S::GetId<S::Base>, &window, &screen},
         {"Orv::Window::MinimizeSlot", &S::GetId<S::Base>, &window, &screen},
         {"Orv::Window::MaxRestoreSlot", &S::GetId<S::Base>, &window, &screen},
         {"Orv::Window::ToggleVisibilitySlot", &S::GetId<S::Base>, &window, &screen},
+        {"Orv::ToggleButton::SlotToggle", &S::GetId<S::Base>, nullptr, &window},  // bound from XML in ToggleButtonTest
     };
     for (const SlotEntry& slot : slots) {
         SCOPED_TRACE(slot.name);
         const unsigned accepted = slot.accepts();
         const bool any = accepted == S::GetId<S::Base>();
-        EXPECT_TRUE(factory.GetSlot(slot.name, slot.receiver, any ? S::GetId<S::Activate>() : accepted));
+        if (slot.receiver) {
+            EXPECT_TRUE(factory.GetSlot(slot.name, slot.receiver, any ? S::GetId<S::Activate>() : accepted));
+        }
         if (slot.stranger) {
             EXPECT_FALSE(factory.GetSlot(slot.name, slot.stranger, any ? S::GetId<S::Activate>() : accepted));
         }
-        if (!any) {
+        if (!any && slot.receiver) {
             EXPECT_FALSE(factory.GetSlot(slot.name, slot.receiver, S::GetId<S::Activate>()));
         }
     }
