@@ -155,9 +155,11 @@ void GuiObject::InvokeHandlers(Signal::Base& signal, unsigned typeId, GuiObject*
         if (bySender != byType->second.end())
             second = bySender->second;
     }
+    // A slot may destroy this object: the rest are its handlers and must not run.
+    const boost::weak_ptr<void> life = m_lifeToken;
     if (first)
         (*first)(&signal, object);
-    if (second)
+    if (second && !life.expired())
         (*second)(&signal, object);
 }
 
@@ -187,7 +189,8 @@ void GuiObject::DeliverToConnected(Signal::Base& signal, GuiObject* target)
             positional->y += entry.y;
         }
         entry.object->RunBuiltInHandler(signal, object);
-        entry.object->InvokeHandlers(signal, signal.GetTypeId(), signal.GetSender(), object);
+        if (!lives[i].expired())
+            entry.object->InvokeHandlers(signal, signal.GetTypeId(), signal.GetSender(), object);
         if (positional) {
             positional->x = savedX;
             positional->y = savedY;
@@ -250,14 +253,20 @@ int GuiObject::OnLeftButtonUp(Signal::Base* signal, GuiObject*)
     m_pressed = false;
     if (IsVisible() && Contains(point->x, point->y)) {
         // A click reaches only this object's own handlers, never the tree; Activate comes first.
+        // An Activate slot may destroy this object, as a close button does with its dialog.
+        const boost::weak_ptr<void> life = m_lifeToken;
         if (m_handlers.count(Signal::GetId<Signal::Activate>())) {
             Signal::Activate activate;
             InvokeHandlers(activate, activate.GetTypeId(), signal->GetSender(), this);
         }
+        if (life.expired())
+            return 0;
         if (m_handlers.count(Signal::GetId<Signal::MouseClick>())) {
             Signal::MouseClick click(point->x, point->y);
             InvokeHandlers(click, click.GetTypeId(), signal->GetSender(), this);
         }
+        if (life.expired())
+            return 0;
     }
     Redraw();
     return 0;

@@ -100,8 +100,9 @@ const char* XMLLoadSave::XMLLoadSaveException::what() const noexcept
 
 XMLLoadSave::XMLLoadSave() = default;
 
-XMLLoadSave::XMLLoadSave(const XMLLoadSave& other)
-    : m_loading(other.m_loading), m_typeName(other.m_typeName), m_baseDocuments(other.m_baseDocuments)
+// The base documents stay with the object that loaded them: a copy releasing them too would free
+// a document its original still uses.
+XMLLoadSave::XMLLoadSave(const XMLLoadSave& other) : m_loading(other.m_loading), m_typeName(other.m_typeName)
 {
 }
 
@@ -109,7 +110,6 @@ XMLLoadSave& XMLLoadSave::operator=(const XMLLoadSave& other)
 {
     m_loading = other.m_loading;
     m_typeName = other.m_typeName;
-    m_baseDocuments = other.m_baseDocuments;
     return *this;
 }
 

@@ -37,7 +37,8 @@ void OfferForEditing(const std::string& name);
 // Mix-in of every object configured from XML: typed attribute reading with the "$ORV" and
 // attribute macros, child access with "BaseXML" resolution, typed writers, the load wrapper and
 // the one error report for bad XML. The base documents that resolution through this object
-// loads are released from the document map when the object is destroyed. GUI thread only.
+// loads are released from the document map when the object is destroyed; a copy takes none of
+// them, so only the object that loaded them releases them. GUI thread only.
 class XMLLoadSave {
 public:
     // The one exception of every XML failure; its text never varies.

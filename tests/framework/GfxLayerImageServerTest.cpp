@@ -129,6 +129,14 @@ TEST_F(GfxLayerImageServerTest, AMissingFileThrowsItsMessage)
     EXPECT_EQ(server->Entries(missing), nullptr);
 }
 
+TEST_F(GfxLayerImageServerTest, AMissingFileThrowsAtNoSizeOnceTheEmptyImageExists)
+{
+    server->GetImage(true, file, 0, 0, 0);
+    const std::string missing = (folder / "missing.png").string();
+    EXPECT_THROW(server->GetImage(true, missing, 0, 0, 0), GdiplusGfxLayer::Image::InvalidImageException);
+    EXPECT_THROW(server->GetImage(true, missing, -1, -1, 0), GdiplusGfxLayer::Image::InvalidImageException);
+}
+
 TEST(GfxLayerImageServer, ExpandsNamesAgainstTheTwoRoots)
 {
     const std::string app = DllDocMapInstance().GetApplicationRoot();

@@ -264,8 +264,9 @@ TEST(GuiObjectTree, AChildOutlivingItsParentDoesNotReachBackIntoIt)
         Probe parent("parent", &log);
         parent.AddChild(child.get(), false);
     }
-    child.reset();  // would write into the dead parent's child list
-    SUCCEED();
+    // The link is cut both ways: nothing is left for the child's destructor to write into.
+    EXPECT_EQ(child->GetParent(), nullptr);
+    child.reset();
 }
 
 TEST(GuiObjectTree, AChildOutlivingItsParentWalksNoFurtherThanItself)

@@ -321,6 +321,33 @@ TEST_F(XMLLoadSaveTest, PrintedBaseDocumentShowsOnlyItsOwnFile)
                        "</Button>\n");
 }
 
+TEST_F(XMLLoadSaveTest, ACopyLeavesTheBaseDocumentsToItsOriginal)
+{
+    XMLLoadSave loader;
+    TiXmlElement* window = loader.LoadXMLFile("Panel.xml", nullptr, false);
+    ASSERT_NE(window, nullptr);
+    TiXmlElement* button = loader.ResolveElement(Find(Find(window, "Panel"), "Button"));
+    TiXmlDocument* base = button->GetDocument();
+    _DocMap& map = DllDocMapInstance();
+    const std::size_t loaded = map.DocumentCount();
+
+    {
+        XMLLoadSave copy(loader);
+        XMLLoadSave assigned;
+        assigned = loader;
+        EXPECT_TRUE(copy.GetBaseDocuments().empty());
+        EXPECT_TRUE(assigned.GetBaseDocuments().empty());
+    }
+
+    // The base document is still the map's, and still the one the button lives in.
+    EXPECT_EQ(map.DocumentCount(), loaded);
+    bool held = false;
+    map.ForEachDocument([&](TiXmlDocument& document) { held = held || &document == base; });
+    EXPECT_TRUE(held);
+    EXPECT_EQ(Attr(button, "Name"), "Ok");
+    EXPECT_EQ(loader.GetBaseDocuments(), std::vector<TiXmlDocument*>{base});
+}
+
 namespace {
 
 // A reader whose documents take the context of the element it was built from, as a GuiObject's do.
