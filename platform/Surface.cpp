@@ -4,6 +4,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -67,6 +68,23 @@ Surface& Surface::operator=(Surface&& other) noexcept
 
 std::unique_ptr<Surface> Surface::LoadFile(const std::string& path, std::string* error)
 {
+    // The header says the size before anything is decoded: a small damaged file must not cost
+    // gigabytes before it is refused.
+    int headerWidth = 0;
+    int headerHeight = 0;
+    if (!ReadFileSize(path, &headerWidth, &headerHeight)) {
+        if (error)
+            *error = "not an image file";
+        return nullptr;
+    }
+    if (headerWidth > kMaxImageSide || headerHeight > kMaxImageSide ||
+        static_cast<long long>(headerWidth) * headerHeight > kMaxImagePixels) {
+        if (error)
+            *error = "image of " + std::to_string(headerWidth) + "x" + std::to_string(headerHeight) +
+                     " pixels is larger than " + std::to_string(kMaxImageSide) + " a side or " +
+                     std::to_string(kMaxImagePixels) + " pixels";
+        return nullptr;
+    }
     GError* gerror = nullptr;
     GdkPixbuf* loaded = gdk_pixbuf_new_from_file(path.c_str(), &gerror);
     if (!loaded) {
