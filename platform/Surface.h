@@ -22,7 +22,8 @@ public:
     // Decodes an image file (PNG, JPEG, BMP, GIF, ICO, TIFF) after reading its size from the
     // header. Null on failure or when the header's size is above the limits; *error then says why.
     static std::unique_ptr<Surface> LoadFile(const std::string& path, std::string* error = nullptr);
-    // The pixel size of an image file, read from its header; false when it is not an image.
+    // The pixel size of an image file, read from its header; false when it is not an image or its
+    // header claims to be longer than the file.
     static bool ReadFileSize(const std::string& path, int* width, int* height);
 
     int Width() const { return m_width; }

@@ -155,4 +155,34 @@ TEST(Surface, ImagesBeyondTheSizeLimitAreRefusedFromTheirHeader)
     }
 }
 
+// The BMP and ICO readers made room for the header size a file declares: a 68-byte BMP took
+// 2.7 GB in the header query alone.
+TEST(Surface, HeadersLongerThanTheirFileAreRefusedBeforeReading)
+{
+    std::vector<unsigned char> bmp{'B', 'M'};
+    Put32(bmp, 68);
+    Put32(bmp, 0);
+    Put32(bmp, 54);
+    Put32(bmp, 0xA2C19A8C); // the info header's size
+    bmp.resize(68, 0);
+    std::vector<unsigned char> icon{0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
+    Put32(icon, 1128);       // the image's size
+    Put32(icon, 0xF0000000); // and where it starts
+    icon.resize(68, 0);
+    for (const auto& bytes : {bmp, icon}) {
+        char name[] = "/tmp/surface-test-XXXXXX";
+        const int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        close(fd);
+        std::string error;
+        EXPECT_FALSE(Surface::LoadFile(name, &error));
+        EXPECT_NE(error.find("header is longer than the file"), std::string::npos) << error;
+        int width = 0;
+        int height = 0;
+        EXPECT_FALSE(Surface::ReadFileSize(name, &width, &height));
+        std::remove(name);
+    }
+}
+
 } // namespace
