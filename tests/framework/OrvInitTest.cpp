@@ -52,14 +52,15 @@ TEST(OrvInitDeathTest, StartUpWithoutADisplaySaysSoInOneLineAndFails)
 {
     // A fresh process: this one may have started its video already.
     testing::FLAGS_gtest_death_test_style = "threadsafe";
+    // The message is the first line; a leak checker may add its report after it.
     struct Case {
         const char* driver;   // null: not set
         const char* display;  // null: not set
         const char* message;
     } cases[] = {
-        {"x11", ":97", "^Cannot open the display :97: [^\n]*\n$"},
-        {nullptr, ":97", "^Cannot open the display :97: [^\n]*\n$"},
-        {nullptr, nullptr, "^Cannot open the display \\(DISPLAY is not set\\): [^\n]*\n$"},
+        {"x11", ":97", "^Cannot open the display :97: [^\n]*\n"},
+        {nullptr, ":97", "^Cannot open the display :97: [^\n]*\n"},
+        {nullptr, nullptr, "^Cannot open the display \\(DISPLAY is not set\\): [^\n]*\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
