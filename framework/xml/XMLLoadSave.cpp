@@ -110,6 +110,7 @@ XMLLoadSave& XMLLoadSave::operator=(const XMLLoadSave& other)
 {
     m_loading = other.m_loading;
     m_typeName = other.m_typeName;
+    m_resolvedBases.clear();
     return *this;
 }
 
@@ -343,6 +344,19 @@ TiXmlElement* XMLLoadSave::ResolveElement(TiXmlElement* element)
         return element;
     const std::string name = *base == kDefaultBase ? DllDocMapInstance().GetDefaultXML(element->ValueStr()) : *base;
 
+    // Every children query resolves again: parsing the base each time held one more copy per
+    // query. A root is reused while its referring document lives (it forgets a dead referrer).
+    XmlDocument* referring = XmlDocument::Of(element);
+    if (referring) {
+        const auto cached = m_resolvedBases.find(element);
+        if (cached != m_resolvedBases.end()) {
+            const XmlDocument* resolved = XmlDocument::Of(cached->second.root);
+            if (resolved && resolved->GetReferrer() == referring && cached->second.baseName == *base)
+                return cached->second.root;
+            m_resolvedBases.erase(cached);
+        }
+    }
+
     if (m_resolveDepth >= kMaxBaseDepth) {
         LogMessage("XMLLoadSave::ResolveElement - BaseXML chain deeper than " + std::to_string(kMaxBaseDepth) +
                    " at " + name);
@@ -372,5 +386,7 @@ TiXmlElement* XMLLoadSave::ResolveElement(TiXmlElement* element)
     }
     for (TiXmlNode* child = element->FirstChild(); child; child = child->NextSibling())
         AppendLinkedCopy(baseRoot, *child);
+    if (referring)
+        m_resolvedBases[element] = {baseRoot, *base};
     return baseRoot;
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -105,7 +106,8 @@ public:
     // The element whose document context documents loaded by this object take; none here.
     virtual TiXmlElement* GetContextElement() { return nullptr; }
     // The element itself, or the root of the base document its "BaseXML" names, with the element's
-    // attributes laid over it and linked copies of its children appended.
+    // attributes laid over it and linked copies of its children appended. An element of a loaded
+    // document is resolved once per object; later calls give the same root.
     TiXmlElement* ResolveElement(TiXmlElement* element);
 
     // The load wrapper: runs (target->*reader)(element) with this object's loading flag raised and
@@ -130,6 +132,13 @@ private:
     bool m_loading = false;
     std::string m_typeName = "NULL";
     std::vector<TiXmlDocument*> m_baseDocuments; // owned by the document map
+
+    // What ResolveElement made of an element: a root in one of m_baseDocuments.
+    struct ResolvedBase {
+        TiXmlElement* root;
+        std::string baseName; // the element's "BaseXML" when it was resolved
+    };
+    std::map<const TiXmlElement*, ResolvedBase> m_resolvedBases;
     int m_resolveDepth = 0;                      // nesting of BaseXML resolution now running
 };
 
