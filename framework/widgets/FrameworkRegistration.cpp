@@ -8,6 +8,7 @@
 #include "framework/Signals.h"
 #include "framework/TitleWindow.h"
 #include "framework/Window.h"
+#include "framework/widgets/LargeFocusContainer.h"
 
 void RegisterFrameworkClasses()
 {
@@ -45,6 +46,9 @@ void RegisterFrameworkClasses()
                               [](TiXmlElement* element) { return new GridLayout(element, true); });
     RegisterClass<Image>("Orv::Image", "$ORV/Objects/Image/Image.xml",
                          [](TiXmlElement* element) { return new Image(element); });
+    RegisterClass<LargeFocusContainer>("Orv::LargeFocusContainer",
+                                       "$ORV/Objects/LargeFocusContainer/LargeFocusContainer.xml",
+                                       [](TiXmlElement* element) { return new LargeFocusContainer(element); });
     RegisterClass<TitleWindow>("Orv::TitleWindow", "$ORV/Objects/TitleWindow/TitleWindow.xml",
                                [](TiXmlElement* element) { return new TitleWindow(element); });
 
