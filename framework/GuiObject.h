@@ -88,6 +88,10 @@ public:
     virtual Rect& GetLayoutRect(Rect& rect);
     virtual int GetExtentWidth();
     virtual int GetExtentHeight();
+    // The largest right (bottom) edge over this object and its subtree, each edge relative to its
+    // own parent; an own-window object counts its X (Y) as 0.
+    int GetContentWidth();
+    int GetContentHeight();
     virtual int GetMaxChildWidth();
     virtual int GetMaxChildHeight();
     virtual void FitToContent();
