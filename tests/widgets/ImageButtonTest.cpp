@@ -26,8 +26,8 @@ constexpr std::uint32_t kNormalBlue = 0xFF0000FF;
 constexpr int kWidth = 100;
 constexpr int kHeight = 80;
 
-// The panel of tests/fixtures/widgets/Buttons.xml as the root window of a host in memory: input goes
-// through the screen manager, drawing into the host's screen.
+// The panel of tests/fixtures/widgets/menus/Buttons.xml as the root window of a host in memory:
+// input goes through the screen manager, drawing into the host's screen.
 class ImageButtonTest : public widget_fixture::WidgetTest {
 protected:
     void SetUp() override

@@ -15,7 +15,7 @@
 
 namespace widget_fixture {
 
-// The application window of tests/fixtures/widgets/MenuHost.xml at (100, 50) on SDL's dummy video
+// The application window of tests/fixtures/widgets/menus/MenuHost.xml at (100, 50) on SDL's dummy video
 // driver, and popups made with its document's context.
 class MenuTest : public WidgetTest {
 protected:

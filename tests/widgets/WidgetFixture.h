@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-// Documents for the widgets' tests live in tests/fixtures/widgets (the application folder); the
+// Documents for these tests live in tests/fixtures/widgets/menus (the application folder); the
 // framework's default documents are the real ones.
 namespace widget_fixture {
 
@@ -69,7 +69,7 @@ protected:
     {
         // Faulty files here are faulty on purpose: no editor may open them.
         unsetenv("QUORIL_EDIT_XML");
-        DllDocMapInstance().SetApplicationRoot(TUNER_FIXTURES_DIR "/widgets");
+        DllDocMapInstance().SetApplicationRoot(TUNER_FIXTURES_DIR "/widgets/menus");
         DllDocMapInstance().SetLibraryRoot(TUNER_DATA_DIR "/lib/ORV/XML");
         RegisterTestTypes();
     }
