@@ -12,6 +12,7 @@
 #include "framework/widgets/LargeFocusContainer.h"
 #include "framework/widgets/MenuButton.h"
 #include "framework/widgets/PopupMenuWindow.h"
+#include "framework/widgets/Text.h"
 
 void RegisterFrameworkClasses()
 {
@@ -43,6 +44,8 @@ void RegisterFrameworkClasses()
 
     RegisterClass<Screen>("Orv::Screen", "$ORV/Objects/Screen/Screen.xml",
                           [](TiXmlElement* element) { return new Screen(element); });
+    RegisterClass<Text>("Orv::Text", "$ORV/Objects/Text/Text.xml",
+                        [](TiXmlElement* element) { return new Text(element); });
     RegisterClass<Window>("Orv::Window", "$ORV/Objects/Window/Window.xml",
                           [](TiXmlElement* element) { return new Window(element); });
     RegisterClass<GridLayout>("Orv::GridLayout", "$ORV/Objects/GridLayout/GridLayout.xml",
