@@ -22,13 +22,14 @@
 #include <string>
 
 // The documents of tests/fixtures/app/menus, copied into a fresh application folder beside the
-// background image they name ("Back.png"), on SDL's dummy video driver.
+// background image they name ("Back.png"); on SDL's dummy video driver unless on a display.
 class AppMenuTest : public ::testing::Test {
 protected:
     // registerTypes: the application's registrations under test; the framework's follow.
-    void SetUpMenus(const std::function<void()>& registerTypes)
+    void SetUpMenus(const std::function<void()>& registerTypes, bool onDisplay = false)
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (!onDisplay)
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
         unsetenv("QUORIL_EDIT_XML");
         StartVideo();
         std::filesystem::copy(TUNER_FIXTURES_DIR "/app/menus", folder.Path());
