@@ -11,7 +11,6 @@ void ComboPopulator::Clear()
 {
     m_names.clear();
     m_entries.clear();
-    m_entryDocuments.clear();
 }
 
 boost::shared_ptr<Orv::GuiObject> ComboPopulator::CreateEntry(const std::string& documentPath, const std::string& name)
@@ -22,7 +21,6 @@ boost::shared_ptr<Orv::GuiObject> ComboPopulator::CreateEntry(const std::string&
     if (!entry)
         return entry;
     m_entries.push_back(entry);
-    m_entryDocuments.push_back(root->GetDocument());
     return entry;
 }
 

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-class TiXmlDocument;
-
 namespace Orv {
 class GuiObject;
 }
@@ -41,5 +39,4 @@ public:
 private:
     std::vector<boost::shared_ptr<Orv::GuiObject>> m_entries;
     std::list<std::string> m_names;
-    std::vector<TiXmlDocument*> m_entryDocuments;  // owned by the document map
 };
