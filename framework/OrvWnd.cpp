@@ -186,6 +186,11 @@ bool OrvWnd::IsLeftControlDown() const
     return m_native && m_native->IsLeftControlDown();
 }
 
+bool OrvWnd::IsShiftDown() const
+{
+    return m_native && m_native->IsShiftDown();
+}
+
 void OrvWnd::OnSize(int width, int height)
 {
     // A minimised window keeps its size: a 0 by 0 report would shrink the whole tree.

@@ -56,6 +56,7 @@ public:
     void SetCapture() override;
     void ReleaseCapture() override;
     bool IsLeftControlDown() const override;
+    bool IsShiftDown() const override;
 
     // NativeWindowEvents: one screen-manager call each, then a drawing pass when it asks.
     void OnSize(int width, int height) override;

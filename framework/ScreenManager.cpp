@@ -368,6 +368,11 @@ bool ScreenManager::OnRightButtonDown(int x, int y)
     return m_needsRedraw;
 }
 
+bool ScreenManager::IsShiftDown() const
+{
+    return m_host && m_host->IsShiftDown();
+}
+
 bool ScreenManager::OnRightButtonUp(int x, int y)
 {
     ScopedGuiLock lock;

@@ -92,6 +92,8 @@ public:
     GuiObject* GetRootObject() const { return m_root; }
     void SetRootObject(GuiObject* root) { m_root = root; }  // not owned
     bool IsLeftButtonDown() const { return m_leftButtonDown; }
+    // Either Shift key is held; false without a host window.
+    bool IsShiftDown() const;
     void SetLeftButtonDown(bool down) { m_leftButtonDown = down; }
     bool IsRightButtonDown() const { return m_rightButtonDown; }
     void SetRightButtonDown(bool down) { m_rightButtonDown = down; }

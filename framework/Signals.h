@@ -253,11 +253,12 @@ public:
     const char* GetName() const override { return "Signal::ConnectXMLSlots"; }
 };
 
+// A slider's new value; used from code only (XML cannot name it).
 class ObjectSliderSignal : public Base {
 public:
-    explicit ObjectSliderSignal(float position) : Base(GetId<ObjectSliderSignal>(), false), position(position) {}
+    explicit ObjectSliderSignal(int value = 0) : Base(GetId<ObjectSliderSignal>(), false), value(value) {}
     const char* GetName() const override { return "ObjectSliderSignal"; }
-    float position;
+    int value;
 };
 
 class ScrollObjectSignal : public Base {
@@ -272,17 +273,20 @@ public:
 
 namespace TextValidate {
 
-// Sent by edit-box validation: the texts to check and whether they passed.
+// Asks the connected validators whether key may go into text. Each validator can only clear
+// valid, so a key goes in only when every one of them accepts it.
 class Validate : public Signal::Base {
 public:
-    Validate(std::string text = "", std::string secondText = "", bool valid = true)
-        : Base(Signal::GetId<Validate>(), false), text(std::move(text)), secondText(std::move(secondText)), valid(valid)
+    Validate(std::string key = "", std::string text = "", bool valid = true)
+        : Base(Signal::GetId<Validate>(), false), key(std::move(key)), text(std::move(text)), valid(valid),
+          result(this->text + this->key)
     {
     }
     const char* GetName() const override { return "Orv::TextValidator::Validate"; }
-    std::string text;
-    std::string secondText;
+    std::string key;     // the candidate input
+    std::string text;    // the edit string before the change
     bool valid;
+    std::string result;  // the edit string as it would read with the key in (appended unless set)
 };
 
 } // namespace TextValidate

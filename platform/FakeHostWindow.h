@@ -23,6 +23,7 @@ public:
     void SetCapture() override;
     void ReleaseCapture() override;
     bool IsLeftControlDown() const override { return leftControlDown; }
+    bool IsShiftDown() const override { return shiftDown; }
 
     // Straight ARGB of one pixel of the window's screen; 0 outside it.
     std::uint32_t ScreenPixel(int x, int y) const;
@@ -32,6 +33,7 @@ public:
     ScreenPoint origin;
     bool visible = true;
     bool leftControlDown = false;
+    bool shiftDown = false;
     bool focused = false;
     bool captured = false;
     Surface screen;                  // what has been presented, sized at construction

@@ -20,4 +20,6 @@ public:
     virtual void ReleaseCapture() = 0;
     // The left Control key as the last input event left it.
     virtual bool IsLeftControlDown() const = 0;
+    // Either Shift key, as the last input event left it.
+    virtual bool IsShiftDown() const = 0;
 };

@@ -177,6 +177,11 @@ bool NativeWindow::IsLeftControlDown() const
     return (SDL_GetModState() & KMOD_LCTRL) != 0;
 }
 
+bool NativeWindow::IsShiftDown() const
+{
+    return (SDL_GetModState() & KMOD_SHIFT) != 0;
+}
+
 RectI NativeWindow::WindowRect() const
 {
     RectI rect;

@@ -69,6 +69,7 @@ public:
     void SetCapture() override { Capture(true); }
     void ReleaseCapture() override { Capture(false); }
     bool IsLeftControlDown() const override;
+    bool IsShiftDown() const override;
 
     static ScreenPoint CursorPosition();  // the pointer on the screen
 

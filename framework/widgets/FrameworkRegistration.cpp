@@ -8,11 +8,15 @@
 #include "framework/Signals.h"
 #include "framework/TitleWindow.h"
 #include "framework/Window.h"
+#include "framework/widgets/EditBox.h"
 #include "framework/widgets/ImageButton.h"
 #include "framework/widgets/LargeFocusContainer.h"
 #include "framework/widgets/MenuButton.h"
+#include "framework/widgets/ObjectSlider.h"
 #include "framework/widgets/PopupMenuWindow.h"
 #include "framework/widgets/Text.h"
+#include "framework/widgets/TextValidate.h"
+#include "framework/widgets/ToggleButton.h"
 
 void RegisterFrameworkClasses()
 {
@@ -46,12 +50,23 @@ void RegisterFrameworkClasses()
                           [](TiXmlElement* element) { return new Screen(element); });
     RegisterClass<Text>("Orv::Text", "$ORV/Objects/Text/Text.xml",
                         [](TiXmlElement* element) { return new Text(element); });
+    RegisterClass<ToggleButton>("Orv::ToggleButton", "$ORV/Objects/ToggleButton/ToggleButton.xml",
+                                [](TiXmlElement* element) { return new ToggleButton(element); });
     RegisterClass<Window>("Orv::Window", "$ORV/Objects/Window/Window.xml",
                           [](TiXmlElement* element) { return new Window(element); });
     RegisterClass<GridLayout>("Orv::GridLayout", "$ORV/Objects/GridLayout/GridLayout.xml",
                               [](TiXmlElement* element) { return new GridLayout(element, true); });
     RegisterClass<PopupMenuWindow>("Orv::PopupMenuWindow", "$ORV/Objects/PopupMenuWindow/PopupMenuWindow.xml",
                                    [](TiXmlElement* element) { return new PopupMenuWindow(element); });
+    RegisterClass<EditBox>("Orv::EditBox", "$ORV/Objects/EditBox/EditBox.xml",
+                           [](TiXmlElement* element) { return new EditBox(element); });
+    RegisterClass<TextValidate::Float>("Orv::TextValidate::Float",
+                                       "$ORV/Objects/TextValidateFloat/TextValidateFloat.xml",
+                                       [](TiXmlElement* element) { return new TextValidate::Float(element); });
+    RegisterClass<TextValidate::Int>("Orv::TextValidate::Int", "$ORV/Objects/TextValidateInt/TextValidateInt.xml",
+                                     [](TiXmlElement* element) { return new TextValidate::Int(element); });
+    RegisterClass<ObjectSlider>("Orv::ObjectSlider", "$ORV/Objects/ObjectSlider/ObjectSlider.xml",
+                                [](TiXmlElement* element) { return new ObjectSlider(element); });
     RegisterClass<Image>("Orv::Image", "$ORV/Objects/Image/Image.xml",
                          [](TiXmlElement* element) { return new Image(element); });
     RegisterClass<LargeFocusContainer>("Orv::LargeFocusContainer",
@@ -69,9 +84,14 @@ void RegisterFrameworkClasses()
                                            &PopupMenuWindow::SlotPopupAtCursor);
     RegisterSlot<Screen, S::Base>("Orv::Screen::SlotScreenBack", &Screen::SlotScreenBack);
     RegisterSlot<Screen, S::Base>("Orv::Screen::SlotResetBackStack", &Screen::SlotResetBackStack);
+    RegisterSlot<TextValidate::Float, TextValidate::Validate>("Orv::TextValidate::Float::SlotValidate",
+                                                              &TextValidate::Float::SlotValidate);
+    RegisterSlot<TextValidate::Int, TextValidate::Validate>("Orv::TextValidate::Int::SlotValidate",
+                                                            &TextValidate::Int::SlotValidate);
     RegisterSlot<Window, S::Base>("Orv::Window::CloseSlot", &Window::CloseSlot);
     RegisterSlot<Window, S::Base>("Orv::Window::HideSlot", &Window::HideSlot);
     RegisterSlot<Window, S::Base>("Orv::Window::MinimizeSlot", &Window::MinimizeSlot);
     RegisterSlot<Window, S::Base>("Orv::Window::MaxRestoreSlot", &Window::MaxRestoreSlot);
     RegisterSlot<Window, S::Base>("Orv::Window::ToggleVisibilitySlot", &Window::ToggleVisibilitySlot);
+    RegisterSlot<ToggleButton, S::Base>("Orv::ToggleButton::SlotToggle", &ToggleButton::SlotToggle);
 }

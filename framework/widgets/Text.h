@@ -45,6 +45,8 @@ public:
 
     bool IsStretchable() const { return m_stretchable; }
     int GetAlignment() const { return m_alignment; }
+    const GdiplusGfxLayer::Color& GetColor() const { return *m_colour; }
+    const GdiplusGfxLayer::Color& GetSelectedColor() const { return *m_selectedColour; }
 
 private:
     bool LoadFromXML(TiXmlElement* element);

@@ -55,7 +55,7 @@ TEST(Signals, NamesKindsAndBroadcastFlags)
         {std::make_shared<SelectNextObject>(SelectNextObject::Down), "SelectNextObject", false, false},
         {std::make_shared<ShowToolTip>(0, 0), "ShowToolTip", true, false},
         {std::make_shared<ConnectXMLSlots>(), "Signal::ConnectXMLSlots", false, true},
-        {std::make_shared<ObjectSliderSignal>(0.5f), "ObjectSliderSignal", false, false},
+        {std::make_shared<ObjectSliderSignal>(5), "ObjectSliderSignal", false, false},
         {std::make_shared<ScrollObjectSignal>(1, 2, 3, 4), "ScrollObjectSignal", false, false},
     };
     std::set<unsigned> ids;

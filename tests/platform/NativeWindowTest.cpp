@@ -168,6 +168,27 @@ TEST_F(NativeWindowTest, KeysArriveAsWindowsSendsThem)
     }
 }
 
+// The edit box's selection keys ask for Shift; the right-button gesture for the left Control key.
+TEST_F(NativeWindowTest, ModifierQueriesReadTheKeyboardState)
+{
+    const struct {
+        SDL_Keymod held;
+        bool shift;
+        bool leftControl;
+    } cases[] = {
+        {KMOD_NONE, false, false},  {KMOD_LSHIFT, true, false},  {KMOD_RSHIFT, true, false},
+        {KMOD_LCTRL, false, true}, {KMOD_RCTRL, false, false},
+        {static_cast<SDL_Keymod>(KMOD_LSHIFT | KMOD_LCTRL), true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        SDL_SetModState(c.held);
+        EXPECT_EQ(window->IsShiftDown(), c.shift);
+        EXPECT_EQ(window->IsLeftControlDown(), c.leftControl);
+    }
+    SDL_SetModState(KMOD_NONE);
+}
+
 TEST_F(NativeWindowTest, ASecondPressSoonAndNearIsADoubleClickAndTheThirdAPressAgain)
 {
     FakeClock clock(1000);

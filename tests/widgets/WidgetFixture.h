@@ -18,13 +18,13 @@
 // framework's default documents are the real ones.
 namespace widget_fixture {
 
-// A look for buttons and menus ("Test::Swatch"): fills itself with "Colour"; with "Round" true
-// only the disc inscribed in its rectangle hits.
-class Swatch : public Orv::GuiObject {
+// A look for buttons and menus ("Test::Look"): fills itself with "Colour"; with "Round" true only
+// the disc inscribed in its rectangle hits.
+class Look : public Orv::GuiObject {
 public:
-    explicit Swatch(TiXmlElement* element) : GuiObject(element, 1, 0)
+    explicit Look(TiXmlElement* element) : GuiObject(element, 1, 0)
     {
-        Orv::ConnectXMLLoader(element, this, &Swatch::LoadFromXML);
+        Orv::ConnectXMLLoader(element, this, &Look::LoadFromXML);
     }
 
     bool Draw(GdiplusGfxLayer& g) override
@@ -60,7 +60,7 @@ private:
 inline void RegisterTestTypes()
 {
     RegisterFrameworkClasses();
-    Orv::RegisterClass<Swatch>("Test::Swatch", "", [](TiXmlElement* e) { return new Swatch(e); });
+    Orv::RegisterClass<Look>("Test::Look", "", [](TiXmlElement* e) { return new Look(e); });
 }
 
 class WidgetTest : public ::testing::Test {
