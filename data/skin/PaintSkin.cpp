@@ -39,6 +39,7 @@ constexpr int kBoxHeight = 190;
 constexpr int kBoxTitleHeight = 32;
 constexpr int kCornerRadius = 16;
 constexpr int kButtonSize = 24;
+constexpr int kLogoSize = 28;
 constexpr int kMessageButtonWidth = 120;
 constexpr int kMessageButtonHeight = 34;
 
@@ -174,6 +175,43 @@ bool PaintRoundButton(const std::string& folder, const char* name, Rgb top, Rgb 
     return ok;
 }
 
+// The program's mark: a dial with its needle just right of centre, an accent dot at the pivot.
+bool PaintLogo(const std::string& folder)
+{
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kLogoSize, kLogoSize);
+    cairo_t* cr = cairo_create(s);
+    const double c = kLogoSize / 2.0;
+    const double r = c - 1.5;
+    cairo_arc(cr, c, c, r, 0, 2 * kPi);
+    VerticalGradient(cr, 0, kLogoSize, kPanelBottom, kPanelTop);
+    cairo_fill_preserve(cr);
+    SetRgb(cr, kAccent);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    SetRgb(cr, kEdgeLight);
+    cairo_set_line_width(cr, 1.2);
+    for (int tick = -2; tick <= 2; ++tick) {
+        const double a = -kPi / 2 + tick * kPi / 6;
+        cairo_move_to(cr, c + (r - 5) * std::cos(a), c + 3 + (r - 5) * std::sin(a));
+        cairo_line_to(cr, c + (r - 2.5) * std::cos(a), c + 3 + (r - 2.5) * std::sin(a));
+    }
+    cairo_stroke(cr);
+    const double needle = -kPi / 2 + kPi / 14;
+    SetRgb(cr, kGlyph);
+    cairo_set_line_width(cr, 1.8);
+    cairo_move_to(cr, c, c + 3);
+    cairo_line_to(cr, c + (r - 4) * std::cos(needle), c + 3 + (r - 4) * std::sin(needle));
+    cairo_stroke(cr);
+    cairo_arc(cr, c, c + 3, 2.2, 0, 2 * kPi);
+    SetRgb(cr, kAccent);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    const bool ok = Save(s, folder, "Logo.png");
+    cairo_surface_destroy(s);
+    return ok;
+}
+
 bool PaintMessageButton(const std::string& folder)
 {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kMessageButtonWidth, kMessageButtonHeight);
@@ -204,7 +242,7 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     const double arm = 4.5;
     const bool ok =
-        PaintMain(folder) && PaintBox(folder) && PaintMessageButton(folder) &&
+        PaintMain(folder) && PaintBox(folder) && PaintMessageButton(folder) && PaintLogo(folder) &&
         PaintRoundButton(folder, "Close.png", kCloseTop, kCloseBottom,
                          [arm](cairo_t* cr, double c) {
                              cairo_move_to(cr, c - arm, c - arm);

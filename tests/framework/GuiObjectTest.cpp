@@ -117,28 +117,35 @@ TEST(GuiObjectGeometry, ExtentSpansTheDescendantsFromTheLeftmostChild)
     EXPECT_EQ(parent.GetMaxChildHeight(), 10);
 }
 
-TEST(GuiObjectGeometry, ContentIsTheFarthestEdgeOfTheObjectAndItsDescendants)
+TEST(GuiObjectGeometry, ContentSizeIsTheFarthestEdgeInTheSubtreeWithOwnWindowsAtZero)
 {
+    NestedWindows tree;
+    struct Case {
+        GuiObject& object;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {tree.app, 400, 300},         // its own window: its size, not 100 + 400
+        {tree.panel, 210, 120},       // the child window's 40 + 100 counts as 100
+        {tree.childWindow, 100, 80},
+        {tree.button, 35, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object.GetName());
+        EXPECT_EQ(c.object.GetContentWidth(), c.width);
+        EXPECT_EQ(c.object.GetContentHeight(), c.height);
+    }
+
     Log log;
     Probe parent("parent", &log, {100, 0, 50, 40});
-    EXPECT_EQ(parent.GetContentWidth(), 150);
-    EXPECT_EQ(parent.GetContentHeight(), 40);
-    Probe a("a", &log, {10, 5, 20, 10});
-    Probe b("b", &log, {50, 2, 30, 60});
-    Probe grandchild("grandchild", &log, {0, 0, 200, 30});
-    parent.AddChild(&a, false);
-    parent.AddChild(&b, false);
-    b.AddChild(&grandchild, false);
-    // Each edge in its own parent's coordinates: the grandchild's 200, b's bottom at 62.
+    Probe child("child", &log, {50, 2, 30, 10});
+    Probe grandchild("grandchild", &log, {0, 0, 200, 100});
+    parent.AddChild(&child, false);
+    child.AddChild(&grandchild, false);
+    // Edges are not accumulated: the grandchild's 200 is in the child's coordinates.
     EXPECT_EQ(parent.GetContentWidth(), 200);
-    EXPECT_EQ(parent.GetContentHeight(), 62);
-    // An object with its own window counts its place as 0.
-    Probe window("window", &log, {300, 300, 80, 70});
-    window.SetHasOwnWindow(true);
-    Probe item("item", &log, {60, 5, 30, 20});
-    window.AddChild(&item, false);
-    EXPECT_EQ(window.GetContentWidth(), 90);
-    EXPECT_EQ(window.GetContentHeight(), 70);
+    EXPECT_EQ(parent.GetContentHeight(), 100);
 }
 
 TEST(GuiObjectGeometry, ResizeIsRefusedWhileTheSizeIsFixed)

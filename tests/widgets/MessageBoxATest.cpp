@@ -213,3 +213,59 @@ TEST_F(MessageBoxATest, AButtonDocumentThatDoesNotLoadIsAnXmlError)
 }
 
 } // namespace
+
+namespace {
+
+// The program's own box, from the application folder the build lays out.
+class ProgramMessageBoxTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        unsetenv("QUORIL_EDIT_XML");
+        StartVideo();
+        DllDocMapInstance().SetApplicationRoot(TUNER_PROGRAM_DIR);
+        DllDocMapInstance().SetLibraryRoot(TUNER_PROGRAM_DIR "/../lib/ORV/XML");
+        Orv::RegisterMessageBox();
+        RegisterFrameworkClasses();
+    }
+    XMLLoadSave loader;
+};
+
+TEST_F(ProgramMessageBoxTest, EachButtonShowsItsOwnNameAndTheBoxItsMessage)
+{
+    TiXmlElement* root = loader.LoadXMLFile("XML/Main/MessageBox.xml", nullptr, false);
+    ASSERT_NE(root, nullptr);
+    MessageBoxA box(root);
+    box.SetButtons("CRITICAL PROBLEM: No sound card has been detected!", "RETRY, CANCEL");
+    const std::vector<GuiObject*> buttons = box.GetXMLObject<Orv::GridLayout>("ButtonContainer")->GetChildren();
+    ASSERT_EQ(buttons.size(), 2u);
+    for (GuiObject* button : buttons) {
+        SCOPED_TRACE(button->GetName());
+        Orv::Text* label = nullptr;
+        for (GuiObject* child : button->GetChildren())
+            if (auto* text = dynamic_cast<Orv::Text*>(child))
+                label = text;
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetTextConst(), button->GetName());
+    }
+    EXPECT_EQ(buttons[0]->GetName(), "RETRY");
+    EXPECT_EQ(buttons[1]->GetName(), "CANCEL");
+    EXPECT_EQ(box.GetXMLObject<Orv::Text>("Message")->GetTextConst(),
+              "CRITICAL PROBLEM: No sound card has been detected!");
+}
+
+TEST_F(ProgramMessageBoxTest, EveryRegisteredCoreTypeHasItsDefaultDocument)
+{
+    for (const char* type : {"Orv::Screen", "Orv::Text", "Orv::Window", "Orv::GridLayout", "Orv::Image",
+                             "Orv::TitleWindow"}) {
+        SCOPED_TRACE(type);
+        const std::string name = DllDocMapInstance().GetDefaultXML(type);
+        ASSERT_FALSE(name.empty());
+        TiXmlElement* root = loader.LoadXMLFile(name, nullptr, false);
+        ASSERT_NE(root, nullptr) << DllDocMapInstance().DocumentPath(name, false);
+        EXPECT_EQ(root->ValueStr(), type);
+    }
+}
+
+} // namespace
