@@ -61,6 +61,18 @@ const Instrument kInstruments[] = {
     {"oboe", 68, 58, 93, 2},
     {"clarinet", 71, 50, 94, 2},
     {"flute", 73, 60, 96, 2},
+    // Registers and instruments where a weak fundamental or a weak low partial is common: every
+    // semitone of the violin's and the oboe's top, the low strings, and more pianos.
+    {"violin_high", 40, 79, 103, 1},
+    {"oboe_high", 68, 79, 96, 1},
+    {"cello_low", 42, 36, 55, 1},
+    {"contrabass", 43, 28, 55, 1},
+    {"fretless_bass", 35, 28, 52, 1},
+    {"bass_low", 33, 28, 47, 1},
+    {"bright_piano", 1, 21, 108, 3},
+    {"electric_grand", 2, 21, 108, 3},
+    {"honky_tonk", 3, 21, 108, 3},
+    {"electric_piano", 4, 28, 103, 3},
 };
 
 double KeyFrequency(int key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); }
