@@ -57,8 +57,8 @@ struct SignalKind {
     std::string name;
     std::string description;
     WindowMaker make;
-    double lowestHz = kLowestHz;  // notes outside this range are not played
-    double highestHz = kHighestHz;
+    double lowestHz = 0.0;  // notes outside this range are not played
+    double highestHz = HUGE_VAL;
 };
 
 double RandomPhase(std::mt19937& rng)
