@@ -108,30 +108,33 @@ bool IsHarmonicOf(double hz, double fundamental, double tolerance)
     return std::abs(hz - multiple * fundamental) <= tolerance;
 }
 
-// Whether fundamentalBins (fractional bins) can be the pitch of a note whose strongest peak is g.
-// Its harmonics up to g must hold prominent peaks above the voting floor often enough: evenly
-// spaced weak lines around the strongest peak (a naive sawtooth's folded-back partials) voted for
-// a low pitch whose other harmonics are empty. And where g is the m-th harmonic, a pitch d times
-// higher (d dividing m) explains g as well, so the harmonics it lacks must reach within the
-// fallback's drop of g: folded-back lines at a half or a third of the note voted for those.
-bool HarmonicsHoldPeaks(const std::vector<float>& s, double fundamentalBins, int g)
+// Whether fundamentalBins (fractional bins) can be the pitch of a note whose strongest peak is g,
+// among n usable bins. Its harmonics up to g must hold prominent peaks above the voting floor often
+// enough: evenly spaced weak lines around the strongest peak (a naive sawtooth's folded-back
+// partials) voted for a low pitch whose other harmonics are empty. And where g is the m-th
+// harmonic, a pitch d times higher (d dividing m) explains g as well, so a harmonic that the
+// higher pitch lacks must reach within the fallback's drop of g: folded-back lines at a half, a
+// third or an eleventh of the note voted for those.
+bool HarmonicsHoldPeaks(const std::vector<float>& s, int n, double fundamentalBins, int g)
 {
     if (!(fundamentalBins > 0.0))
         return false;
-    constexpr int kDivisors[] = {2, 3, 5, 7};
+    constexpr int kDivisors[] = {2, 3, 5, 7, 11, 13};
     const int last = static_cast<int>(std::lround(g / fundamentalBins));
+    const int limit = std::min(n, static_cast<int>(s.size()));
     const double strongest = Db(At(s, g));
     std::array<double, std::size(kDivisors)> lacked;
     lacked.fill(-HUGE_VAL);
     int held = 0;
-    for (int j = 1; j <= last; ++j) {
+    for (int j = 1;; ++j) {
         const int centre = static_cast<int>(std::lround(j * fundamentalBins));
-        const int k = ArgMaxInRange(s, std::max(centre - kVoteTolerance, 0),
-                                    std::min(centre + kVoteTolerance + 1, static_cast<int>(s.size()))).index;
+        if (centre + kVoteTolerance >= limit)
+            break;
+        const int k = ArgMaxInRange(s, std::max(centre - kVoteTolerance, 0), centre + kVoteTolerance + 1).index;
         if (k < 0 || !IsProminentPeak(s, k, kProminenceMarginDb))
             continue;
         const double level = Db(At(s, k));
-        if (level > strongest - kVotingFloorDb)
+        if (j <= last && level > strongest - kVotingFloorDb)
             ++held;
         for (std::size_t i = 0; i < lacked.size(); ++i)
             if (j % kDivisors[i] != 0)
@@ -332,7 +335,7 @@ float EstimatePitch(const std::vector<float>& s, int n, float rate, int kernelCo
         // Weak lines unrelated to the note (a naive sawtooth's folded-back partials) voted for
         // their own spacings, which no harmonic of the note shares: a pitch whose harmonics miss
         // the strongest peak is not the note's.
-        if (IsHarmonicOf(f2, voted, tolerance) && HarmonicsHoldPeaks(s, voted / binHz, gmax))
+        if (IsHarmonicOf(f2, voted, tolerance) && HarmonicsHoldPeaks(s, n, voted / binHz, gmax))
             return voted;
     }
     const int t = SubharmonicCandidate(s, n, w, scratch.copy);
