@@ -19,6 +19,9 @@ constexpr float kSubharmonicMaxDropDb = 15.0f;
 // How far under the strongest peak the fallback still takes its half for the fundamental: a weak
 // fundamental lies up to 20 dB under the second harmonic, and loses up to 1.4 dB more between bins.
 constexpr float kWeakFundamentalMaxDropDb = 22.0f;
+// A wavering note's strongest partial, refined by itself, strays from the multiple of its voted
+// pitch by more than the vote's tolerance.
+constexpr double kHarmonicSlack = 0.2;  // of the voted pitch
 constexpr int kMinHeldShare = 2;         // a pitch's harmonics up to the strongest peak: 1 in 2 hold a peak
 constexpr float kVotingFloorDb = 35.0f;  // under the strongest peak: no vote
 constexpr int kKernelLength = 9;
@@ -335,7 +338,8 @@ float EstimatePitch(const std::vector<float>& s, int n, float rate, int kernelCo
         // Weak lines unrelated to the note (a naive sawtooth's folded-back partials) voted for
         // their own spacings, which no harmonic of the note shares: a pitch whose harmonics miss
         // the strongest peak is not the note's.
-        if (IsHarmonicOf(f2, voted, tolerance) && HarmonicsHoldPeaks(s, n, voted / binHz, gmax))
+        if (IsHarmonicOf(f2, voted, std::max(tolerance, kHarmonicSlack * voted))
+            && HarmonicsHoldPeaks(s, n, voted / binHz, gmax))
             return voted;
     }
     const int t = SubharmonicCandidate(s, n, w, scratch.copy);
