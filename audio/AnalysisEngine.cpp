@@ -94,6 +94,12 @@ bool IsLevelAboveThreshold(const std::vector<float>& window, float threshold)
     return level > threshold;
 }
 
+float ComputeAcRms(const std::vector<float>& values)
+{
+    // An empty block has no level, not a mean of nothing.
+    return values.empty() ? 0.0f : AcRms(values);
+}
+
 float AcRms(const std::vector<float>& window)
 {
     double sum = 0.0;

@@ -64,3 +64,5 @@ bool IsLevelAboveThreshold(const std::vector<float>& window, float threshold);
 
 // Root mean square of the window after its mean is removed. The window must not be empty.
 float AcRms(const std::vector<float>& window);
+// AcRms for any length: 0 for no values.
+float ComputeAcRms(const std::vector<float>& values);

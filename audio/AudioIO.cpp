@@ -104,6 +104,11 @@ void AudioIO::RestoreInputHandler()
     m_capture.Start();
 }
 
+AudioIO& AudioIO::Create()
+{
+    return AudioIOInstance();
+}
+
 AudioIO& AudioIOInstance()
 {
     return Singleton<AudioIO>::Instance();

@@ -40,6 +40,9 @@ public:
     AudioIO(const AudioIO&) = delete;
     AudioIO& operator=(const AudioIO&) = delete;
 
+    // The one AudioIO, made on first use: AudioIOInstance.
+    static AudioIO& Create();
+
     // The capture stream's handler, audio thread. Reads `frames` mono float samples from input
     // (left untouched) and returns 0, which keeps the stream going. Any frame count works; a
     // multiple of 4 gives one decimated sample per 4 frames with nothing carried over.

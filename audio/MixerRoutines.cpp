@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+constexpr int kFirstMixerDevice = 0;
+
+} // namespace
+
 int MixerGetSourceLines(MixerBackend& backend, int deviceId, MixerHandle h, std::uint32_t destinationType,
                         std::vector<MIXERLINEA>& lines)
 {
@@ -133,6 +139,11 @@ int ListMixerDevices(MixerBackend& backend, std::vector<MIXERCAPSA>& devices)
 bool IsMixerPresent(int deviceId)
 {
     return IsMixerPresent(*ProcessMixerBackend(), deviceId);
+}
+
+bool IsMixerPresent()
+{
+    return IsMixerPresent(kFirstMixerDevice);
 }
 
 bool IsMixerPresent(MixerBackend& backend, int deviceId)

@@ -46,4 +46,5 @@ int ListMixerDevices(MixerBackend& backend, std::vector<MIXERCAPSA>& devices);
 
 // Whether the device opens: on this system, whether the sound server answers.
 bool IsMixerPresent(int deviceId);
+bool IsMixerPresent();  // the first device, as the start-up's sound-card check asks
 bool IsMixerPresent(MixerBackend& backend, int deviceId);

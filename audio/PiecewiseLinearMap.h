@@ -14,6 +14,8 @@ public:
 
     // Adds a point, or moves the value of an existing key.
     void Set(float key, float value) { m_points[key] = value; }
+    // Replaces every point with these.
+    void Assign(const std::map<float, float>& points) { m_points = points; }
     bool Empty() const { return m_points.empty(); }
 
     // The curve at x; exactly at a key, that key's value. 0 on an empty curve.

@@ -1,8 +1,10 @@
 #include "audio/PlaybackBuffer.h"
 
+#include "platform/CNumbers.h"
 #include "platform/Singletons.h"
 
 #include <algorithm>
+#include <cmath>
 
 int PlaybackBuffer::FillOutput(void*, void* output, unsigned long frames, PaTimestamp, void*)
 {
@@ -29,6 +31,16 @@ std::size_t PlaybackBuffer::Length()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_samples.size();
+}
+
+void PlaybackBuffer::SetLoudnessCurve(const SimpleStore<float>& store)
+{
+    for (const auto& entry : store.GetEntries()) {
+        float hertz = 0.0f;
+        if (ParseCNumber(entry.first, hertz) && std::isfinite(hertz) && std::isfinite(entry.second))
+            m_loudnessPoints.emplace(hertz, entry.second);
+    }
+    m_loudnessCurve.Assign(m_loudnessPoints);
 }
 
 PlaybackBuffer& PlaybackBufferInstance()

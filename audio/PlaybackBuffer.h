@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/AudioCallbackRegistry.h"
+#include "app/SimpleStore.h"
 #include "audio/PiecewiseLinearMap.h"
 
 #include <map>
@@ -29,6 +30,11 @@ public:
 
     std::map<float, float>& LoudnessPoints() { return m_loudnessPoints; }
     PiecewiseLinearMap& LoudnessCurve() { return m_loudnessCurve; }  // Hz -> gain in dB
+
+    // Adds each (frequency in Hz as text, gain in dB) entry to the loudness points, the first of
+    // a frequency kept, and copies the points into the curve. An entry whose name is not wholly a
+    // finite number, or whose gain is not finite, is skipped: it would leave the curve undefined.
+    void SetLoudnessCurve(const SimpleStore<float>& store);
 
 private:
     std::mutex m_lock;

@@ -21,6 +21,7 @@ public:
     std::vector<float>& Update(const std::vector<float>& window);
     // Analyses a pending window, then Update with the engine's working window.
     std::vector<float>& GetSpectrum();
+    std::vector<float>& GetValues() { return GetSpectrum(); }
 
 private:
     int m_binCount;

@@ -1,12 +1,24 @@
 // Drawing cost of one screen-sized frame: a full-window image, a gradient, 50 lines and 20 text
-// strings drawn through the graphics layer into an 800 x 600 back buffer. Prints the median time
-// per frame; the last line is "draw_cost: ms_per_frame=<milliseconds>".
+// strings drawn through the graphics layer into an 800 x 600 back buffer; then the tuning
+// composite in each of its views at the tuner screen's size, with the needle moving. Prints the
+// median time per frame, a line "draw_cost: tunevis_<view>_ms_per_frame=<milliseconds>" per view,
+// and last "draw_cost: ms_per_frame=<milliseconds>".
 
+#include "app/AppConfig.h"
+#include "app/NoteStore.h"
 #include "framework/GdiplusGfxLayer.h"
+#include "framework/xml/XmlDocument.h"
+#include "platform/MainWindow.h"
+#include "vis/TuneVis.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -17,6 +29,13 @@ constexpr int kLines = 50;
 constexpr int kStrings = 20;
 constexpr int kWarmUpFrames = 10;
 constexpr int kFrames = 200;
+// The tuning composite's place on the tuner screen.
+constexpr int kTuneVisWidth = 400;
+constexpr int kTuneVisHeight = 200;
+constexpr int kNotesFromA1 = 60;   // A1 .. G#6, equal temperament
+constexpr float kA1 = 55.0f;
+const char* const kViewNames[] = {"cents_dial", "hertz_dial", "sliding_scale", "cents_line_scale",
+                                  "hertz_line_scale", "blank"};
 
 using Color = GdiplusGfxLayer::Color;
 
@@ -44,6 +63,67 @@ void DrawFrame(GdiplusGfxLayer& layer, const GdiplusGfxLayer::Image& backdrop, c
         layer.DrawString(font, "A 440.0 Hz  +3 cents", Color(255, 255, 255, 0), 40.0f + (i % 4) * 180, 170.0f + i * 19);
 }
 
+// Median milliseconds of kFrames calls of draw after kWarmUpFrames, each waited for on image.
+double MedianMs(const std::function<void(int)>& draw, const GdiplusGfxLayer::Image& image)
+{
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        draw(i);
+    std::vector<double> ms;
+    for (int i = 0; i < kFrames; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        draw(i);
+        image.GetPixel(0, 0); // waits for the drawing to reach the pixels
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void FillNoteTable()
+{
+    std::string xml = "<Notes>";
+    for (int i = 0; i < kNotesFromA1; ++i)
+        xml += "<Note Name=\"N" + std::to_string(i) + "\" Frequency=\"" +
+               std::to_string(kA1 * std::pow(2.0f, static_cast<float>(i) / 12.0f)) + "\" />";
+    xml += "</Notes>";
+    XmlDocument document("notes.xml");
+    document.Parse(xml.c_str());
+    AppConfigInstance().NoteTable.Build(NoteStore(document.RootElement()));
+}
+
+void MeasureTuneVis()
+{
+    // The composite keeps its view in the profile: a scratch one, never the user's.
+    char folder[] = "/tmp/draw-cost-XXXXXX";
+    if (!mkdtemp(folder))
+        return;
+    setenv("XDG_CONFIG_HOME", folder, 1);
+    // Label fonts are sized in percent of the main window, as on the tuner screen.
+    SetMainWindowSizeQuery([] { return std::optional<ClientSize>(ClientSize{kWidth, kHeight}); });
+    FillNoteTable();
+    XmlDocument document(std::string(TUNER_FIXTURES_DIR) + "/vis/TuneVis.xml");
+    if (!document.LoadFile()) {
+        std::printf("draw_cost: no tuning composite document\n");
+        return;
+    }
+    float measured = 440.0f;
+    TuneVis vis(document.RootElement(), [&] { return measured; }, [] { return 440.0f; });
+    vis.Resize(kTuneVisWidth, kTuneVisHeight);
+    GdiplusGfxLayer::Image buffer(kTuneVisWidth, kTuneVisHeight);
+    GdiplusGfxLayer layer(buffer.GetGraphics(), kWidth, kHeight);
+    for (int view = 0; view < TuneVis::ViewCount; ++view) {
+        vis.SetCurrentIndex(view);
+        const double ms = MedianMs(
+            [&](int frame) {
+                measured = 440.0f + 20.0f * std::sin(static_cast<float>(frame) * 0.1f);
+                vis.Paint(layer);
+            },
+            buffer);
+        std::printf("draw_cost: tunevis_%s_ms_per_frame=%.3f\n", kViewNames[view], ms);
+    }
+    vis.SetCurrentIndex(0);
+}
+
 } // namespace
 
 int main()
@@ -53,18 +133,10 @@ int main()
     const auto backdrop = MakeBackdrop();
     const GdiplusGfxLayer::Font font("DejaVu Sans", 14, 0, GdiplusGfxLayer::Font::Pixels, nullptr);
 
-    for (int i = 0; i < kWarmUpFrames; ++i)
-        DrawFrame(layer, *backdrop, font, i);
-    std::vector<double> ms;
-    for (int i = 0; i < kFrames; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        DrawFrame(layer, *backdrop, font, i);
-        backBuffer.GetPixel(0, 0); // waits for the drawing to reach the pixels
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    std::printf("frames=%d size=%dx%d lines=%d strings=%d\n", kFrames, kWidth, kHeight, kLines, kStrings);
-    std::printf("fastest=%.3f ms slowest=%.3f ms\n", ms.front(), ms.back());
-    std::printf("draw_cost: ms_per_frame=%.3f\n", ms[ms.size() / 2]);
+    const double frameMs = MedianMs([&](int frame) { DrawFrame(layer, *backdrop, font, frame); }, backBuffer);
+    std::printf("frames=%d size=%dx%d lines=%d strings=%d tunevis=%dx%d\n", kFrames, kWidth, kHeight, kLines,
+                kStrings, kTuneVisWidth, kTuneVisHeight);
+    MeasureTuneVis();
+    std::printf("draw_cost: ms_per_frame=%.3f\n", frameMs);
     return 0;
 }

@@ -99,6 +99,7 @@ public:
     // Lets go of object's entries under scope. The object is destroyed when nothing else holds it,
     // after it has left its parent's child list.
     void RemoveObject(GuiObject* object, GuiObject* scope);
+    void RemoveObjectRecords(GuiObject* object, GuiObject* parent) { RemoveObject(object, parent); }
     void DropScope(GuiObject* scope);
     // Releases every owned object; raised for good, it tells the framework it is shutting down.
     void Clear();

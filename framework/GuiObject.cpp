@@ -307,6 +307,16 @@ int GuiObject::GetExtentHeight()
     return bottom - top;
 }
 
+int GuiObject::GetContentWidth()
+{
+    return ExtentRight(this, false);
+}
+
+int GuiObject::GetContentHeight()
+{
+    return ExtentRight(this, true);
+}
+
 int GuiObject::GetMaxChildWidth()
 {
     int widest = 0;

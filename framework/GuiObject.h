@@ -88,6 +88,10 @@ public:
     virtual Rect& GetLayoutRect(Rect& rect);
     virtual int GetExtentWidth();
     virtual int GetExtentHeight();
+    // The largest right (bottom) edge over this object and its descendants, each in its own
+    // parent's coordinates; an own-window object counts its X (Y) as 0.
+    int GetContentWidth();
+    int GetContentHeight();
     virtual int GetMaxChildWidth();
     virtual int GetMaxChildHeight();
     virtual void FitToContent();
@@ -142,6 +146,7 @@ public:
     void SetHasOwnWindow(bool hasOwnWindow) { m_hasOwnWindow = hasOwnWindow; }
     GuiObject* GetHostWindowObject();
     TiXmlElement* GetXmlElement() { return m_element; }
+    TiXmlElement* GetContextElement() override { return m_element; }
     void SetXmlElement(TiXmlElement* element) { m_element = element; }  // not owned
     std::vector<GuiObject*>& GetChildren() { return m_children; }
     GuiObject* GetParent() const { return m_parentLife.expired() ? nullptr : m_parent; }  // null once it died

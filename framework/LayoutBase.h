@@ -25,6 +25,8 @@ public:
     explicit LayoutBase(TiXmlElement* element);
 
     GuiObject* GetObject() override { return this; }
+    // The owner is this object, so both bases find the same object.
+    using GuiObject::GetXMLObject;
 
     virtual bool AddObject(GuiObject* child, TiXmlElement* element, const Animation* animation) = 0;
     // Integer "XPos", "YPos", "Width", "Height" applied directly; no placement record.

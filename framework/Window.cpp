@@ -4,6 +4,7 @@
 #include "framework/GlobalObjectFactory.h"
 #include "framework/LogMessage.h"
 #include "framework/OrvWnd.h"
+#include "framework/ScreenManager.h"
 #include "framework/SignalTrigger.h"
 #include "framework/Signals.h"
 #include "framework/xml/XmlDocument.h"
@@ -361,6 +362,11 @@ void Window::OnScreenActivation(Signal::Base* signal, GuiObject*)
     if (m_type != Child || !signal)
         return;
     SetVisible(static_cast<Signal::ScreenActivation*>(signal)->active);
+}
+
+void Window::ConnectKeyToSignal(std::uint32_t key, const boost::shared_ptr<Signal::_Base>& signal)
+{
+    GetHostWnd()->ConnectKeyToSignal(Signal::KeyPress(key), signal);
 }
 
 void Window::CenterOnScreen()

@@ -3,6 +3,7 @@
 #include "framework/GridLayout.h"
 #include "framework/Rect.h"
 
+#include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
 #include <cstdint>
@@ -72,6 +73,9 @@ public:
 
     OrvWnd* GetHostWindow() { return m_host.get(); }  // null when no native window could be made
     void CenterOnScreen();
+    // The host window emits signal whenever key arrives (see ScreenManager::ConnectKeyToSignal:
+    // the bindings are shared by every window, and a key keeps its first binding).
+    void ConnectKeyToSignal(std::uint32_t key, const boost::shared_ptr<Signal::_Base>& signal);
     // The pointer relative to the host's top-left; needs a host.
     void GetCursorOffset(int& x, int& y);
     int GetType() const { return m_type; }

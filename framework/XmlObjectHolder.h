@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/GuiObject.h"
 #include "framework/Signal.h"
 
 #include <boost/shared_ptr.hpp>
@@ -47,6 +48,13 @@ public:
     XmlObjectHolder& operator=(const XmlObjectHolder&) = delete;
 
     virtual GuiObject* GetObject() = 0;
+    // The object named name, searched outwards from the owner, when it is a T; otherwise null and
+    // a warning in the log (GuiObject::GetXMLObject on the owner).
+    template <class T>
+    T* GetXMLObject(const std::string& name)
+    {
+        return GetObject()->GetXMLObject<T>(name);
+    }
     // Every "CreateObject" child, even after a failure; false when any failed. Lays out again.
     virtual bool CreateObjects(TiXmlElement* element);
     // Every "CreateScreen" child; false when any failed.

@@ -331,6 +331,11 @@ TiXmlElement* XMLLoadSave::LoadXMLFileOrThrow(const std::string& name, TiXmlElem
     throw XMLLoadSaveException();
 }
 
+TiXmlElement* XMLLoadSave::LoadXMLFile(const std::string& name, bool raw)
+{
+    return LoadXMLFileOrThrow(name, GetContextElement(), raw);
+}
+
 TiXmlElement* XMLLoadSave::ResolveElement(TiXmlElement* element)
 {
     const std::string* base = element ? element->Attribute(std::string(kBaseAttribute)) : nullptr;

@@ -104,6 +104,10 @@ public:
     // As LoadXMLFile, but a failure is logged (and the file offered for editing when the
     // environment asks for it) and thrown.
     TiXmlElement* LoadXMLFileOrThrow(const std::string& name, TiXmlElement* referrer, bool raw);
+    // LoadXMLFileOrThrow with this object's own document context (GetContextElement).
+    TiXmlElement* LoadXMLFile(const std::string& name, bool raw);
+    // The element whose document context documents loaded by this object take; none here.
+    virtual TiXmlElement* GetContextElement() { return nullptr; }
     // The element itself, or the root of the base document its "BaseXML" names, with the element's
     // attributes laid over it and linked copies of its children appended.
     TiXmlElement* ResolveElement(TiXmlElement* element);

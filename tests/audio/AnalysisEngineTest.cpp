@@ -60,6 +60,19 @@ TEST(AcRms, MeasuresAboutTheMean)
     EXPECT_FLOAT_EQ(AcRms(SquareOfRms(0.01f)), 0.01f);
 }
 
+TEST(ComputeAcRms, IsAcRmsAndZeroForNoValues)
+{
+    struct Case {
+        std::vector<float> values;
+        float rms;  // worked by hand
+    };
+    const Case cases[] = {{{}, 0.0f}, {{5.0f}, 0.0f}, {{1.0f, -1.0f}, 1.0f}, {{0.0f, 2.0f}, 1.0f}, {{3.0f, 3.0f, 6.0f, 0.0f}, 2.12132034f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values.size());
+        EXPECT_FLOAT_EQ(ComputeAcRms(c.values), c.rms);
+    }
+}
+
 TEST_F(AnalysisEngineTest, LevelGateComparesTheDecibelLevelWithTheThreshold)
 {
     struct Case {

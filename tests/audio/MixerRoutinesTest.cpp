@@ -1,6 +1,7 @@
 #include "audio/MixerRoutines.h"
 
 #include "platform/FakeMixerBackend.h"
+#include "platform/MixerBackend.h"
 #include "tests/audio/FakeSoundCard.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,16 @@ TEST(IsMixerPresent, IsTrueOnlyWhenTheDeviceOpens)
     EXPECT_FALSE(IsMixerPresent(backend, 0));
     std::vector<MIXERCAPSA> devices;
     EXPECT_EQ(ListMixerDevices(backend, devices), 0);
+}
+
+TEST(IsMixerPresent, WithoutArgumentsAsksTheProcessMixerForTheFirstDevice)
+{
+    auto backend = std::make_shared<FakeMixerBackend>();
+    UseMixerBackend(backend);
+    EXPECT_TRUE(IsMixerPresent());
+    backend->SetPresent(false);
+    EXPECT_FALSE(IsMixerPresent());
+    UseMixerBackend(FakeSoundCard().backend);  // as the suite's environment had it
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "audio/PlaybackBuffer.h"
 
+#include "framework/xml/XmlDocument.h"
 #include "tests/audio/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <numeric>
 #include <vector>
 
@@ -61,6 +63,28 @@ TEST(PlaybackBuffer, ANewSoundReplacesTheOldOne)
     EXPECT_EQ(buffer.Length(), 4u);
     std::lock_guard<std::mutex> guard(buffer.Lock());
     EXPECT_EQ(buffer.Samples(), Ramp(4));
+}
+
+TEST(PlaybackBuffer, LoudnessCurveTakesTheFirstPointOfEachFrequencyAndSkipsNonNumbers)
+{
+    XmlDocument document;
+    document.Parse(R"(<PerceivedHearing>
+        <Data Name="1000" Value="0"/><Data Name="100" Value="6"/><Data Name="100" Value="9"/>
+        <Data Name="4000" Value="-3"/><Data Name="loud" Value="20"/><Data Name="nan" Value="20"/>
+        <Data Name="2000" Value="nan"/><Data Name="2000x" Value="20"/>
+    </PerceivedHearing>)");
+    PlaybackBuffer buffer;
+    buffer.SetLoudnessCurve(SimpleStore<float>(document.RootElement()));
+    EXPECT_EQ(buffer.LoudnessPoints(), (std::map<float, float>{{100.0f, 6.0f}, {1000.0f, 0.0f}, {4000.0f, -3.0f}}));
+    struct Case {
+        float hertz;
+        float gain;  // linear between the points, flat beyond them
+    };
+    const Case cases[] = {{50.0f, 6.0f}, {100.0f, 6.0f}, {550.0f, 3.0f}, {2500.0f, -1.5f}, {9000.0f, -3.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hertz);
+        EXPECT_FLOAT_EQ(buffer.LoudnessCurve().Lookup(c.hertz), c.gain);
+    }
 }
 
 } // namespace

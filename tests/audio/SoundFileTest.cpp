@@ -164,6 +164,18 @@ TEST(ResampleInto, EqualLengthsCopy)
     EXPECT_EQ(destination, source);
 }
 
+// A display of no width resamples into an empty vector: nothing may be written.
+TEST(ResampleInto, AnEmptyDestinationIsLeftAlone)
+{
+    const std::vector<float> source{1, -2, 3};
+    std::vector<float> destination;
+    ResampleInto(source, destination, LargerMagnitude, true);
+    EXPECT_TRUE(destination.empty());
+    std::vector<float> alsoEmpty;
+    ResampleInto(std::vector<float>{}, alsoEmpty, LargerMagnitude, false);
+    EXPECT_TRUE(alsoEmpty.empty());
+}
+
 TEST(ResampleInto, ShrinkingKeepsThePeakOfEachIndex)
 {
     const std::vector<float> source{0.1f, -0.7f, 0.3f, 0.2f};

@@ -221,6 +221,17 @@ TEST(ObjectFactory, RemoveObjectLetsGoOfTheObjectAfterTakingItFromItsParent)
     EXPECT_NE(scene.Create("screen", &scene.root, 3, nullptr), nullptr);
 }
 
+TEST(ObjectFactory, RemoveObjectRecordsDropsAButtonMadeForAContainer)
+{
+    FactoryScene scene;
+    GuiObject container(0, 0);
+    GuiObject* button = scene.Create("OK", &container, 0, &container);
+    scene.factory.RemoveObjectRecords(button, &container);
+    EXPECT_EQ(scene.deaths, (Log{"OK"}));
+    EXPECT_TRUE(container.GetChildren().empty());
+    EXPECT_EQ(scene.factory.FindObject(&container, "OK"), nullptr);
+}
+
 TEST(ObjectFactory, DropScopeReleasesTheScopesObjectsExceptWhileClearing)
 {
     FactoryScene scene;

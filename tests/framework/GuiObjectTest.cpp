@@ -117,6 +117,37 @@ TEST(GuiObjectGeometry, ExtentSpansTheDescendantsFromTheLeftmostChild)
     EXPECT_EQ(parent.GetMaxChildHeight(), 10);
 }
 
+TEST(GuiObjectGeometry, ContentSizeIsTheFarthestEdgeInTheSubtreeWithOwnWindowsAtZero)
+{
+    NestedWindows tree;
+    struct Case {
+        GuiObject& object;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {tree.app, 400, 300},         // its own window: its size, not 100 + 400
+        {tree.panel, 210, 120},       // the child window's 40 + 100 counts as 100
+        {tree.childWindow, 100, 80},
+        {tree.button, 35, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object.GetName());
+        EXPECT_EQ(c.object.GetContentWidth(), c.width);
+        EXPECT_EQ(c.object.GetContentHeight(), c.height);
+    }
+
+    Log log;
+    Probe parent("parent", &log, {100, 0, 50, 40});
+    Probe child("child", &log, {50, 2, 30, 10});
+    Probe grandchild("grandchild", &log, {0, 0, 200, 100});
+    parent.AddChild(&child, false);
+    child.AddChild(&grandchild, false);
+    // Edges are not accumulated: the grandchild's 200 is in the child's coordinates.
+    EXPECT_EQ(parent.GetContentWidth(), 200);
+    EXPECT_EQ(parent.GetContentHeight(), 100);
+}
+
 TEST(GuiObjectGeometry, ResizeIsRefusedWhileTheSizeIsFixed)
 {
     GuiObject fixed(0, 1);

@@ -2,6 +2,7 @@
 #include "framework/widgets/FrameworkRegistration.h"
 #include "framework/GlobalObjectFactory.h"
 #include "framework/OrvWnd.h"
+#include "framework/SignalTrigger.h"
 #include "framework/Signals.h"
 #include "framework/TitleWindow.h"
 #include "framework/Window.h"
@@ -186,6 +187,17 @@ TEST_F(WindowTest, CenterOnScreenPutsTheWindowInTheMiddleOfItsMonitor)
     EXPECT_EQ(Native(window).WindowRect(), expected);
     EXPECT_EQ(window.GetX(), expected.x);
     EXPECT_EQ(window.GetY(), expected.y);
+}
+
+TEST_F(WindowTest, AKeyConnectedOnTheWindowIsBoundWhereItsScreenManagerLooksKeysUp)
+{
+    constexpr std::uint32_t kKey = 0x80000075;  // a virtual key with bit 31 set, bound nowhere else
+    Window window(Load("Parent.xml"));
+    const boost::shared_ptr<S::_Base> signal(new S::SelectNextObject(S::SelectNextObject::Down));
+    window.ConnectKeyToSignal(kKey, signal);
+    const Orv::SignalTrigger* trigger = Orv::SignalTriggersInstance().Find(kKey);
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->signal, signal);
 }
 
 TEST_F(WindowTest, CloseHidesAWindowThatRunsNoLoopAndEmitsCloseSignal)

@@ -75,6 +75,20 @@ private:
 
 } // namespace
 
+TEST_F(XmlObjectHolderTest, GetXMLObjectSearchesFromTheOwnerAndWarnsWhenItFindsNoneOfTheType)
+{
+    GridLayout layout(Load("Holder.xml"), true);
+    Orv::XmlObjectHolder& holder = layout;
+    GuiObject* button = holder.GetXMLObject<GuiObject>("Button");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button, layout.GetXMLObject<GuiObject>("Button"));
+    LogCapture log;
+    EXPECT_EQ(holder.GetXMLObject<GridLayout>("Button"), nullptr);
+    EXPECT_EQ(holder.GetXMLObject<GuiObject>("Nobody"), nullptr);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Warning: GetXMLObject: Failed to find object named Button",
+                                                        "Warning: GetXMLObject: Failed to find object named Nobody"}));
+}
+
 TEST_F(XmlObjectHolderTest, CreateObjectReadsItsFlagsAndANameThatExistsOnlyMovesTheObject)
 {
     GridLayout layout(Load("Holder.xml"), true);

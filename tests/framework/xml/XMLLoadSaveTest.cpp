@@ -320,3 +320,39 @@ TEST_F(XMLLoadSaveTest, PrintedBaseDocumentShowsOnlyItsOwnFile)
                        "    <Alias />\n"
                        "</Button>\n");
 }
+
+namespace {
+
+// A reader whose documents take the context of the element it was built from, as a GuiObject's do.
+class ElementReader : public XMLLoadSave {
+public:
+    explicit ElementReader(TiXmlElement* element) : m_element(element) {}
+    TiXmlElement* GetContextElement() override { return m_element; }
+
+private:
+    TiXmlElement* m_element;
+};
+
+} // namespace
+
+TEST_F(XMLLoadSaveTest, LoadingWithoutAReferrerTakesTheObjectsOwnContextAndThrowsOnFailure)
+{
+    XMLLoadSave loader;
+    TiXmlElement* window = loader.LoadXMLFile("Panel.xml", nullptr, false);
+    auto* manager = reinterpret_cast<Orv::ScreenManager*>(0x10);
+    XmlDocument::Of(window)->SetHostScreenManager(manager);
+
+    ElementReader reader(Find(window, "Panel"));
+    TiXmlElement* loaded = reader.LoadXMLFile("Button.xml", false);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(XmlDocument::Of(loaded)->GetHostScreenManager(), manager);
+
+    TiXmlElement* plain = loader.LoadXMLFile("Button.xml", false);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(XmlDocument::Of(plain)->GetHostScreenManager(), nullptr);
+
+    LogCapture log;
+    EXPECT_THROW(reader.LoadXMLFile("Nowhere.xml", false), XMLLoadSave::XMLLoadSaveException);
+    ASSERT_FALSE(log.Messages().empty());
+    EXPECT_EQ(log.Messages().back(), "Nowhere.xml is malformed or missing");
+}

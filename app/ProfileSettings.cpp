@@ -1,0 +1,65 @@
+#include "app/ProfileSettings.h"
+
+#include "platform/CNumbers.h"
+#include "platform/Singletons.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* kSection = "Tuner Settings";
+
+} // namespace
+
+ProfileSettings::ProfileSettings()
+    : ProfileSettings(DefaultProfilePath())
+{
+}
+
+ProfileSettings::ProfileSettings(const std::string& path)
+    : m_section(kSection)
+    , m_file(path)
+{
+}
+
+int ProfileSettings::GetInt(const std::string& key, int fallback) const
+{
+    int value = fallback;
+    return ParseCNumber(m_file.GetProfileString(m_section, key, std::to_string(fallback)), value) ? value : fallback;
+}
+
+bool ProfileSettings::SetInt(const std::string& key, int value)
+{
+    return m_file.WriteProfileString(m_section, key, std::to_string(value));
+}
+
+float ProfileSettings::GetFloat(const std::string& key, float fallback) const
+{
+    float value = fallback;
+    // "nan" and "inf" convert, but must never reach the target frequency.
+    if (!ParseCNumber(m_file.GetProfileString(m_section, key, std::string()), value) || !std::isfinite(value))
+        return fallback;
+    return value;
+}
+
+bool ProfileSettings::SetFloat(const std::string& key, float value)
+{
+    if (!std::isfinite(value))
+        return false;
+    return m_file.WriteProfileString(m_section, key, FormatC("%.7g", static_cast<double>(value)));
+}
+
+std::string ProfileSettings::GetString(const std::string& key, const std::string& fallback) const
+{
+    return m_file.GetProfileString(m_section, key, fallback);
+}
+
+bool ProfileSettings::SetString(const std::string& key, const std::string& value)
+{
+    return m_file.WriteProfileString(m_section, key, value);
+}
+
+ProfileSettings& ProfileSettingsInstance()
+{
+    return Singleton<ProfileSettings>::Instance();
+}

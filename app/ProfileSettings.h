@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/ProfileFile.h"
+
+#include <string>
+
+// Typed values of the user's profile section "Tuner Settings". Reads never fail outward: a key
+// that is missing or whose text does not convert gives the default. Writes answer whether the
+// value reached the file. GUI thread only.
+class ProfileSettings {
+public:
+    // On the user's settings file (DefaultProfilePath, resolved once here).
+    ProfileSettings();
+    explicit ProfileSettings(const std::string& path);
+    ProfileSettings(const ProfileSettings&) = delete;
+    ProfileSettings& operator=(const ProfileSettings&) = delete;
+
+    // The whole text must be a decimal integer.
+    int GetInt(const std::string& key, int fallback) const;
+    bool SetInt(const std::string& key, int value);
+    // The whole text must be a finite number; written with 7 significant digits (440.0 as "440").
+    float GetFloat(const std::string& key, float fallback) const;
+    // False, nothing written, for a value that is not finite.
+    bool SetFloat(const std::string& key, float value);
+    // The stored text as it stands, spaces included; an empty text is not missing.
+    std::string GetString(const std::string& key, const std::string& fallback) const;
+    bool SetString(const std::string& key, const std::string& value);
+
+    const std::string& GetSection() const { return m_section; }
+    const std::string& GetPath() const { return m_file.GetPath(); }
+
+private:
+    const std::string m_section;
+    ProfileFile m_file;
+};
+
+// The one ProfileSettings, made on first use; a use after it was destroyed at exit throws
+// std::logic_error("Dead Reference Detected").
+ProfileSettings& ProfileSettingsInstance();

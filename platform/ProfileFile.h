@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+// The user's settings: an INI file of sections and keys, read and written through GLib's key
+// files. Stands in for the registry profile of the application.
+
+// "$XDG_CONFIG_HOME/quoril Tuner/tuner.ini", with ~/.config when the variable is unset or empty.
+std::string DefaultProfilePath();
+
+// Every call reads the file afresh, so a change by another program is neither lost nor stale.
+// GUI thread only.
+class ProfileFile {
+public:
+    explicit ProfileFile(std::string path);
+
+    // The text stored under key in section, or fallback when the file, the section or the key is
+    // missing or the file cannot be read. An empty stored text is returned as empty.
+    std::string GetProfileString(const std::string& section, const std::string& key,
+                                 const std::string& fallback) const;
+
+    // Stores value under key in section, keeping every other key, section and comment. The file
+    // is replaced whole (temporary file, fsync, rename), so a crash or a full disk leaves the old
+    // one intact. False when the folder or file cannot be written, when the existing file is not
+    // a key file (it is left alone) or when value is not UTF-8.
+    bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value);
+
+    const std::string& GetPath() const { return m_path; }
+
+private:
+    std::string m_path;
+};

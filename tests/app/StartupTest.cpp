@@ -1,0 +1,345 @@
+// The real program started as a user would, on the rig's display and sound server: what the X
+// server shows of it, how it ends, and what it leaves behind.
+
+#include "tests/framework/XShapeReadBack.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProgramDir = TUNER_PROGRAM_DIR;
+constexpr const char* kTitle = "quoril Tuner";
+constexpr const char* kNoSoundCard = "CRITICAL PROBLEM: No sound card has been detected!";
+constexpr auto kPatience = std::chrono::seconds(30);
+
+// Sizes and places from XML/Tuner.xml and XML/Main/MessageBox.xml.
+constexpr int kMainWidth = 600;
+constexpr int kMainHeight = 420;
+constexpr int kBoxWidth = 440;
+constexpr int kBoxHeight = 190;
+constexpr int kCloseButtonX = kMainWidth - 42 + 12;  // the middle of the close button
+constexpr int kCloseButtonY = 10 + 12;
+constexpr int kButtonRowX = 20;                      // the box's button container
+constexpr int kButtonRowWidth = kBoxWidth - 40;
+constexpr int kButtonRowMiddleY = kBoxHeight - 52 + 17;
+
+std::string RunTool(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        pclose(pipe);
+    }
+    return output;
+}
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+struct XWindow {
+    unsigned long id = 0;
+    RectI rect;
+};
+
+// The program's visible top-level windows, as the X server lists them.
+std::vector<XWindow> TunerWindows()
+{
+    std::vector<XWindow> windows;
+    std::istringstream ids(RunTool(std::string("xdotool search --onlyvisible --name '^") + kTitle + "$' 2>/dev/null"));
+    for (unsigned long id = 0; ids >> id;) {
+        XWindow window{id, {}};
+        const std::string text = RunTool("xdotool getwindowgeometry --shell " + std::to_string(id));
+        if (std::sscanf(text.c_str(), "WINDOW=%*u\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &window.rect.x, &window.rect.y,
+                        &window.rect.width, &window.rect.height) == 4)
+            windows.push_back(window);
+    }
+    return windows;
+}
+
+std::optional<XWindow> WindowOfSize(int width, int height)
+{
+    for (const XWindow& window : TunerWindows())
+        if (window.rect.width == width && window.rect.height == height)
+            return window;
+    return std::nullopt;
+}
+
+RectI Display()
+{
+    RectI screen;
+    std::sscanf(RunTool("xdotool getdisplaygeometry").c_str(), "%d %d", &screen.width, &screen.height);
+    return screen;
+}
+
+void ClickAt(int x, int y)
+{
+    // The pointer leaves and comes back, so that the click is a fresh one.
+    RunTool("xdotool mousemove 1 1 sleep 0.2 mousemove " + std::to_string(x) + " " + std::to_string(y) +
+            " sleep 0.2 click 1");
+}
+
+bool Covers(const std::vector<RectI>& shape, int x, int y)
+{
+    for (const RectI& r : shape)
+        if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height)
+            return true;
+    return false;
+}
+
+// One run of a tuner program from "/", with its own settings folder and its standard error kept.
+class TunerProcess {
+public:
+    TunerProcess(const std::string& program, const fs::path& folder, const std::map<std::string, std::string>& env)
+        : m_errors(folder / "stderr.txt")
+    {
+        m_pid = fork();
+        if (m_pid == 0) {
+            const int err = open(m_errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(err, STDERR_FILENO);
+            if (chdir("/") != 0)
+                _exit(126);
+            for (const auto& [name, value] : env)
+                setenv(name.c_str(), value.c_str(), 1);
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~TunerProcess()
+    {
+        if (!m_status) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    // The exit status once the program has ended by itself; none when it runs on or was killed.
+    std::optional<int> WaitForExit()
+    {
+        WaitFor([this] { return Ended(); });
+        if (m_status && WIFEXITED(*m_status))
+            return WEXITSTATUS(*m_status);
+        return std::nullopt;
+    }
+    bool Ended()
+    {
+        int status = 0;
+        if (!m_status && waitpid(m_pid, &status, WNOHANG) == m_pid)
+            m_status = status;
+        return m_status.has_value();
+    }
+    std::string ErrorText() const
+    {
+        std::string text;
+        for (const std::string& line : ErrorLines())
+            text += line + "\n";
+        return text;
+    }
+    std::vector<std::string> ErrorLines() const
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(m_errors);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+private:
+    fs::path m_errors;
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+};
+
+class StartupTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run inside scripts/rig";
+        ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr) << "run inside scripts/rig";
+        folder = fs::path(testing::TempDir()) / ("tuner_startup_" + std::to_string(getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "config");
+        env["XDG_CONFIG_HOME"] = (folder / "config").string();
+        env["QUORIL_EDIT_XML"] = "0";
+        // Under the leak checker, its list of suppressions used would read as the program's output.
+        if (const char* lsan = std::getenv("LSAN_OPTIONS"))
+            env["LSAN_OPTIONS"] = std::string(lsan) + ":print_suppressions=0";
+        ASSERT_TRUE(WaitFor([] { return TunerWindows().empty(); })) << "a tuner window of an earlier test is still up";
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // The server is away: the program's sound server socket does not exist until ServerIsBack.
+    void WithoutSoundServer()
+    {
+        fs::create_directories(folder / "pulse");
+        env["PULSE_SERVER"] = "unix:" + (folder / "pulse" / "native").string();
+    }
+    void ServerIsBack()
+    {
+        const std::string rigServer = std::getenv("PULSE_SERVER");
+        fs::create_symlink(rigServer.substr(rigServer.find(':') + 1), folder / "pulse" / "native");
+    }
+
+    // A copy of the program in a folder of its own, with the documents listed (name, text); the
+    // framework's library stays the build's.
+    std::string ProgramCopy(const std::map<std::string, std::string>& documents)
+    {
+        const fs::path bin = folder / "bin";
+        fs::create_directories(bin / "XML" / "Main");
+        fs::copy_file(fs::path(kProgramDir) / "tuner", bin / "tuner");
+        fs::copy(fs::path(kProgramDir) / "XML" / "Images", bin / "XML" / "Images", fs::copy_options::recursive);
+        for (const auto& [name, text] : documents)
+            std::ofstream(bin / name) << text;
+        env["QUORIL_LIB"] = fs::path(kProgramDir).parent_path().string();
+        return (bin / "tuner").string();
+    }
+
+    static std::string Read(const fs::path& path)
+    {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static std::string Program() { return std::string(kProgramDir) + "/tuner"; }
+
+    fs::path folder;
+    std::map<std::string, std::string> env;
+};
+
+TEST_F(StartupTest, TheWindowAppearsShapedAndCentredAndClosingItEndsWithStatusZero)
+{
+    TunerProcess tuner(Program(), folder, env);
+    std::optional<XWindow> window;
+    ASSERT_TRUE(WaitFor([&] { return (window = WindowOfSize(kMainWidth, kMainHeight)).has_value(); }))
+        << "no tuner window appeared";
+    const RectI screen = Display();
+    EXPECT_EQ(window->rect.x, (screen.width - kMainWidth) / 2);
+    EXPECT_EQ(window->rect.y, (screen.height - kMainHeight) / 2);
+
+    const std::vector<RectI> shape = ReadBoundingShape(window->id);
+    ASSERT_FALSE(shape.empty()) << "the window is not shaped";
+    EXPECT_FALSE(Covers(shape, 0, 0)) << "the rounded corner is part of the window";
+    EXPECT_FALSE(Covers(shape, kMainWidth - 1, kMainHeight - 1));
+    EXPECT_TRUE(Covers(shape, kMainWidth / 2, kMainHeight / 2));
+    EXPECT_TRUE(Covers(shape, kMainWidth / 2, 0));
+
+    ClickAt(window->rect.x + kCloseButtonX, window->rect.y + kCloseButtonY);
+    EXPECT_EQ(tuner.WaitForExit(), 0);
+    EXPECT_TRUE(tuner.ErrorLines().empty()) << tuner.ErrorText();
+}
+
+TEST_F(StartupTest, WithoutASoundServerTheQuestionComesFirstAndRetryGoesOnOnceItIsBack)
+{
+    WithoutSoundServer();
+    TunerProcess tuner(Program(), folder, env);
+    std::optional<XWindow> box;
+    ASSERT_TRUE(WaitFor([&] { return (box = WindowOfSize(kBoxWidth, kBoxHeight)).has_value(); }))
+        << "no question appeared";
+    EXPECT_FALSE(WindowOfSize(kMainWidth, kMainHeight)) << "the main window came before the question";
+    const RectI screen = Display();
+    EXPECT_EQ(box->rect.x, (screen.width - kBoxWidth) / 2);
+
+    ServerIsBack();
+    ClickAt(box->rect.x + kButtonRowX + kButtonRowWidth / 3, box->rect.y + kButtonRowMiddleY);
+    std::optional<XWindow> window;
+    ASSERT_TRUE(WaitFor([&] { return (window = WindowOfSize(kMainWidth, kMainHeight)).has_value(); }))
+        << "RETRY did not go on to the main window";
+    EXPECT_FALSE(WindowOfSize(kBoxWidth, kBoxHeight)) << "the question stayed up";
+
+    ClickAt(window->rect.x + kCloseButtonX, window->rect.y + kCloseButtonY);
+    EXPECT_EQ(tuner.WaitForExit(), 0);
+}
+
+TEST_F(StartupTest, RetryWithoutAServerAsksAgain)
+{
+    WithoutSoundServer();
+    TunerProcess tuner(Program(), folder, env);
+    std::optional<XWindow> box;
+    ASSERT_TRUE(WaitFor([&] { return (box = WindowOfSize(kBoxWidth, kBoxHeight)).has_value(); }));
+    const unsigned long first = box->id;
+    ClickAt(box->rect.x + kButtonRowX + kButtonRowWidth / 3, box->rect.y + kButtonRowMiddleY);
+    ASSERT_TRUE(WaitFor([&] { return (box = WindowOfSize(kBoxWidth, kBoxHeight)) && box->id != first; }))
+        << "the question was not asked again";
+    EXPECT_FALSE(tuner.Ended());
+    EXPECT_FALSE(WindowOfSize(kMainWidth, kMainHeight));
+}
+
+TEST_F(StartupTest, CancelEndsWithoutAWindowAndWithoutSettings)
+{
+    WithoutSoundServer();
+    TunerProcess tuner(Program(), folder, env);
+    std::optional<XWindow> box;
+    ASSERT_TRUE(WaitFor([&] { return (box = WindowOfSize(kBoxWidth, kBoxHeight)).has_value(); }));
+    ClickAt(box->rect.x + kButtonRowX + 2 * kButtonRowWidth / 3, box->rect.y + kButtonRowMiddleY);
+    EXPECT_EQ(tuner.WaitForExit(), 1);
+    EXPECT_TRUE(TunerWindows().empty());
+    EXPECT_TRUE(fs::is_empty(folder / "config")) << "settings were written";
+}
+
+TEST_F(StartupTest, AFaultyApplicationDocumentEndsWithStatusOneAndOneLineNamingIt)
+{
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> documents;
+    };
+    const std::string box = Read(fs::path(kProgramDir) / "XML/Main/MessageBox.xml");
+    const Case cases[] = {
+        {"missing", {{"XML/Main/MessageBox.xml", box}}},
+        {"not XML", {{"XML/Tuner.xml", "<Tuner><TunerApp Width=\"600\""}}},
+        {"without its window", {{"XML/Tuner.xml", "<Tuner><Other/></Tuner>"}}},
+        {"with a bad window type", {{"XML/Tuner.xml", "<Tuner><TunerApp Type=\"Sideways\"/></Tuner>"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder / "bin");
+        TunerProcess tuner(ProgramCopy(c.documents), folder, env);
+        EXPECT_EQ(tuner.WaitForExit(), 1);
+        const std::vector<std::string> lines = tuner.ErrorLines();
+        ASSERT_EQ(lines.size(), 1u) << tuner.ErrorText();
+        EXPECT_NE(lines[0].find("Tuner.xml"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("QUORIL_LOG=1"), std::string::npos) << lines[0];
+        EXPECT_TRUE(TunerWindows().empty());
+    }
+}
+
+TEST_F(StartupTest, WithoutSoundServerOrMessageBoxTheQuestionGoesToStandardErrorAndTheProgramEnds)
+{
+    WithoutSoundServer();
+    const std::string program = ProgramCopy({{"XML/Tuner.xml", Read(fs::path(kProgramDir) / "XML/Tuner.xml")}});
+    TunerProcess tuner(program, folder, env);
+    EXPECT_EQ(tuner.WaitForExit(), 1);
+    EXPECT_EQ(tuner.ErrorLines(), std::vector<std::string>{kNoSoundCard});
+    EXPECT_TRUE(TunerWindows().empty());
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "framework/GuiObject.h"
+
+#include <vector>
+
+class GdiplusGfxLayer;
+class TiXmlElement;
+class VisBase;
+
+// A composite display: shows one of its displays at a time in its own rectangle, and a click on
+// it shows the next one, in rotation. The displays are not objects of the tree (they get no
+// signals and are drawn only from here); the subclass owns them as members. The shown view is
+// kept in the profile under the composite's type name: read at construction, written at
+// destruction. GUI thread only.
+class Vis : public Orv::GuiObject {
+public:
+    static constexpr int kNoChild = -1;
+
+    explicit Vis(TiXmlElement* element);
+    ~Vis() override;
+
+    bool Draw(GdiplusGfxLayer& g) override { return Paint(g); }
+    // The current display drawn into this object's rectangle; false (nothing drawn) without one.
+    bool Paint(GdiplusGfxLayer& g);
+    // Every display first, so each marks its layout as needed, then this object.
+    bool Resize(int width, int height) override;
+
+    // Slot for Orv::Signal::MouseClick; the arguments are not read.
+    void NextChild(Orv::Signal::Base* signal, Orv::GuiObject* object);
+    int GetCurrentIndex() const;                // kNoChild when none is shown
+    bool SetCurrentIndex(int index);            // false for an index outside the list
+    void RestoreCurrentChild();                 // a stored index outside the list changes nothing
+    void SaveCurrentChild();
+
+protected:
+    // Appends a display (not owned) to the rotation.
+    void AppendChild(VisBase* child) { m_visChildren.push_back(child); }
+    // Runs the composite's loader, which reads nothing, under typeName (the profile key).
+    void LoadComposite(TiXmlElement* element, const std::string& typeName);
+
+private:
+    bool ReadNothing(TiXmlElement* element);
+
+    int m_current = kNoChild;
+    std::vector<VisBase*> m_visChildren;   // rotation order; not owned
+};
