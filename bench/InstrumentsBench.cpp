@@ -49,10 +49,30 @@ struct Instrument {
 };
 
 const Instrument kInstruments[] = {
-    {"piano", 0, 21, 108, 4},         {"nylon_guitar", 24, 40, 83, 2},  {"steel_guitar", 25, 40, 86, 2},
-    {"acoustic_bass", 32, 28, 67, 2}, {"electric_bass", 33, 28, 67, 2}, {"violin", 40, 55, 100, 2},
-    {"cello", 42, 36, 81, 2},         {"trumpet", 56, 54, 86, 2},       {"alto_sax", 65, 49, 81, 2},
-    {"oboe", 68, 58, 93, 2},          {"clarinet", 71, 50, 94, 2},      {"flute", 73, 60, 96, 2},
+    {"piano", 0, 21, 108, 4},
+    {"nylon_guitar", 24, 40, 83, 2},
+    {"steel_guitar", 25, 40, 86, 2},
+    {"acoustic_bass", 32, 28, 67, 2},
+    {"electric_bass", 33, 28, 67, 2},
+    {"violin", 40, 55, 100, 2},
+    {"cello", 42, 36, 81, 2},
+    {"trumpet", 56, 54, 86, 2},
+    {"alto_sax", 65, 49, 81, 2},
+    {"oboe", 68, 58, 93, 2},
+    {"clarinet", 71, 50, 94, 2},
+    {"flute", 73, 60, 96, 2},
+    // Registers and instruments where a weak fundamental or a weak low partial is common: every
+    // semitone of the violin's and the oboe's top, the low strings, and more pianos.
+    {"violin_high", 40, 79, 103, 1},
+    {"oboe_high", 68, 79, 96, 1},
+    {"cello_low", 42, 36, 55, 1},
+    {"contrabass", 43, 28, 55, 1},
+    {"fretless_bass", 35, 28, 52, 1},
+    {"bass_low", 33, 28, 47, 1},
+    {"bright_piano", 1, 21, 108, 3},
+    {"electric_grand", 2, 21, 108, 3},
+    {"honky_tonk", 3, 21, 108, 3},
+    {"electric_piano", 4, 28, 103, 3},
 };
 
 double KeyFrequency(int key)

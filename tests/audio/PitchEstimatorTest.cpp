@@ -205,6 +205,57 @@ TEST(PitchEstimator, EvenlySpacedPeaksFarUnderTheStrongestDoNotVote)
     EXPECT_NEAR(Cents(fft.Process(samples), f0), 0.0, 50.0);
 }
 
+// The partials of a waveform computed sample by sample at 44100 Hz (harmonic h of amplitude 1/h,
+// every one or the odd ones only) that land below 4.5 kHz directly or folded back once around
+// 22050 Hz: the strong harmonics among weak lines unrelated to them.
+std::vector<std::pair<double, double>> NaiveWavePartials(double f0, bool oddOnly)
+{
+    constexpr double kGeneratorRate = 44100.0;
+    constexpr double kPassBandHz = 4500.0;
+    std::vector<std::pair<double, double>> partials;
+    for (int h = 1; h * f0 < 2.0 * kGeneratorRate; h += oddOnly ? 2 : 1) {
+        const double folded = std::fabs(h * f0 - kGeneratorRate * std::round(h * f0 / kGeneratorRate));
+        if (folded > 0.0 && folded < kPassBandHz)
+            partials.emplace_back(folded, 1.0 / h);
+    }
+    return partials;
+}
+
+TEST(PitchEstimator, WeakFundamentalsAndWeakUnrelatedLinesDoNotMoveTheReading)
+{
+    struct Case {
+        const char* name;
+        double f0;
+        std::vector<std::pair<double, double>> partials;
+    };
+    const auto weakFundamental = [](double f0, double dropDb) {
+        return Harmonics(f0, {0.5 * std::pow(10.0, -dropDb / 20.0), 0.5, 1.0 / 3, 0.25});
+    };
+    const Case cases[] = {
+        // The fundamental 10-20 dB under the second harmonic, with the third and the fourth above
+        // the band's top or not.
+        {"weak fundamental 1603 Hz, 18 dB", 1603.4, weakFundamental(1603.4, 18.0)},
+        {"weak fundamental 2012 Hz, 16 dB", 2012.7, weakFundamental(2012.7, 16.0)},
+        {"weak fundamental 2560 Hz, 20 dB", 2558.9, weakFundamental(2558.9, 20.0)},
+        {"weak fundamental 1450 Hz, 15 dB", 1450.0, weakFundamental(1450.0, 15.0)},
+        // Strong harmonics among the weak folded-back lines of a naive sawtooth or square wave:
+        // lines evenly spaced around the harmonics, or at a half, a third or a seventh of the note.
+        {"naive sawtooth 1760 Hz", 1760.0, NaiveWavePartials(1760.0, false)},
+        {"naive sawtooth 1400 Hz", 1400.0, NaiveWavePartials(1400.0, false)},
+        {"naive sawtooth 972.8 Hz", 972.8, NaiveWavePartials(972.8, false)},
+        {"naive sawtooth 2085.8 Hz", 2085.8, NaiveWavePartials(2085.8, false)},
+        {"naive square 1159.7 Hz", 1159.66, NaiveWavePartials(1159.66, true)},
+        {"naive square 1272.1 Hz", 1272.05, NaiveWavePartials(1272.05, true)},
+    };
+    FftAnalyser fft;
+    ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> samples = Samples(c.partials);
+        EXPECT_NEAR(CentsOff(fft.Process(samples), c.f0), 0.0, 50.0);
+    }
+}
+
 TEST(PitchEstimator, RefinementMatchesTheKernelShape)
 {
     FftAnalyser fft;
