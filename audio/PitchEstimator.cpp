@@ -50,8 +50,8 @@ void VoteSpacings(VoteMap& votes, const std::vector<int>& d)
 
 // A spacing that may be the fundamental gains the votes of the spacings at 2, 3 and 4 times it: the
 // strongest peak's bin when it was voted, and also the lowest voting peak's bin and any spacing
-// voted kMinOwnVotes times by itself. Given to the strongest peak alone, they left a note whose
-// strongest partial is a high harmonic (a cello's 3rd, a low clarinet's 7th) an octave high.
+// voted kMinOwnVotes times by itself. The strongest peak alone is not enough: a note whose strongest
+// partial is a high harmonic (a cello's 3rd, a low clarinet's 7th) would read an octave high.
 void AddHarmonicVotes(VoteMap& votes, int p0, int lowest)
 {
     const VoteMap::Entry* lowestEntry = nullptr;
@@ -209,12 +209,12 @@ int HarmonicSpacingVote(const std::vector<float>& s, int n, int w, PitchScratch&
     const int p0 = FindNthStrongestBin(s, 1, 0, w, n, scratch.copy);
     peaks.assign(1, p0);
     // Peaks under the strongest vote too when they are within the sub-harmonic check's drop of it;
-    // the upper partials alone voted for twice the fundamental of an alto sax or a clarinet.
+    // the upper partials alone would vote for twice the fundamental of an alto sax or a clarinet.
     for (int i = 2; i <= kMaxPeakCandidates && static_cast<int>(peaks.size()) < kMaxVotedPeaks; ++i) {
         const int q = FindNthStrongestBin(s, i, 0, w, n, scratch.copy);
         const double drop = Db(At(s, p0)) - Db(At(s, q));
-        // Weak evenly spaced peaks (a sample's artefacts, decayed partials) outvoted the note itself:
-        // a high piano note read at 141 Hz. Every later candidate is weaker still.
+        // Weak evenly spaced peaks (a sample's artefacts, decayed partials) must not outvote the note
+        // itself, as they would on a high piano note. Every later candidate is weaker still.
         if (!IsProminentPeak(s, q, kProminenceMarginDb) || drop >= kVotingFloorDb)
             break;
         if (q < p0 && drop >= kSubharmonicMaxDropDb)
@@ -281,8 +281,8 @@ float EstimatePitch(const std::vector<float>& s, int n, float rate, int kernelCo
     const int t = SubharmonicCandidate(s, n, w, scratch.copy);
     const float f1 = RefinePeakFrequency(s, n, rate, t, kernelCount, kernels, scratch.scores);
     const float f2 = RefinePeakFrequency(s, n, rate, gmax, kernelCount, kernels, scratch.scores);
-    // A fixed 2 Hz is under 2 cents high up, where a wavering note's separately refined peaks part
-    // by more and the note read an octave high: the tolerance is the vote's, in bins.
+    // The tolerance is the vote's, in bins: a fixed 2 Hz is under 2 cents high up, where a wavering
+    // note's separately refined peaks part by more, and the note would read an octave high.
     const double tolerance = kVoteTolerance * binHz;
     for (int k = 2; k <= 3; ++k)
         if (std::abs(k * static_cast<double>(f1) - f2) <= tolerance)

@@ -52,7 +52,7 @@ void LoadSoundFile(const std::string& path, std::vector<float>& out, float maxMs
     } else {
         std::vector<float> samples(frames * static_cast<std::size_t>(channels));
         sf_read_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-        // More than two channels used to be resampled as one long sound.
+        // Every channel count is mixed to mono first, so that channels are never read as more frames.
         if (channels > 1)
             samples = MixToMono(samples, channels);
         const long double ratio = static_cast<long double>(rate) / info.samplerate;

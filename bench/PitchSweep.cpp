@@ -38,7 +38,7 @@ constexpr double kTargetFromHz = 30.0;    // the harmonic targets hold from here
 constexpr double kCaptureRate = 44100.0;
 constexpr double kFullBandLimitHz = 20000.0;
 constexpr int kDecimation = 4;
-constexpr int kDecimatorLead = 1024;      // input samples that fill the decimator before the window
+constexpr int kDecimatorLead = 1024;  // input samples that fill the decimator before the window
 
 // Makes one analysis window (kWindowSize samples at kRate) of a note of fundamental f0 Hz.
 using WindowMaker = std::function<std::vector<float>(double f0, std::mt19937& rng)>;
@@ -227,7 +227,7 @@ void PrintStats(const char* name, const char* range, const Stats& s)
                 s.medianMicros);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

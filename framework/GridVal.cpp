@@ -96,7 +96,7 @@ void GridVal::Parse(const std::string& text)
 
 bool GridVal::ParseTerm(const std::string& text, std::size_t& cursor, float& value, Unit& unit)
 {
-    // White space used to leave the cursor in front of it, so the same term was read for ever.
+    // The cursor must pass white space, or the same term would be read for ever.
     SkipSpace(text, cursor);
     if (cursor >= text.size())
         return false;

@@ -2,7 +2,7 @@
 
 #include "framework/GfxLayerImageServer.h"
 #include "framework/ImageUrlCache.h"
-#include "framework/LogMessage.h"
+#include "framework/xml/LogMessage.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 
 #include "framework/GfxWindowBuffer.h"
 #include "framework/GlobalObjectFactory.h"
-#include "framework/LogMessage.h"
+#include "framework/xml/LogMessage.h"
 #include "framework/OrvWnd.h"
 #include "framework/ScreenManager.h"
 #include "framework/SignalTrigger.h"

@@ -2,7 +2,7 @@
 
 #include "framework/GlobalObjectFactory.h"
 #include "framework/LayoutBase.h"
-#include "framework/LogMessage.h"
+#include "framework/xml/LogMessage.h"
 #include "framework/ScreenManager.h"
 #include "framework/xml/XmlNodeExtensions.h"
 #include "platform/CNumbers.h"

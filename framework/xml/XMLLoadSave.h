@@ -1,6 +1,5 @@
 #pragma once
 
-#include "framework/GdiplusGfxLayer.h"
 #include "framework/xml/FontStyle.h"
 #include "framework/xml/XmlNodeExtensions.h"
 
@@ -21,9 +20,8 @@ bool ConvertAttributeText(const std::string& text, int& out);
 bool ConvertAttributeText(const std::string& text, bool& out);
 bool ConvertAttributeText(const std::string& text, unsigned long& out);
 bool ConvertAttributeText(const std::string& text, FontStyle& out);
-// Colour text: "red,green,blue,alpha", empty fields skipped; anything but four numbers fails.
-bool ConvertAttributeText(const std::string& text, boost::shared_ptr<GdiplusGfxLayer::Color>& out);
-bool ParseColor(const std::string& text, GdiplusGfxLayer::Color& out);
+// Colours and fonts are read by the graphics layer's readers (framework/XmlGfxAttributes.h): this
+// library knows no drawing types.
 
 // Text forms for the typed writers: bool "True"/"False", numbers in the C locale, FontStyle by name.
 std::string AttributeText(const std::string& value);
@@ -59,13 +57,10 @@ public:
     template <class T>
     bool GetAttribute(T& out, TiXmlElement* element, const std::string& name, bool required);
 
-    // A font is not an attribute: out := ReadFont of the child element whose tag is name. False
-    // when there is none; with required that is reported.
-    bool GetAttribute(boost::shared_ptr<GdiplusGfxLayer::Font>& out, TiXmlElement* element, const std::string& name,
-                      bool required);
-    // A font from its element: "Family", "Size" and "Style" are required; "Conversion" "Point"
-    // gives a size in pixels, "Width" a percentage of a width, anything else a percentage of a height.
-    bool ReadFont(boost::shared_ptr<GdiplusGfxLayer::Font>& out, TiXmlElement* element);
+    // A font from its element; defined for the graphics layer's font only, in
+    // framework/XmlGfxAttributes.h, which also reads a font as an attribute.
+    template <class Font>
+    bool ReadFont(boost::shared_ptr<Font>& out, TiXmlElement* element);
 
     // "$ORV" anywhere in text becomes the library root + "/"; text in front of it is dropped.
     static std::string ExpandPathMacro(const std::string& text);

@@ -1,12 +1,17 @@
 #include "audio/PitchEstimator.h"
 
 #include "audio/FftAnalyser.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
+
+using test_signals::Cents;
+using test_signals::Harmonics;
+using test_signals::Partial;
 
 constexpr int kSize = 2048;
 constexpr int kBins = kSize / 2;
@@ -16,37 +21,19 @@ constexpr int kPeakWidthBins = 3;  // 16 Hz at 5.38 Hz per bin
 // The engine's magnitudes of a tone made of harmonics of f0 with the given amplitudes.
 std::vector<float> Magnitudes(double f0, const std::vector<double>& amplitudes)
 {
-    std::vector<float> samples(kSize, 0.0f);
-    for (std::size_t h = 0; h < amplitudes.size(); ++h)
-        for (int i = 0; i < kSize; ++i)
-            samples[i] += static_cast<float>(amplitudes[h] * std::sin(2.0 * M_PI * f0 * (h + 1) * i / kRate));
+    std::vector<float> samples = test_signals::SumOfPartials(Harmonics(f0, amplitudes), kRate, kSize);
     FftAnalyser fft;
     fft.SetupTransform(kSize, true, false, 4, 2);
     fft.Process(samples);
     return samples;
 }
 
-// Samples of a sum of sines (frequency in Hz, amplitude) over one analysis window.
-std::vector<float> Samples(const std::vector<std::pair<double, double>>& partials)
+// One analysis window of the partials, each starting at a phase of its own (its frequency in radians).
+std::vector<float> Samples(std::vector<Partial> partials)
 {
-    std::vector<float> samples(kSize, 0.0f);
-    for (const auto& [hz, amplitude] : partials)
-        for (int i = 0; i < kSize; ++i)
-            samples[i] += static_cast<float>(amplitude * std::sin(2.0 * M_PI * hz * i / kRate + hz));
-    return samples;
-}
-
-std::vector<std::pair<double, double>> Harmonics(double f0, const std::vector<double>& amplitudes)
-{
-    std::vector<std::pair<double, double>> partials;
-    for (std::size_t h = 0; h < amplitudes.size(); ++h)
-        partials.emplace_back(f0 * (h + 1), amplitudes[h]);
-    return partials;
-}
-
-double CentsOff(float hz, double expected)
-{
-    return 1200.0 * std::log2(hz / expected);
+    for (Partial& p : partials)
+        p.phase = p.hz;
+    return test_signals::SumOfPartials(partials, kRate, kSize);
 }
 
 PitchScratch Scratch()
@@ -177,7 +164,7 @@ TEST(PitchEstimator, AWaveringNoteWithItsFundamentalUnderTheSecondHarmonicReadsT
                 v += amplitudes[h] * std::sin((h + 1) * phase);
             samples[i] = static_cast<float>(0.1 * v);
         }
-        EXPECT_NEAR(1200.0 * std::log2(fft.Process(samples) / f0), 0.0, 50.0);
+        EXPECT_NEAR(Cents(fft.Process(samples), f0), 0.0, 50.0);
     }
 }
 
@@ -189,33 +176,33 @@ TEST(PitchEstimator, OddHarmonicsStrongestAtTheSeventhReadTheFundamental)
     ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
     std::vector<float> samples =
         Samples(Harmonics(f0, {0.3, 0, 0.45, 0, 0.6, 0, 1.0, 0, 0.7, 0, 0.5, 0, 0.35, 0, 0.25}));
-    EXPECT_NEAR(CentsOff(fft.Process(samples), f0), 0.0, 50.0);
+    EXPECT_NEAR(Cents(fft.Process(samples), f0), 0.0, 50.0);
 }
 
 TEST(PitchEstimator, PeaksFarUnderTheStrongestDoNotVoteFromBelowIt)
 {
     // C6 over a hum 40 dB down: the hum's peaks lie under the note's and are evenly spaced.
     const double f0 = 1046.5;
-    std::vector<std::pair<double, double>> partials = Harmonics(f0, {1.0, 0.05});
+    std::vector<Partial> partials = Harmonics(f0, {1.0, 0.05});
     for (int k = 1; k <= 10; ++k)
-        partials.emplace_back(50.0 * k, 0.01);
+        partials.push_back({50.0 * k, 0.01});
     FftAnalyser fft;
     ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
     std::vector<float> samples = Samples(partials);
-    EXPECT_NEAR(CentsOff(fft.Process(samples), f0), 0.0, 50.0);
+    EXPECT_NEAR(Cents(fft.Process(samples), f0), 0.0, 50.0);
 }
 
 TEST(PitchEstimator, EvenlySpacedPeaksFarUnderTheStrongestDoNotVote)
 {
     // A6 over a comb 40 dB down at 140 Hz spacing above it, as a sampled piano's high notes have.
     const double f0 = 1760.0;
-    std::vector<std::pair<double, double>> partials = Harmonics(f0, {1.0});
+    std::vector<Partial> partials = Harmonics(f0, {1.0});
     for (int k = 0; k < 8; ++k)
-        partials.emplace_back(2800.0 + 140.0 * k, 0.01);
+        partials.push_back({2800.0 + 140.0 * k, 0.01});
     FftAnalyser fft;
     ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
     std::vector<float> samples = Samples(partials);
-    EXPECT_NEAR(CentsOff(fft.Process(samples), f0), 0.0, 50.0);
+    EXPECT_NEAR(Cents(fft.Process(samples), f0), 0.0, 50.0);
 }
 
 TEST(PitchEstimator, RefinementMatchesTheKernelShape)

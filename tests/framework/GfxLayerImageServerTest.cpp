@@ -1,7 +1,7 @@
 #include "framework/GfxLayerImageServer.h"
 
 #include "framework/xml/DocMap.h"
-#include "platform/Clock.h"
+#include "tests/support/FakeClock.h"
 
 #include <gtest/gtest.h>
 

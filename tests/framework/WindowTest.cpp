@@ -9,10 +9,10 @@
 #include "framework/xml/DocMap.h"
 #include "framework/xml/XMLLoadSave.h"
 #include "framework/xml/XmlDocument.h"
-#include "platform/Clock.h"
 #include "platform/EventLoop.h"
 #include "platform/MainWindow.h"
 #include "platform/NativeWindow.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/SdlEvents.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "framework/GridLayout.h"
 #include "framework/ScreenManager.h"
 #include "framework/Signals.h"
-#include "platform/Clock.h"
 #include "tests/framework/LayoutFixture.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/LogCapture.h"
 
 #include <boost/make_shared.hpp>
