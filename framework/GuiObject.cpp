@@ -296,16 +296,6 @@ int GuiObject::GetExtentWidth()
     return right - left;
 }
 
-int GuiObject::GetContentWidth()
-{
-    return ExtentRight(this, false);
-}
-
-int GuiObject::GetContentHeight()
-{
-    return ExtentRight(this, true);
-}
-
 int GuiObject::GetExtentHeight()
 {
     if (m_children.empty())
