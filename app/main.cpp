@@ -1,7 +1,7 @@
 #include "app/FaultyDocumentLog.h"
 #include "app/ProgramFolders.h"
 #include "app/TunerApp.h"
-#include "framework/LogMessage.h"
+#include "framework/xml/LogMessage.h"
 #include "framework/OrvInit.h"
 #include "framework/widgets/FrameworkRegistration.h"
 #include "framework/widgets/MessageBoxA.h"
