@@ -7,6 +7,7 @@
 #include "framework/xml/DocMap.h"
 #include "framework/xml/XMLLoadSave.h"
 #include "platform/Clock.h"
+#include "tests/support/FakeClock.h"
 #include "platform/EventLoop.h"
 #include "platform/NativeWindow.h"
 #include "platform/Surface.h"

@@ -208,15 +208,15 @@ TEST(PitchEstimator, EvenlySpacedPeaksFarUnderTheStrongestDoNotVote)
 // The partials of a waveform computed sample by sample at 44100 Hz (harmonic h of amplitude 1/h,
 // every one or the odd ones only) that land below 4.5 kHz directly or folded back once around
 // 22050 Hz: the strong harmonics among weak lines unrelated to them.
-std::vector<std::pair<double, double>> NaiveWavePartials(double f0, bool oddOnly)
+std::vector<Partial> NaiveWavePartials(double f0, bool oddOnly)
 {
     constexpr double kGeneratorRate = 44100.0;
     constexpr double kPassBandHz = 4500.0;
-    std::vector<std::pair<double, double>> partials;
+    std::vector<Partial> partials;
     for (int h = 1; h * f0 < 2.0 * kGeneratorRate; h += oddOnly ? 2 : 1) {
         const double folded = std::fabs(h * f0 - kGeneratorRate * std::round(h * f0 / kGeneratorRate));
         if (folded > 0.0 && folded < kPassBandHz)
-            partials.emplace_back(folded, 1.0 / h);
+            partials.push_back({folded, 1.0 / h});
     }
     return partials;
 }
@@ -226,7 +226,7 @@ TEST(PitchEstimator, WeakFundamentalsAndWeakUnrelatedLinesDoNotMoveTheReading)
     struct Case {
         const char* name;
         double f0;
-        std::vector<std::pair<double, double>> partials;
+        std::vector<Partial> partials;
     };
     const auto weakFundamental = [](double f0, double dropDb) {
         return Harmonics(f0, {0.5 * std::pow(10.0, -dropDb / 20.0), 0.5, 1.0 / 3, 0.25});
@@ -252,7 +252,7 @@ TEST(PitchEstimator, WeakFundamentalsAndWeakUnrelatedLinesDoNotMoveTheReading)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<float> samples = Samples(c.partials);
-        EXPECT_NEAR(CentsOff(fft.Process(samples), c.f0), 0.0, 50.0);
+        EXPECT_NEAR(Cents(fft.Process(samples), c.f0), 0.0, 50.0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "framework/widgets/FrameworkRegistration.h"
 #include "framework/xml/DocMap.h"
 #include "platform/Clock.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

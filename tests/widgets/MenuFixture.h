@@ -5,6 +5,7 @@
 #include "framework/Window.h"
 #include "framework/widgets/PopupMenuWindow.h"
 #include "platform/Clock.h"
+#include "tests/support/FakeClock.h"
 #include "platform/EventLoop.h"
 #include "platform/NativeWindow.h"
 #include "tests/widgets/WidgetFixture.h"
