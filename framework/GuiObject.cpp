@@ -296,6 +296,16 @@ int GuiObject::GetExtentWidth()
     return right - left;
 }
 
+int GuiObject::GetContentWidth()
+{
+    return ExtentRight(this, false);
+}
+
+int GuiObject::GetContentHeight()
+{
+    return ExtentRight(this, true);
+}
+
 int GuiObject::GetExtentHeight()
 {
     if (m_children.empty())
@@ -305,16 +315,6 @@ int GuiObject::GetExtentHeight()
     for (GuiObject* child : m_children)
         top = std::min(top, child->HasOwnWindow() ? 0 : child->GetY());
     return bottom - top;
-}
-
-int GuiObject::GetContentWidth()
-{
-    return ExtentRight(this, false);
-}
-
-int GuiObject::GetContentHeight()
-{
-    return ExtentRight(this, true);
 }
 
 int GuiObject::GetMaxChildWidth()

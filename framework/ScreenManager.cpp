@@ -75,8 +75,12 @@ void ScreenManager::CreateScreen(std::string name)
     TiXmlElement* element = LoadXMLFile(found.fileName, nullptr, false);
     if (!element)
         return;
-    if (XmlDocument* document = XmlDocument::Of(element))
+    if (XmlDocument* document = XmlDocument::Of(element)) {
         document->SetHostScreenManager(this);
+        // Popups on the screen find the window they belong to through its document.
+        TiXmlElement* rootElement = m_root ? m_root->GetXmlElement() : nullptr;
+        document->SetApplicationWindow(rootElement ? ::GetApplicationWindow(rootElement->GetDocument()) : nullptr);
+    }
     GuiObject* screen = DllGlobalObjectFactoryInstance().CreateObject(found.objectName, name, m_root, element);
     if (!screen)
         return;

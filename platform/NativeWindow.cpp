@@ -356,6 +356,11 @@ void NativeWindow::Capture(bool on)
 
 void NativeWindow::PressButton(int button, int x, int y)
 {
+    // A click activates the window it falls in, as on the desktop the program was made for; with
+    // no window manager nothing else would, and an open popup menu would never hear that the user
+    // left it. Given first, so that a window the press opens can take the keyboard after it.
+    if (m_kind != Kind::Child && !HasFocus())
+        SDL_SetWindowInputFocus(Sdl(m_window));
     Capture(true);
     const std::int64_t now = NowMs();
     const bool isDouble = !m_lastPress.wasDouble && m_lastPress.button == button &&

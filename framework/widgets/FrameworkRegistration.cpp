@@ -9,7 +9,11 @@
 #include "framework/TitleWindow.h"
 #include "framework/Window.h"
 #include "framework/widgets/EditBox.h"
+#include "framework/widgets/ImageButton.h"
+#include "framework/widgets/LargeFocusContainer.h"
+#include "framework/widgets/MenuButton.h"
 #include "framework/widgets/ObjectSlider.h"
+#include "framework/widgets/PopupMenuWindow.h"
 #include "framework/widgets/Text.h"
 #include "framework/widgets/TextValidate.h"
 #include "framework/widgets/ToggleButton.h"
@@ -52,6 +56,8 @@ void RegisterFrameworkClasses()
                           [](TiXmlElement* element) { return new Window(element); });
     RegisterClass<GridLayout>("Orv::GridLayout", "$ORV/Objects/GridLayout/GridLayout.xml",
                               [](TiXmlElement* element) { return new GridLayout(element, true); });
+    RegisterClass<PopupMenuWindow>("Orv::PopupMenuWindow", "$ORV/Objects/PopupMenuWindow/PopupMenuWindow.xml",
+                                   [](TiXmlElement* element) { return new PopupMenuWindow(element); });
     RegisterClass<EditBox>("Orv::EditBox", "$ORV/Objects/EditBox/EditBox.xml",
                            [](TiXmlElement* element) { return new EditBox(element); });
     RegisterClass<TextValidate::Float>("Orv::TextValidate::Float",
@@ -63,9 +69,19 @@ void RegisterFrameworkClasses()
                                 [](TiXmlElement* element) { return new ObjectSlider(element); });
     RegisterClass<Image>("Orv::Image", "$ORV/Objects/Image/Image.xml",
                          [](TiXmlElement* element) { return new Image(element); });
+    RegisterClass<LargeFocusContainer>("Orv::LargeFocusContainer",
+                                       "$ORV/Objects/LargeFocusContainer/LargeFocusContainer.xml",
+                                       [](TiXmlElement* element) { return new LargeFocusContainer(element); });
+    RegisterClass<ImageButton>("Orv::ImageButton", "$ORV/Objects/ImageButton/ImageButton.xml",
+                               [](TiXmlElement* element) { return new ImageButton(element); });
+    RegisterClass<MenuButton>("Orv::MenuButton", "$ORV/Objects/MenuButton/MenuButton.xml",
+                              [](TiXmlElement* element) { return new MenuButton(element); });
     RegisterClass<TitleWindow>("Orv::TitleWindow", "$ORV/Objects/TitleWindow/TitleWindow.xml",
                                [](TiXmlElement* element) { return new TitleWindow(element); });
 
+    RegisterSlot<PopupMenuWindow, S::Base>("Orv::PopupMenuWindow::SlotPopup", &PopupMenuWindow::SlotPopup);
+    RegisterSlot<PopupMenuWindow, S::Base>("Orv::PopupMenuWindow::SlotPopupAtCursor",
+                                           &PopupMenuWindow::SlotPopupAtCursor);
     RegisterSlot<Screen, S::Base>("Orv::Screen::SlotScreenBack", &Screen::SlotScreenBack);
     RegisterSlot<Screen, S::Base>("Orv::Screen::SlotResetBackStack", &Screen::SlotResetBackStack);
     RegisterSlot<TextValidate::Float, TextValidate::Validate>("Orv::TextValidate::Float::SlotValidate",

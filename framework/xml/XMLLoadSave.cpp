@@ -299,6 +299,13 @@ TiXmlElement* XMLLoadSave::GetChildOrSelf(TiXmlElement* element, const std::stri
     return HasChild(element, tag) ? GetChild(element, tag) : element;
 }
 
+XMLLoadSave::AttributeAdjustor::AttributeAdjustor(TiXmlElement* element, const std::string& name,
+                                                 const std::string& value)
+{
+    if (element)
+        SetXmlAttribute(element, name, value, true);
+}
+
 TiXmlElement* XMLLoadSave::AppendElement(TiXmlElement* element, const std::string& tag)
 {
     if (!element)

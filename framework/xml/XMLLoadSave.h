@@ -48,6 +48,13 @@ public:
         const char* what() const noexcept override;
     };
 
+    // A base listed before the one that reads element: sets one attribute of element as a run-time
+    // attribute (overriding the file's value, never written back), so that base reads the new value.
+    class AttributeAdjustor {
+    public:
+        AttributeAdjustor(TiXmlElement* element, const std::string& name, const std::string& value);
+    };
+
     XMLLoadSave();
     XMLLoadSave(const XMLLoadSave& other);
     XMLLoadSave& operator=(const XMLLoadSave& other);
