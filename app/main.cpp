@@ -1,6 +1,9 @@
 #include "app/FaultyDocumentLog.h"
 #include "app/ProgramFolders.h"
 #include "app/TunerApp.h"
+#include "app/TunerLayout.h"
+#include "app/ComboBox.h"
+#include "vis/TuneVis.h"
 #include "framework/LogMessage.h"
 #include "framework/OrvInit.h"
 #include "framework/widgets/FrameworkRegistration.h"
@@ -20,7 +23,10 @@ constexpr int kExitFailure = 1;
 // The application's own types first, then the framework's: the first registration of a name wins.
 void RegisterEverything()
 {
+    RegisterComboBox();
     Orv::RegisterMessageBox();
+    RegisterTuneVis();
+    RegisterTunerLayout();
     RegisterFrameworkClasses();
 }
 
