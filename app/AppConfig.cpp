@@ -1,15 +1,12 @@
 #include "app/AppConfig.h"
 
+#include "app/AudioFormat.h"
 #include "platform/CNumbers.h"
 #include "platform/Singletons.h"
 
-#include <cmath>
 #include <utility>
 
 namespace {
-
-// 2048-sample analysis window at 11025 Hz: bins per hertz, as the single-precision factor.
-constexpr float kBinsPerHertz = 0.18575963f;
 
 constexpr int kVersionMajor = 4;
 constexpr int kVersionMinor = 0;
@@ -31,7 +28,7 @@ void AppConfig::SetMaxFrequency(int hertz)
 {
     MaxFrequency = hertz;
     if (m_maxFrequencyListener)
-        m_maxFrequencyListener(static_cast<int>(std::round(hertz * kBinsPerHertz)));
+        m_maxFrequencyListener(SpectrumBinCount(hertz));
 }
 
 AppConfig& AppConfigInstance()

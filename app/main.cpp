@@ -1,15 +1,15 @@
+#include "app/ComboBox.h"
 #include "app/FaultyDocumentLog.h"
 #include "app/ProgramFolders.h"
 #include "app/TunerApp.h"
 #include "app/TunerLayout.h"
-#include "app/ComboBox.h"
-#include "vis/TuneVis.h"
-#include "framework/LogMessage.h"
+#include "framework/xml/LogMessage.h"
 #include "framework/OrvInit.h"
 #include "framework/widgets/FrameworkRegistration.h"
 #include "framework/widgets/MessageBoxA.h"
 #include "framework/xml/XMLLoadSave.h"
 #include "platform/EventLoop.h"
+#include "vis/TuneVis.h"
 
 #include <cstdlib>
 #include <exception>

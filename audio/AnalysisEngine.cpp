@@ -1,6 +1,7 @@
 #include "audio/AnalysisEngine.h"
 
 #include "app/AppConfig.h"
+#include "app/AudioFormat.h"
 #include "audio/AudioIO.h"
 #include "platform/Singletons.h"
 
@@ -9,10 +10,10 @@
 
 namespace {
 
-// The estimator's set-up: real input, 0.01 Hz resolution, 11025 Hz, 16 Hz peaks, the
+// The estimator's set-up: real input, 0.01 Hz resolution, the analysis rate, 16 Hz peaks, the
 // magnitude spectrum left in the window, window function 4.
 constexpr float kResolutionHz = 0.01f;
-constexpr float kSampleRate = 11025.0f;
+constexpr float kSampleRate = AudioFormat::kAnalysisRate;
 constexpr float kPeakWidthHz = 16.0f;
 constexpr int kWindowFunctionId = 4;
 constexpr int kEstimatorMode = 2;

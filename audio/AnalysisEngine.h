@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AudioFormat.h"
 #include "audio/FftAnalyser.h"
 #include "audio/FrequencySmoother.h"
 #include "audio/JumpFilter.h"
@@ -15,7 +16,7 @@
 // the next window that passes the gate.
 class AnalysisEngine {
 public:
-    static constexpr int kWindowLength = 2048;  // samples at 11025 Hz; the capture chain sends these
+    static constexpr int kWindowLength = AudioFormat::kAnalysisWindow;  // the capture chain sends these
 
     AnalysisEngine();
     AnalysisEngine(const AnalysisEngine&) = delete;

@@ -1,6 +1,7 @@
 #include "audio/AudioIO.h"
 
 #include "app/AppConfig.h"
+#include "app/AudioFormat.h"
 #include "audio/AnalysisEngine.h"
 #include "audio/InputMixer.h"
 #include "audio/OutputMixer.h"
@@ -16,10 +17,8 @@
 
 namespace {
 
-constexpr int kSampleRate = 44100;
-constexpr unsigned long kCaptureFramesPerBuffer = 512;
 constexpr int kAnalysisHop = 128;
-// Larger callbacks than this are decimated in pieces; the stream asks for 512 frames.
+// Larger callbacks than this are decimated in pieces; the stream asks for a capture block.
 constexpr int kMaxFramesPerPiece = 4096;
 // The mixer layer scales every volume control to 0..65535.
 constexpr double kNormalisedVolumeMaximum = 65535.0;
@@ -36,8 +35,8 @@ int AfterAppConfig(int value)
 AudioIO::AudioIO() : AudioIO(InputMixerInstance(), OutputMixerInstance()) {}
 
 AudioIO::AudioIO(InputMixer& inputMixer, OutputMixer& outputMixer)
-    : m_output(AfterAppConfig(kSampleRate), kCaptureFramesPerBuffer, false)
-    , m_capture(kSampleRate, kCaptureFramesPerBuffer)
+    : m_output(AfterAppConfig(AudioFormat::kCaptureRate), AudioFormat::kCaptureBlockFrames, false)
+    , m_capture(AudioFormat::kCaptureRate, AudioFormat::kCaptureBlockFrames)
     , m_decimator(kMaxFramesPerPiece)
     , m_decimated(kMaxFramesPerPiece / AntiAliasDecimator::kFactor + 1)
     , m_blockCollector(SampleBuffer::kBlockLength,
@@ -85,7 +84,7 @@ int AudioIO::OnInput(const void* input, void*, unsigned long frames, double, voi
 int AudioIO::ReadInputGain() const
 {
     double maximum = m_inputMixer.GetVolumeMaximum(m_currentInputLine);
-    // Without a known control the gain was -1 and every level NaN: the gate failed for good.
+    // A line without a known control reports -1, which would make every level NaN and shut the gate.
     if (maximum < 0.0)
         maximum = kNormalisedVolumeMaximum;
     return static_cast<int>(std::lround(maximum * 0.5));

@@ -1,14 +1,16 @@
 #include "audio/Decimation.h"
 
+#include "app/AudioFormat.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-constexpr double kInputRate = 44100.0;
+constexpr double kInputRate = AudioFormat::kCaptureRate;
 constexpr double kPassbandEdgeHz = 4500.0;
-constexpr double kStopbandEdgeHz = 5512.5;
+constexpr double kStopbandEdgeHz = AudioFormat::kAnalysisRate / 2.0;  // the output's Nyquist frequency
 constexpr double kStopbandAttenuationDb = 80.0;
 
 // Zeroth-order modified Bessel function, by its power series; converges quickly for the

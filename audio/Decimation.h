@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AudioFormat.h"
+
 #include <vector>
 
 // Reduction of 44100 Hz capture to the 11025 Hz analysis rate.
@@ -17,7 +19,7 @@ int DecimateByAveraging(float* buffer, int factor, int count);
 // samples. Delay 2.5 ms. Not thread-safe: one caller (the audio thread).
 class AntiAliasDecimator {
 public:
-    static constexpr int kFactor = 4;
+    static constexpr int kFactor = AudioFormat::kDecimation;
 
     // Sizes every buffer here, for up to maxInputCount samples per Process call.
     explicit AntiAliasDecimator(int maxInputCount);

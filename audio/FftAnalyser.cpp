@@ -132,13 +132,12 @@ const KernelSet& StoredKernels()
 FftAnalyser::FftAnalyser() = default;
 
 bool FftAnalyser::Setup(int size, bool realInput, float resolutionHz, float sampleRateHz, float peakWidthHz,
-                        bool polar, int windowId, int mode)
+                        bool polar, int windowId, int /*mode*/)
 {
     m_size = size;
     m_realInput = realInput;
     m_polar = polar;
     m_windowId = windowId;
-    m_mode = mode;
     m_estimator = true;
     const double requested = (static_cast<double>(sampleRateHz) / size) / resolutionHz;
     m_requestedKernelCount = (requested >= 1.0 && requested <= kMaxKernelCount) ? static_cast<int>(requested) : 0;
@@ -148,23 +147,24 @@ bool FftAnalyser::Setup(int size, bool realInput, float resolutionHz, float samp
     return Initialise();
 }
 
-bool FftAnalyser::SetupTransform(int size, bool realInput, bool polar, int windowId, int mode)
+bool FftAnalyser::SetupTransform(int size, bool realInput, bool polar, int windowId, int /*mode*/)
 {
     m_size = size;
     m_realInput = realInput;
     m_polar = polar;
     m_windowId = windowId;
-    m_mode = mode;
     m_estimator = false;
     return Initialise();
 }
 
-bool FftAnalyser::IsValidSetup() const
+std::string FftAnalyser::SetupRefusal() const
 {
     const int minSize = m_realInput ? 4 : 2;
     if (!IsPowerOfTwo(m_size) || m_size < minSize)
-        return false;
-    return !m_estimator || (m_requestedKernelCount >= 1 && m_sampleRate > 0.0f);
+        return "size " + std::to_string(m_size) + " is not a power of two of at least " + std::to_string(minSize);
+    if (m_estimator && (m_requestedKernelCount < 1 || m_sampleRate <= 0.0f))
+        return "the sample rate and resolution give no kernel";
+    return {};
 }
 
 bool FftAnalyser::Initialise()
@@ -172,7 +172,8 @@ bool FftAnalyser::Initialise()
     FreeTables();
     m_window.clear();
     m_kernels.clear();
-    if (!IsValidSetup())
+    m_lastError = SetupRefusal();
+    if (!m_lastError.empty())
         return false;
 
     if (m_windowId != kNoWindowId) {

@@ -3,6 +3,7 @@
 #include "audio/Complex.h"
 #include "audio/PitchEstimator.h"
 
+#include <string>
 #include <vector>
 
 // The FFT and the pitch estimator of the analysis engine. Set up once (Setup for the estimator,
@@ -11,8 +12,8 @@
 //
 // Sizes: N is the window given at set-up and must be a power of two (at least 4 for real input,
 // 2 for complex input); a real input is transformed as N/2 complex values. A set-up with another
-// size, or with a rate and resolution that give no kernel, is refused: it returns false and the
-// analyser is left not set up. Transforms on an analyser that is not set up, or on vectors of
+// size, or with a rate and resolution that give no kernel, is refused: it returns false, the
+// analyser is left not set up and LastError says why. Transforms on an analyser that is not set up, or on vectors of
 // another size, leave the data as they are and return -1.
 class FftAnalyser {
 public:
@@ -24,12 +25,14 @@ public:
     // kernels for 0.01 Hz steps, 11025 Hz samples, peaks 16 Hz wide, window id 4 (Dolph-Chebyshev).
     bool Setup(int size, bool realInput, float resolutionHz, float sampleRateHz, float peakWidthHz,
                bool polar, int windowId, int mode);
-    // A bare transform with no estimate: transforms return -1.
+    // A bare transform with no estimate: transforms return -1. The mode is accepted and ignored.
     bool SetupTransform(int size, bool realInput, bool polar, int windowId, int mode);
     // Builds every table from the stored set-up (again); false when the set-up is refused.
     bool Initialise();
     void FreeTables();
     bool IsInitialised() const { return m_initialised; }
+    // Why the last set-up was refused; empty when it was accepted.
+    const std::string& LastError() const { return m_lastError; }
 
     // Replaces the N samples by the N magnitudes |X[0]| .. |X[N-1]| of their windowed spectrum
     // and returns the fundamental in Hz (-1 when the estimator is off). Needs a real-input set-up.
@@ -55,7 +58,8 @@ public:
     float LastEstimate() const { return m_lastEstimate; }
 
 private:
-    bool IsValidSetup() const;
+    // Why the stored set-up cannot be built; empty when it can.
+    std::string SetupRefusal() const;
     void BuildSplitTables(int n);
     void BuildTwiddles(int n);
     void BuildStageTwiddles();
@@ -65,7 +69,6 @@ private:
 
     int m_size = 0;          // N as given at set-up
     int m_n = 0;             // complex points transformed: N, or N/2 for real input
-    int m_mode = 0;          // kept, never read
     int m_windowId = 0;
     int m_kernelCount = 0;
     bool m_realInput = false;
@@ -73,6 +76,7 @@ private:
     bool m_estimator = false;
     bool m_polar = false;
     bool m_inverse = false;  // set only while an inverse transform runs
+    std::string m_lastError;
     int m_requestedKernelCount = 0;
     float m_sampleRate = 0.0f;  // Hz
     float m_peakWidth = 0.0f;   // Hz

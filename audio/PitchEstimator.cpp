@@ -16,6 +16,13 @@ constexpr int kVoteTolerance = 2;        // bins
 constexpr int kMinWinningVotes = 2;      // a spacing needs more than this many votes
 constexpr int kMinOwnVotes = 4;          // a spacing voted this often by itself may be the fundamental
 constexpr float kSubharmonicMaxDropDb = 15.0f;
+// How far under the strongest peak the fallback still takes its half for the fundamental: a weak
+// fundamental lies up to 20 dB under the second harmonic, and loses up to 1.4 dB more between bins.
+constexpr float kWeakFundamentalMaxDropDb = 22.0f;
+// A wavering note's strongest partial, refined by itself, strays from the multiple of its voted
+// pitch by more than the vote's tolerance.
+constexpr double kHarmonicSlack = 0.2;  // of the voted pitch
+constexpr int kMinHeldShare = 2;         // a pitch's harmonics up to the strongest peak: 1 in 2 hold a peak
 constexpr float kVotingFloorDb = 35.0f;  // under the strongest peak: no vote
 constexpr int kKernelLength = 9;
 constexpr int kKernelHalf = 4;
@@ -50,8 +57,8 @@ void VoteSpacings(VoteMap& votes, const std::vector<int>& d)
 
 // A spacing that may be the fundamental gains the votes of the spacings at 2, 3 and 4 times it: the
 // strongest peak's bin when it was voted, and also the lowest voting peak's bin and any spacing
-// voted kMinOwnVotes times by itself. Given to the strongest peak alone, they left a note whose
-// strongest partial is a high harmonic (a cello's 3rd, a low clarinet's 7th) an octave high.
+// voted kMinOwnVotes times by itself. The strongest peak alone is not enough: a note whose strongest
+// partial is a high harmonic (a cello's 3rd, a low clarinet's 7th) would read an octave high.
 void AddHarmonicVotes(VoteMap& votes, int p0, int lowest)
 {
     const VoteMap::Entry* lowestEntry = nullptr;
@@ -93,6 +100,53 @@ void AddStrongPeakVotes(const std::vector<float>& s, VoteMap& votes, int w, int 
         if (VoteMap::Entry* e = votes.FindKeyNear(b, kVoteTolerance))
             ++e->second;
     }
+}
+
+// hz lies within tolerance of a whole multiple of fundamental.
+bool IsHarmonicOf(double hz, double fundamental, double tolerance)
+{
+    if (!(fundamental > 0.0))
+        return false;
+    const double multiple = std::max(std::round(hz / fundamental), 1.0);
+    return std::abs(hz - multiple * fundamental) <= tolerance;
+}
+
+// Whether fundamentalBins (fractional bins) can be the pitch of a note whose strongest peak is g,
+// among n usable bins. Its harmonics up to g must hold prominent peaks above the voting floor often
+// enough: evenly spaced weak lines around the strongest peak (a naive sawtooth's folded-back
+// partials) voted for a low pitch whose other harmonics are empty. And where g is the m-th
+// harmonic, a pitch d times higher (d dividing m) explains g as well, so a harmonic that the
+// higher pitch lacks must reach within the fallback's drop of g: folded-back lines at a half, a
+// third or an eleventh of the note voted for those.
+bool HarmonicsHoldPeaks(const std::vector<float>& s, int n, double fundamentalBins, int g)
+{
+    if (!(fundamentalBins > 0.0))
+        return false;
+    constexpr int kDivisors[] = {2, 3, 5, 7, 11, 13};
+    const int last = static_cast<int>(std::lround(g / fundamentalBins));
+    const int limit = std::min(n, static_cast<int>(s.size()));
+    const double strongest = Db(At(s, g));
+    std::array<double, std::size(kDivisors)> lacked;
+    lacked.fill(-HUGE_VAL);
+    int held = 0;
+    for (int j = 1;; ++j) {
+        const int centre = static_cast<int>(std::lround(j * fundamentalBins));
+        if (centre + kVoteTolerance >= limit)
+            break;
+        const int k = ArgMaxInRange(s, std::max(centre - kVoteTolerance, 0), centre + kVoteTolerance + 1).index;
+        if (k < 0 || !IsProminentPeak(s, k, kProminenceMarginDb))
+            continue;
+        const double level = Db(At(s, k));
+        if (j <= last && level > strongest - kVotingFloorDb)
+            ++held;
+        for (std::size_t i = 0; i < lacked.size(); ++i)
+            if (j % kDivisors[i] != 0)
+                lacked[i] = std::max(lacked[i], level);
+    }
+    for (std::size_t i = 0; i < lacked.size(); ++i)
+        if (last % kDivisors[i] == 0 && strongest - lacked[i] >= kWeakFundamentalMaxDropDb)
+            return false;
+    return held * kMinHeldShare >= last;
 }
 
 void SortDescending(std::vector<int>& v)
@@ -209,12 +263,12 @@ int HarmonicSpacingVote(const std::vector<float>& s, int n, int w, PitchScratch&
     const int p0 = FindNthStrongestBin(s, 1, 0, w, n, scratch.copy);
     peaks.assign(1, p0);
     // Peaks under the strongest vote too when they are within the sub-harmonic check's drop of it;
-    // the upper partials alone voted for twice the fundamental of an alto sax or a clarinet.
+    // the upper partials alone would vote for twice the fundamental of an alto sax or a clarinet.
     for (int i = 2; i <= kMaxPeakCandidates && static_cast<int>(peaks.size()) < kMaxVotedPeaks; ++i) {
         const int q = FindNthStrongestBin(s, i, 0, w, n, scratch.copy);
         const double drop = Db(At(s, p0)) - Db(At(s, q));
-        // Weak evenly spaced peaks (a sample's artefacts, decayed partials) outvoted the note itself:
-        // a high piano note read at 141 Hz. Every later candidate is weaker still.
+        // Weak evenly spaced peaks (a sample's artefacts, decayed partials) must not outvote the note
+        // itself, as they would on a high piano note. Every later candidate is weaker still.
         if (!IsProminentPeak(s, q, kProminenceMarginDb) || drop >= kVotingFloorDb)
             break;
         if (q < p0 && drop >= kSubharmonicMaxDropDb)
@@ -242,7 +296,7 @@ int SubharmonicCandidate(const std::vector<float>& s, int n, int w, std::vector<
     for (int k = 2; k <= 4; ++k) {
         const int c = FindNthStrongestBin(s, k, 0, w, n, copy);
         if (std::abs(2 * c - g) <= kVoteTolerance && IsProminentPeak(s, c, kProminenceMarginDb)
-            && Db(At(s, g)) - Db(At(s, c)) < kSubharmonicMaxDropDb)
+            && Db(At(s, g)) - Db(At(s, c)) < kWeakFundamentalMaxDropDb)
             return c;
     }
     return g;
@@ -272,18 +326,24 @@ float EstimatePitch(const std::vector<float>& s, int n, float rate, int kernelCo
     const int w = static_cast<int>(std::lround(peakWidth / binHz));
 
     const int gmax = ArgMaxInRange(s, w, n).index;
+    const float f2 = RefinePeakFrequency(s, n, rate, gmax, kernelCount, kernels, scratch.scores);
+    // The tolerance is the vote's, in bins: a fixed 2 Hz is under 2 cents high up, where a wavering
+    // note's separately refined peaks part by more, and the note would read an octave high.
+    const double tolerance = kVoteTolerance * binHz;
     const int c = HarmonicSpacingVote(s, n, w, scratch);
     if (c != -1) {
         // Bins below 0 count as 0 and so never hold the maximum.
         const int p = ArgMaxInRange(s, std::max(c - w / 2, 0), c + w / 2).index;
-        return RefinePeakFrequency(s, n, rate, p, kernelCount, kernels, scratch.scores);
+        const float voted = RefinePeakFrequency(s, n, rate, p, kernelCount, kernels, scratch.scores);
+        // Weak lines unrelated to the note (a naive sawtooth's folded-back partials) voted for
+        // their own spacings, which no harmonic of the note shares: a pitch whose harmonics miss
+        // the strongest peak is not the note's.
+        if (IsHarmonicOf(f2, voted, std::max(tolerance, kHarmonicSlack * voted))
+            && HarmonicsHoldPeaks(s, n, voted / binHz, gmax))
+            return voted;
     }
     const int t = SubharmonicCandidate(s, n, w, scratch.copy);
     const float f1 = RefinePeakFrequency(s, n, rate, t, kernelCount, kernels, scratch.scores);
-    const float f2 = RefinePeakFrequency(s, n, rate, gmax, kernelCount, kernels, scratch.scores);
-    // A fixed 2 Hz is under 2 cents high up, where a wavering note's separately refined peaks part
-    // by more and the note read an octave high: the tolerance is the vote's, in bins.
-    const double tolerance = kVoteTolerance * binHz;
     for (int k = 2; k <= 3; ++k)
         if (std::abs(k * static_cast<double>(f1) - f2) <= tolerance)
             return f1;

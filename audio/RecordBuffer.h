@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AudioFormat.h"
 #include "audio/AudioCallbackRegistry.h"
 
 #include <cstddef>
@@ -16,8 +17,9 @@
 // GUI thread.
 class RecordBuffer {
 public:
-    static constexpr std::size_t kBlockFrames = 512;
-    static constexpr std::size_t kMaxBlocks = (60 * 44100 + kBlockFrames - 1) / kBlockFrames;  // a minute
+    static constexpr std::size_t kBlockFrames = AudioFormat::kCaptureBlockFrames;
+    static constexpr std::size_t kMaxBlocks =
+        (60 * AudioFormat::kCaptureRate + kBlockFrames - 1) / kBlockFrames;  // a minute
 
     RecordBuffer();
     RecordBuffer(const RecordBuffer&) = delete;

@@ -1,33 +1,78 @@
 #include "audio/SoundFile.h"
 
+#include "framework/xml/LogMessage.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace {
 
 constexpr double kSecondsPerMs = 0.001;
+// Rates and channel counts outside these are damaged headers, not sounds; reading them would make
+// a small file cost gigabytes once resampled.
+constexpr int kLowestFileRate = 1000;    // Hz
+constexpr int kHighestFileRate = 768000; // Hz
+constexpr int kMostChannels = 64;
+constexpr sf_count_t kBlockFrames = 4096;
+constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
 
 std::size_t RoundedLength(long double length)
 {
-    return length <= 0 ? 0 : static_cast<std::size_t>(std::llround(length));
+    if (!(length > 0))
+        return 0;
+    // Beyond this llround is undefined; no vector gets that long anyway.
+    if (length >= static_cast<long double>(std::numeric_limits<long long>::max()))
+        return kUnlimited;
+    return static_cast<std::size_t>(std::llround(length));
 }
 
-// Every frame becomes the sample of the largest magnitude among its channels.
-std::vector<float> MixToMono(const std::vector<float>& interleaved, int channels)
+// The sample of the largest magnitude among a frame's channels.
+float MixFrame(const float* samples, int channels)
 {
-    const std::size_t frames = interleaved.size() / static_cast<std::size_t>(channels);
-    std::vector<float> mono(frames);
-    for (std::size_t frame = 0; frame < frames; ++frame) {
-        const float* samples = &interleaved[frame * static_cast<std::size_t>(channels)];
-        float mixed = samples[0];
-        for (int channel = 1; channel < channels; ++channel)
-            mixed = LargerMagnitude(mixed, samples[channel]);
-        mono[frame] = mixed;
+    float mixed = samples[0];
+    for (int channel = 1; channel < channels; ++channel)
+        mixed = LargerMagnitude(mixed, samples[channel]);
+    return mixed;
+}
+
+// Reads at most wanted frames as mono, block by block, so that memory follows what the file
+// really holds rather than the length its header claims.
+std::vector<float> ReadMono(SNDFILE* file, int channels, std::size_t wanted, sf_count_t claimed)
+{
+    std::vector<float> mono;
+    if (claimed > 0)
+        mono.reserve(std::min(wanted, static_cast<std::size_t>(claimed)));
+    std::vector<float> block(static_cast<std::size_t>(kBlockFrames) * static_cast<std::size_t>(channels));
+    while (mono.size() < wanted) {
+        const sf_count_t read = sf_readf_float(file, block.data(), kBlockFrames);
+        if (read <= 0)
+            break;
+        const std::size_t frames = std::min(static_cast<std::size_t>(read), wanted - mono.size());
+        for (std::size_t frame = 0; frame < frames; ++frame)
+            mono.push_back(MixFrame(&block[frame * static_cast<std::size_t>(channels)], channels));
     }
     return mono;
+}
+
+bool Refuse(const std::string& path, const std::string& reason)
+{
+    LogMessage("LoadSoundFile - " + path + ": " + reason);
+    return false;
+}
+
+bool IsLoadable(const std::string& path, const SF_INFO& info, int rate)
+{
+    if (rate <= 0)
+        return Refuse(path, "no output rate");
+    if (info.samplerate < kLowestFileRate || info.samplerate > kHighestFileRate)
+        return Refuse(path, "sample rate " + std::to_string(info.samplerate) + " Hz is out of range");
+    if (info.channels < 1 || info.channels > kMostChannels)
+        return Refuse(path, std::to_string(info.channels) + " channels is out of range");
+    return true;
 }
 
 } // namespace
@@ -43,26 +88,27 @@ void LoadSoundFile(const std::string& path, std::vector<float>& out, float maxMs
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file)
         return;
-    const int channels = std::max(info.channels, 1);
-    const auto frames = static_cast<std::size_t>(std::max<sf_count_t>(info.frames, 0));
+    if (!IsLoadable(path, info, rate)) {
+        sf_close(file);
+        return;
+    }
+    const std::size_t maxLength = RoundedLength(static_cast<long double>(rate) * maxMs * kSecondsPerMs);
+    const long double ratio = static_cast<long double>(rate) / info.samplerate;
 
-    if (channels == 1 && info.samplerate == rate) {
-        out.assign(frames, 0.f);
-        sf_read_float(file, out.data(), static_cast<sf_count_t>(out.size()));
+    if (info.channels == 1 && info.samplerate == rate) {
+        out = ReadMono(file, 1, maxLength, info.frames);
     } else {
-        std::vector<float> samples(frames * static_cast<std::size_t>(channels));
-        sf_read_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-        // More than two channels used to be resampled as one long sound.
-        if (channels > 1)
-            samples = MixToMono(samples, channels);
-        const long double ratio = static_cast<long double>(rate) / info.samplerate;
+        // Enough source frames for every kept sample and the one after it, so the kept end is
+        // mapped and interpolated as it would be from the whole file.
+        const std::size_t wanted =
+            maxLength == kUnlimited ? kUnlimited : RoundedLength(std::ceil((maxLength + 1.0L) / ratio) + 1);
+        const std::vector<float> samples = ReadMono(file, info.channels, wanted, info.frames);
         // The loaded sound replaces whatever out held, rather than being combined with it.
         out.assign(RoundedLength(samples.size() * ratio), 0.f);
         ResampleInto(samples, out, LargerMagnitude, true);
     }
     sf_close(file);
 
-    const std::size_t maxLength = RoundedLength(static_cast<long double>(rate) * maxMs * kSecondsPerMs);
     if (out.size() > maxLength)
         out.resize(maxLength);
 }

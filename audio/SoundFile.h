@@ -7,8 +7,10 @@
 // resampler that also fits sample vectors to pixel widths.
 
 // Reads path into out as mono at rate (Hz), at most maxMs milliseconds long. Frames with several
-// channels keep the sample of the largest magnitude. A file that does not open leaves out as it
-// was; otherwise out holds only the file's sound.
+// channels keep the sample of the largest magnitude. A file that does not open, or whose rate
+// (1000 to 768000 Hz) or channel count (1 to 64) is out of range, leaves out as it was, the latter
+// with a logged reason; otherwise out holds only the file's sound. Only the frames the wanted length
+// needs are read, whatever length the header claims.
 void LoadSoundFile(const std::string& path, std::vector<float>& out, float maxMs, int rate);
 
 // The same with the argument order of a beat's sound source.

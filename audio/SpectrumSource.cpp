@@ -1,25 +1,12 @@
 #include "audio/SpectrumSource.h"
 
 #include "app/AppConfig.h"
+#include "app/AudioFormat.h"
 #include "audio/AnalysisEngine.h"
 #include "platform/Singletons.h"
 
-#include <cmath>
-
-namespace {
-
-constexpr long double kAnalysisWindowLength = AnalysisEngine::kWindowLength;
-constexpr long double kAnalysisRate = 11025.0L;
-
-int BinCountBelow(int topFrequency)
-{
-    return static_cast<int>(std::round(kAnalysisWindowLength / (kAnalysisRate / topFrequency)));
-}
-
-} // namespace
-
 SpectrumSource::SpectrumSource()
-    : m_binCount(BinCountBelow(AppConfigInstance().MaxFrequency))
+    : m_binCount(SpectrumBinCount(AppConfigInstance().MaxFrequency))
     , m_values(m_binCount > 0 ? m_binCount : 0, 0.0f)
 {
     AppConfigInstance().SetMaxFrequencyListener([this](int n) { SetBinCount(n); });

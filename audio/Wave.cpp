@@ -1,6 +1,10 @@
 #include "audio/Wave.h"
 
+#include "framework/xml/LogMessage.h"
+#include "platform/AudioLibraryLog.h"
+
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -22,12 +26,19 @@ bool DefaultDevice(PaDeviceIndex device, int channels, bool input, PaStreamParam
     return true;
 }
 
+void LogAudioLibraryMessage(const std::string& text)
+{
+    LogMessage(text);
+}
+
 } // namespace
 
 Wave::Wave()
     : m_userData(this),
       m_output([this](float* buffer, unsigned long frames) { return CallHandler(nullptr, buffer, frames); })
 {
+    // Without a sound server the device probing of ALSA and JACK would fill standard error.
+    RouteAudioLibraryMessages(&LogAudioLibraryMessage);
     m_lastError = Pa_Initialize();
     m_initialised = m_lastError == paNoError;
     m_callback = AudioCallbackRegistryInstance().Register(
@@ -48,7 +59,18 @@ Wave::~Wave()
 
 PaError Wave::Stop()
 {
+    if (!m_stream)
+        return KeepFirstError();
     return m_lastError = Pa_StopStream(m_stream);
+}
+
+PaError Wave::KeepFirstError()
+{
+    // Without a stream the library would only say "Invalid stream pointer"; why the stream is
+    // missing is the error worth keeping.
+    if (m_lastError == paNoError)
+        m_lastError = paBadStreamPtr;
+    return m_lastError;
 }
 
 PaError Wave::CloseOpenStream()
@@ -78,18 +100,26 @@ PaError Wave::Open(int inputChannels, int outputChannels, PaSampleFormat format,
     const unsigned long deviceFrames = m_inputChannels > 0 ? framesPerBuffer : paFramesPerBufferUnspecified;
     PaStreamParameters input{};
     PaStreamParameters output{};
+    PaStream* stream = nullptr;
     if ((m_inputChannels > 0 && !DefaultDevice(Pa_GetDefaultInputDevice(), m_inputChannels, true, input)) ||
         (m_outputChannels > 0 && !DefaultDevice(Pa_GetDefaultOutputDevice(), m_outputChannels, false, output)))
-        return m_lastError = paDeviceUnavailable;
-    PaStream* stream = nullptr;
-    m_lastError = Pa_OpenStream(&stream, m_inputChannels > 0 ? &input : nullptr, m_outputChannels > 0 ? &output : nullptr,
-                                sampleRate, deviceFrames, paNoFlag, &Wave::StreamCallback, this);
+        m_lastError = paDeviceUnavailable;
+    else
+        m_lastError = Pa_OpenStream(&stream, m_inputChannels > 0 ? &input : nullptr,
+                                    m_outputChannels > 0 ? &output : nullptr, sampleRate, deviceFrames, paNoFlag,
+                                    &Wave::StreamCallback, this);
     m_stream = m_lastError == paNoError ? stream : nullptr;
+    if (m_lastError != paNoError)
+        LogMessage(std::string("Wave - the sound device did not open: ") + Pa_GetErrorText(m_lastError));
     return m_lastError;
 }
 
 bool Wave::Close()
 {
+    if (!m_stream) {
+        KeepFirstError();
+        return false;
+    }
     m_lastError = Pa_CloseStream(m_stream);
     m_stream = nullptr;
     return m_lastError == paNoError;
@@ -126,7 +156,12 @@ PaError Wave::Start(bool loop)
         if (m_inputChannels == 0)
             m_output.Start(loop);
     }
-    return m_lastError = Pa_StartStream(m_stream);
+    if (!m_stream)
+        return KeepFirstError();
+    m_lastError = Pa_StartStream(m_stream);
+    if (m_lastError != paNoError)
+        LogMessage(std::string("Wave - the sound stream did not start: ") + Pa_GetErrorText(m_lastError));
+    return m_lastError;
 }
 
 int Wave::IsActive() const
@@ -197,6 +232,8 @@ WaveOut::WaveOut(int sampleRate, unsigned long framesPerBuffer, bool open)
 
 PaError WaveOut::Stop()
 {
+    if (!Stream())
+        return KeepFirstError();
     return Keep(Pa_AbortStream(Stream()));
 }
 

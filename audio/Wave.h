@@ -11,7 +11,8 @@
 
 // One PortAudio stream on the default device, 32-bit float samples, with a replaceable handler
 // that the stream's callback calls on the audio thread (see AudioCallbackRegistry for its shape).
-// Every operation keeps the library's result in LastError() and returns it; nothing throws.
+// Every operation keeps the library's result in LastError() and returns it; nothing throws. On a
+// stream that did not open, the open's error stays (and was logged once with LogMessage).
 //
 // The library's callback adapts to the handlers: capture hands the handler its own copy of each
 // input buffer, which the handler may change in place; playback plays a stream buffer of exactly
@@ -71,6 +72,8 @@ public:
 
 protected:
     PaError Keep(PaError result) { return m_lastError = result; }
+    // For operations on a stream that did not open: the open's error stays the last error.
+    PaError KeepFirstError();
 
 private:
     static int StreamCallback(const void* input, void* output, unsigned long frames,

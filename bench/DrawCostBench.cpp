@@ -32,10 +32,10 @@ constexpr int kFrames = 200;
 // The tuning composite's place on the tuner screen.
 constexpr int kTuneVisWidth = 400;
 constexpr int kTuneVisHeight = 200;
-constexpr int kNotesFromA1 = 60;   // A1 .. G#6, equal temperament
+constexpr int kNotesFromA1 = 60;  // A1 .. G#6, equal temperament
 constexpr float kA1 = 55.0f;
-const char* const kViewNames[] = {"cents_dial", "hertz_dial", "sliding_scale", "cents_line_scale",
-                                  "hertz_line_scale", "blank"};
+const char* const kViewNames[] = {"cents_dial",       "hertz_dial",       "sliding_scale",
+                                  "cents_line_scale", "hertz_line_scale", "blank"};
 
 using Color = GdiplusGfxLayer::Color;
 
@@ -72,7 +72,7 @@ double MedianMs(const std::function<void(int)>& draw, const GdiplusGfxLayer::Ima
     for (int i = 0; i < kFrames; ++i) {
         const auto start = std::chrono::steady_clock::now();
         draw(i);
-        image.GetPixel(0, 0); // waits for the drawing to reach the pixels
+        image.GetPixel(0, 0);  // waits for the drawing to reach the pixels
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
@@ -107,7 +107,8 @@ void MeasureTuneVis()
         return;
     }
     float measured = 440.0f;
-    TuneVis vis(document.RootElement(), [&] { return measured; }, [] { return 440.0f; });
+    TuneVis vis(
+        document.RootElement(), [&] { return measured; }, [] { return 440.0f; });
     vis.Resize(kTuneVisWidth, kTuneVisHeight);
     GdiplusGfxLayer::Image buffer(kTuneVisWidth, kTuneVisHeight);
     GdiplusGfxLayer layer(buffer.GetGraphics(), kWidth, kHeight);
@@ -124,7 +125,7 @@ void MeasureTuneVis()
     vis.SetCurrentIndex(0);
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {
@@ -134,8 +135,8 @@ int main()
     const GdiplusGfxLayer::Font font("DejaVu Sans", 14, 0, GdiplusGfxLayer::Font::Pixels, nullptr);
 
     const double frameMs = MedianMs([&](int frame) { DrawFrame(layer, *backdrop, font, frame); }, backBuffer);
-    std::printf("frames=%d size=%dx%d lines=%d strings=%d tunevis=%dx%d\n", kFrames, kWidth, kHeight, kLines,
-                kStrings, kTuneVisWidth, kTuneVisHeight);
+    std::printf("frames=%d size=%dx%d lines=%d strings=%d tunevis=%dx%d\n", kFrames, kWidth, kHeight, kLines, kStrings,
+                kTuneVisWidth, kTuneVisHeight);
     MeasureTuneVis();
     std::printf("draw_cost: ms_per_frame=%.3f\n", frameMs);
     return 0;

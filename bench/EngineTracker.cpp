@@ -15,7 +15,8 @@ constexpr double kPollSeconds = 0.05;
 
 }  // namespace
 
-PitchTracker EngineTracker() {
+PitchTracker EngineTracker()
+{
     return [](const std::vector<float>& samples) {
         AudioIO& audio = AudioIOInstance();
         AnalysisEngine& engine = AnalysisEngineInstance();

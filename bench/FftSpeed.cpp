@@ -38,7 +38,7 @@ double MicrosPerCall(F&& transform)
     return std::chrono::duration<double, std::micro>(stop - start).count() / kCallsPerRound;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -81,8 +81,8 @@ int main(int argc, char** argv)
     }
     const double oursMedian = Median(oursMicros);
     const double fftwMedian = Median(fftwMicros);
-    std::printf("fft_speed: ours %.3f us, fftw %.3f us per %d-point real transform (median of %d rounds)\n",
-                oursMedian, fftwMedian, kSize, rounds);
+    std::printf("fft_speed: ours %.3f us, fftw %.3f us per %d-point real transform (median of %d rounds)\n", oursMedian,
+                fftwMedian, kSize, rounds);
 
     fftwf_destroy_plan(plan);
     fftwf_free(out);

@@ -2,9 +2,9 @@
 // nothing to redraw, and prints the processor time used as a percentage of one core.
 
 #include "framework/AppWindow.h"
-#include "framework/widgets/FrameworkRegistration.h"
 #include "framework/OrvInit.h"
 #include "framework/Signals.h"
+#include "framework/widgets/FrameworkRegistration.h"
 #include "framework/xml/DocMap.h"
 #include "framework/xml/XMLLoadSave.h"
 #include "platform/Clock.h"
@@ -53,7 +53,7 @@ private:
     std::int64_t m_endMs;
 };
 
-} // namespace
+}  // namespace
 
 int main()
 {

@@ -9,13 +9,14 @@ namespace {
 
 constexpr int kChannel = 0;
 constexpr int kBank = 0;
-constexpr int kBlock = 512;   // frames rendered per call
+constexpr int kBlock = 512;  // frames rendered per call
 constexpr int kFlushBlocks = 4;
 
 }  // namespace
 
-InstrumentRenderer::InstrumentRenderer(const std::string& soundFontPath, double sampleRate)
-    : settings_(new_fluid_settings()), synth_(nullptr), soundFont_(FLUID_FAILED), sampleRate_(sampleRate) {
+InstrumentRenderer::InstrumentRenderer(const std::string& soundFontPath, double sampleRate) :
+    settings_(new_fluid_settings()), synth_(nullptr), soundFont_(FLUID_FAILED), sampleRate_(sampleRate)
+{
     fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
     fluid_settings_setint(settings_, "synth.reverb.active", 0);
     fluid_settings_setint(settings_, "synth.chorus.active", 0);
@@ -32,12 +33,14 @@ InstrumentRenderer::InstrumentRenderer(const std::string& soundFontPath, double 
     }
 }
 
-InstrumentRenderer::~InstrumentRenderer() {
+InstrumentRenderer::~InstrumentRenderer()
+{
     delete_fluid_synth(synth_);
     delete_fluid_settings(settings_);
 }
 
-std::vector<float> InstrumentRenderer::Render(int program, int key, int velocity, double seconds) {
+std::vector<float> InstrumentRenderer::Render(int program, int key, int velocity, double seconds)
+{
     const auto frames = static_cast<std::size_t>(std::lround(seconds * sampleRate_));
     std::vector<float> mono(frames, 0.0f);
     fluid_synth_system_reset(synth_);

@@ -29,11 +29,11 @@ namespace {
 
 constexpr double kSampleRate = 44100.0;
 constexpr double kNoteSeconds = 2.5;
-constexpr double kFirstPoll = 0.6;   // seconds: the attack is over
+constexpr double kFirstPoll = 0.6;  // seconds: the attack is over
 constexpr double kLastPoll = 2.4;
 constexpr double kWarmUpSeconds = 0.1;
 constexpr int kVelocity = 100;
-constexpr float kPeakLevel = 0.5f;   // every note is scaled to this peak, as a player near the microphone
+constexpr float kPeakLevel = 0.5f;  // every note is scaled to this peak, as a player near the microphone
 
 const char* const kSoundFonts[] = {
     "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3",
@@ -42,10 +42,10 @@ const char* const kSoundFonts[] = {
 
 struct Instrument {
     const char* name;
-    int program;   // General MIDI, counted from 0
-    int lowKey;    // MIDI keys of the sounding range
+    int program;  // General MIDI, counted from 0
+    int lowKey;   // MIDI keys of the sounding range
     int highKey;
-    int step;      // semitones between the notes played
+    int step;  // semitones between the notes played
 };
 
 const Instrument kInstruments[] = {
@@ -61,11 +61,27 @@ const Instrument kInstruments[] = {
     {"oboe", 68, 58, 93, 2},
     {"clarinet", 71, 50, 94, 2},
     {"flute", 73, 60, 96, 2},
+    // Registers and instruments where a weak fundamental or a weak low partial is common: every
+    // semitone of the violin's and the oboe's top, the low strings, and more pianos.
+    {"violin_high", 40, 79, 103, 1},
+    {"oboe_high", 68, 79, 96, 1},
+    {"cello_low", 42, 36, 55, 1},
+    {"contrabass", 43, 28, 55, 1},
+    {"fretless_bass", 35, 28, 52, 1},
+    {"bass_low", 33, 28, 47, 1},
+    {"bright_piano", 1, 21, 108, 3},
+    {"electric_grand", 2, 21, 108, 3},
+    {"honky_tonk", 3, 21, 108, 3},
+    {"electric_piano", 4, 28, 103, 3},
 };
 
-double KeyFrequency(int key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); }
+double KeyFrequency(int key)
+{
+    return 440.0 * std::pow(2.0, (key - 69) / 12.0);
+}
 
-void Normalise(std::vector<float>& samples) {
+void Normalise(std::vector<float>& samples)
+{
     float peak = 0.0f;
     for (float v : samples)
         peak = std::max(peak, std::fabs(v));
@@ -75,7 +91,8 @@ void Normalise(std::vector<float>& samples) {
 }
 
 // The tracker's polls of the samples, from a fresh child process; exits on a failed child.
-std::vector<bench::Poll> TrackInFreshProcess(const bench::PitchTracker& track, const std::vector<float>& samples) {
+std::vector<bench::Poll> TrackInFreshProcess(const bench::PitchTracker& track, const std::vector<float>& samples)
+{
     int fds[2];
     if (pipe(fds) != 0) {
         std::perror("instruments: pipe");
@@ -98,7 +115,7 @@ std::vector<bench::Poll> TrackInFreshProcess(const bench::PitchTracker& track, c
             data += written;
             left -= static_cast<std::size_t>(written);
         }
-        _exit(0);   // the process-wide objects are the parent's copies: nothing to tear down
+        _exit(0);  // the process-wide objects are the parent's copies: nothing to tear down
     }
     close(fds[1]);
     std::vector<char> bytes;
@@ -118,18 +135,21 @@ std::vector<bench::Poll> TrackInFreshProcess(const bench::PitchTracker& track, c
     return polls;
 }
 
-void PrintTally(const char* label, const bench::PitchTally& tally, int notes, int leftOut) {
+void PrintTally(const char* label, const bench::PitchTally& tally, int notes, int leftOut)
+{
     using bench::Reading;
-    std::printf("%-14s notes=%3d left_out=%2d polls=%5zu correct=%.3f median_cents=%5.2f "
-                "octave_up=%.3f octave_down=%.3f fifth=%.3f other=%.3f\n",
-                label, notes, leftOut, tally.Count(), tally.Rate(Reading::Correct), tally.MedianAbsCents(),
-                tally.Rate(Reading::OctaveUp), tally.Rate(Reading::OctaveDown), tally.Rate(Reading::Fifth),
-                tally.Rate(Reading::Other));
+    std::printf(
+        "%-14s notes=%3d left_out=%2d polls=%5zu correct=%.3f median_cents=%5.2f "
+        "octave_up=%.3f octave_down=%.3f fifth=%.3f other=%.3f\n",
+        label, notes, leftOut, tally.Count(), tally.Rate(Reading::Correct), tally.MedianAbsCents(),
+        tally.Rate(Reading::OctaveUp), tally.Rate(Reading::OctaveDown), tally.Rate(Reading::Fifth),
+        tally.Rate(Reading::Other));
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     bool perNote = false;
     std::string only;
     for (int i = 1; i < argc; ++i) {
@@ -179,12 +199,13 @@ int main(int argc, char** argv) {
                     if (poll.time >= kFirstPoll - 1e-9 && poll.time <= kLastPoll + 1e-9)
                         note.Add(poll.frequency, reference.frequency);
                 if (perNote)
-                    std::printf("  %-13s %-26s key %3d %8.2f Hz  actual %+6.1f cents  correct=%.2f median=%5.2f "
-                                "octave_up=%.2f octave_down=%.2f fifth=%.2f\n",
-                                instrument.name, std::strrchr(soundFont, '/') + 1, key, nominal,
-                                bench::CentsBetween(reference.frequency, nominal), note.Rate(bench::Reading::Correct),
-                                note.MedianAbsCents(), note.Rate(bench::Reading::OctaveUp),
-                                note.Rate(bench::Reading::OctaveDown), note.Rate(bench::Reading::Fifth));
+                    std::printf(
+                        "  %-13s %-26s key %3d %8.2f Hz  actual %+6.1f cents  correct=%.2f median=%5.2f "
+                        "octave_up=%.2f octave_down=%.2f fifth=%.2f\n",
+                        instrument.name, std::strrchr(soundFont, '/') + 1, key, nominal,
+                        bench::CentsBetween(reference.frequency, nominal), note.Rate(bench::Reading::Correct),
+                        note.MedianAbsCents(), note.Rate(bench::Reading::OctaveUp),
+                        note.Rate(bench::Reading::OctaveDown), note.Rate(bench::Reading::Fifth));
                 totals.tally.Merge(note);
             }
         }

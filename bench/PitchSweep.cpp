@@ -2,12 +2,14 @@
 // 2700 Hz, each with random detune (up to +-50 cents) and random phases, through FftAnalyser set
 // up as the analysis engine sets it up (2048 samples at 11025 Hz).
 //
-//   pitch_sweep [--trials N] [--seed S] [--worst K]
+//   pitch_sweep [--trials N] [--seed S] [--worst K] [--kind NAME]
 //
+// --kind keeps the kinds whose name contains NAME (the random draws then differ from a full run).
 // Per signal kind: median, 95th percentile and maximum error in cents of the estimates within
 // 50 cents, the gross-error rate (beyond 50 cents), the octave-error rate (within 50 cents of a
 // whole number of octaves away) and the median time of one estimate. The last line sums up.
-// A new kind is one more entry in Kinds(): a name and a function making one analysis window.
+// A new kind is one more entry in Kinds(): a name, a function making one analysis window and,
+// when it holds only part of the tuner's range, the notes it plays.
 
 #include "audio/Decimation.h"
 #include "audio/FftAnalyser.h"
@@ -38,7 +40,15 @@ constexpr double kTargetFromHz = 30.0;    // the harmonic targets hold from here
 constexpr double kCaptureRate = 44100.0;
 constexpr double kFullBandLimitHz = 20000.0;
 constexpr int kDecimation = 4;
-constexpr int kDecimatorLead = 1024;      // input samples that fill the decimator before the window
+constexpr int kDecimatorLead = 1024;  // input samples that fill the decimator before the window
+constexpr double kWeakFromDb = 10.0;  // the fundamental under the second harmonic, drawn per window
+constexpr double kWeakToDb = 20.0;
+constexpr double kWeakLowestHz = 60.0;
+constexpr double kWeakHighestHz = 2600.0;
+constexpr int kUnrelatedLines = 12;
+constexpr double kUnrelatedLowHz = 50.0;
+constexpr double kUnrelatedFromDb = 25.0;  // under the fundamental
+constexpr double kUnrelatedToDb = 30.0;
 
 // Makes one analysis window (kWindowSize samples at kRate) of a note of fundamental f0 Hz.
 using WindowMaker = std::function<std::vector<float>(double f0, std::mt19937& rng)>;
@@ -47,11 +57,25 @@ struct SignalKind {
     std::string name;
     std::string description;
     WindowMaker make;
+    double lowestHz = 0.0;  // notes outside this range are not played
+    double highestHz = HUGE_VAL;
 };
 
 double RandomPhase(std::mt19937& rng)
 {
     return std::uniform_real_distribution<double>(0.0, 2.0 * M_PI)(rng);
+}
+
+// Scaled to a peak of 0.5, as a player near the microphone.
+std::vector<float> Scaled(const std::vector<double>& sum)
+{
+    double peak = 0.0;
+    for (double v : sum)
+        peak = std::max(peak, std::fabs(v));
+    std::vector<float> out(sum.size());
+    for (std::size_t i = 0; i < sum.size(); ++i)
+        out[i] = static_cast<float>(0.5 * sum[i] / peak);
+    return out;
 }
 
 // Harmonics of f0 below the band limit, harmonic h with amplitude amplitude(h), random phases.
@@ -65,14 +89,7 @@ std::vector<float> HarmonicTone(double f0, std::mt19937& rng, const std::functio
         for (int i = 0; i < kWindowSize; ++i)
             sum[i] += a * std::sin(step * i + phase);
     }
-    // Scaled to a peak of 0.5, as a player near the microphone.
-    double peak = 0.0;
-    for (double v : sum)
-        peak = std::max(peak, std::fabs(v));
-    std::vector<float> out(kWindowSize);
-    for (int i = 0; i < kWindowSize; ++i)
-        out[i] = static_cast<float>(0.5 * sum[i] / peak);
-    return out;
+    return Scaled(sum);
 }
 
 double OneOverH(int h)
@@ -91,33 +108,90 @@ void AddWhiteNoise(std::vector<float>& samples, double snrDb, std::mt19937& rng)
         v += static_cast<float>(noise(rng));
 }
 
-// Harmonics of f0 up to 20 kHz with amplitudes 1/h and random phases, made at 44100 Hz as a
-// microphone delivers them (peak 0.5), then reduced to one analysis window by decimate, which
-// turns a buffer of 44100 Hz samples into 11025 Hz samples and returns their count.
-std::vector<float> FullBandTone(double f0, std::mt19937& rng,
-                                const std::function<int(std::vector<float>&, std::vector<float>&)>& decimate)
+using Decimate = std::function<int(std::vector<float>&, std::vector<float>&)>;
+
+constexpr int kCaptureLength = kDecimation * kWindowSize + kDecimatorLead;
+
+// A buffer of 44100 Hz samples scaled to a peak of 0.5 and reduced to one analysis window by
+// decimate, which turns 44100 Hz samples into 11025 Hz samples and returns their count.
+std::vector<float> Captured(const std::vector<double>& sum, const Decimate& decimate)
 {
-    const int length = kDecimation * kWindowSize + kDecimatorLead;
-    std::vector<double> sum(length, 0.0);
+    double peak = 0.0;
+    for (double v : sum)
+        peak = std::max(peak, std::fabs(v));
+    std::vector<float> input(sum.size());
+    for (std::size_t i = 0; i < sum.size(); ++i)
+        input[i] = static_cast<float>(0.5 * sum[i] / peak);
+
+    std::vector<float> decimated(sum.size() / kDecimation + 1);
+    const int count = decimate(input, decimated);
+    return std::vector<float>(decimated.begin() + count - kWindowSize, decimated.begin() + count);
+}
+
+// Harmonics of f0 up to 20 kHz with amplitudes 1/h and random phases, made at 44100 Hz as a
+// microphone delivers them, then decimated.
+std::vector<float> FullBandTone(double f0, std::mt19937& rng, const Decimate& decimate)
+{
+    std::vector<double> sum(kCaptureLength, 0.0);
     for (int h = 1; h * f0 < kFullBandLimitHz; ++h) {
         // A rotating phasor: cheap enough for the hundreds of harmonics of a low note.
         const std::complex<double> step = std::polar(1.0, 2.0 * M_PI * h * f0 / kCaptureRate);
         std::complex<double> phasor = std::polar(1.0 / h, RandomPhase(rng));
-        for (int i = 0; i < length; ++i) {
+        for (int i = 0; i < kCaptureLength; ++i) {
             sum[i] += phasor.imag();
             phasor *= step;
         }
     }
-    double peak = 0.0;
-    for (double v : sum)
-        peak = std::max(peak, std::fabs(v));
-    std::vector<float> input(length);
-    for (int i = 0; i < length; ++i)
-        input[i] = static_cast<float>(0.5 * sum[i] / peak);
+    return Captured(sum, decimate);
+}
 
-    std::vector<float> decimated(length / kDecimation + 1);
-    const int count = decimate(input, decimated);
-    return std::vector<float>(decimated.begin() + count - kWindowSize, decimated.begin() + count);
+// A waveform computed sample by sample at 44100 Hz with nothing to limit its band, as a cheap
+// synthesiser or a signal generator makes it; shape maps the phase in [0, 1) to a sample. What
+// lies above 22 kHz folds back into the band at frequencies unrelated to f0, before the capture
+// path ever sees it.
+std::vector<float> NaiveWave(double f0, std::mt19937& rng, double (*shape)(double), const Decimate& decimate)
+{
+    std::vector<double> sum(kCaptureLength);
+    double phase = RandomPhase(rng) / (2.0 * M_PI);
+    for (double& v : sum) {
+        v = shape(phase);
+        phase += f0 / kCaptureRate;
+        phase -= std::floor(phase);
+    }
+    return Captured(sum, decimate);
+}
+
+double Sawtooth(double phase)
+{
+    return 2.0 * phase - 1.0;
+}
+
+double Square(double phase)
+{
+    return phase < 0.5 ? 1.0 : -1.0;
+}
+
+// Harmonics 1/h with lines at frequencies unrelated to f0 (anywhere in the band) kUnrelatedFromDb
+// to kUnrelatedToDb under the fundamental, as a naive waveform's folded-back partials lie.
+std::vector<float> ToneWithUnrelatedLines(double f0, std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> where(kUnrelatedLowHz, kBandLimitHz);
+    std::uniform_real_distribution<double> level(kUnrelatedFromDb, kUnrelatedToDb);
+    std::vector<std::pair<double, double>> lines;
+    for (int i = 0; i < kUnrelatedLines; ++i)
+        lines.emplace_back(where(rng), std::pow(10.0, -level(rng) / 20.0));
+    std::vector<double> sum(kWindowSize, 0.0);
+    const auto add = [&](double hz, double amplitude) {
+        const double phase = RandomPhase(rng);
+        const double step = 2.0 * M_PI * hz / kRate;
+        for (int i = 0; i < kWindowSize; ++i)
+            sum[i] += amplitude * std::sin(step * i + phase);
+    };
+    for (int h = 1; h * f0 < kBandLimitHz; ++h)
+        add(h * f0, OneOverH(h));
+    for (const auto& [hz, amplitude] : lines)
+        add(hz, amplitude);
+    return Scaled(sum);
 }
 
 // The capture chain's decimator: a low-pass before taking every fourth sample.
@@ -162,6 +236,19 @@ std::vector<SignalKind> Kinds()
          [](double f0, std::mt19937& rng) { return FullBandTone(f0, rng, CaptureDecimation); }},
         {"fullband_average", "the same through a plain 4:1 average, with nothing to stop aliases",
          [](double f0, std::mt19937& rng) { return FullBandTone(f0, rng, PlainAverage); }},
+        {"weak_fund_10_20", "harmonic tones 1/h with the fundamental 10-20 dB under the second harmonic, 60-2600 Hz",
+         [](double f0, std::mt19937& rng) {
+             const double drop = std::uniform_real_distribution<double>(kWeakFromDb, kWeakToDb)(rng);
+             const double fundamental = OneOverH(2) * std::pow(10.0, -drop / 20.0);
+             return HarmonicTone(f0, rng, [fundamental](int h) { return h == 1 ? fundamental : OneOverH(h); });
+         },
+         kWeakLowestHz, kWeakHighestHz},
+        {"unrelated_lines", "harmonic tones 1/h with 12 lines at unrelated frequencies 25-30 dB under the fundamental",
+         ToneWithUnrelatedLines},
+        {"naive_sawtooth", "a sawtooth computed sample by sample at 44100 Hz, through the capture path",
+         [](double f0, std::mt19937& rng) { return NaiveWave(f0, rng, Sawtooth, CaptureDecimation); }},
+        {"naive_square", "a square wave computed sample by sample at 44100 Hz, through the capture path",
+         [](double f0, std::mt19937& rng) { return NaiveWave(f0, rng, Square, CaptureDecimation); }},
     };
 }
 
@@ -227,13 +314,14 @@ void PrintStats(const char* name, const char* range, const Stats& s)
                 s.medianMicros);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
     int trials = 20;
     unsigned seed = 1;
     int worst = 0;
+    std::string only;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--trials"))
             trials = std::max(1, std::atoi(argv[i + 1]));
@@ -241,6 +329,8 @@ int main(int argc, char** argv)
             seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
         else if (!std::strcmp(argv[i], "--worst"))
             worst = std::max(0, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--kind"))
+            only = argv[i + 1];
     }
 
     FftAnalyser analyser;
@@ -254,14 +344,18 @@ int main(int argc, char** argv)
 
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> detune(-kMaxDetuneCents, kMaxDetuneCents);
-    double maxCentsSine = 0, p95Harmonic = 0, grossSnr10 = 0;
+    double maxCentsSine = 0, p95Harmonic = 0, grossSnr10 = 0, grossWeak = 0, grossUnrelated = 0, grossNaive = 0;
     std::vector<double> allMicros;
 
     for (const SignalKind& kind : Kinds()) {
+        if (kind.name.find(only) == std::string::npos)
+            continue;
         std::vector<Trial> results;
         for (int note = 0; note < notes; ++note) {
             for (int t = 0; t < trials; ++t) {
                 const double f0 = kLowestHz * std::pow(2.0, (note + detune(rng) / 100.0) / 12.0);
+                if (f0 < kind.lowestHz || f0 > kind.highestHz)
+                    continue;
                 std::vector<float> window = kind.make(f0, rng);
                 const auto start = std::chrono::steady_clock::now();
                 const double estimate = analyser.Process(window);
@@ -289,8 +383,16 @@ int main(int argc, char** argv)
             p95Harmonic = all.p95;
         else if (kind.name == "snr10")
             grossSnr10 = all.grossRate;
+        else if (kind.name == "weak_fund_10_20")
+            grossWeak = all.grossRate;
+        else if (kind.name == "unrelated_lines")
+            grossUnrelated = all.grossRate;
+        else if (kind.name.rfind("naive_", 0) == 0)
+            grossNaive = std::max(grossNaive, all.grossRate);
     }
-    std::printf("pitch_sweep: max_cents_sine=%.3f p95_cents_harmonic=%.3f gross_rate_snr10=%.4f us_per_estimate=%.1f\n",
-                maxCentsSine, p95Harmonic, grossSnr10, Percentile(allMicros, 0.5));
+    std::printf(
+        "pitch_sweep: max_cents_sine=%.3f p95_cents_harmonic=%.3f gross_rate_snr10=%.4f "
+        "gross_rate_weak_fund=%.4f gross_rate_unrelated=%.4f gross_rate_naive=%.4f us_per_estimate=%.1f\n",
+        maxCentsSine, p95Harmonic, grossSnr10, grossWeak, grossUnrelated, grossNaive, Percentile(allMicros, 0.5));
     return 0;
 }

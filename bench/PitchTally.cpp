@@ -7,17 +7,22 @@ namespace bench {
 namespace {
 
 constexpr double kOctaveCents = 1200.0;
-constexpr double kFifthCents = 701.955;   // 3:2
+constexpr double kFifthCents = 701.955;  // 3:2
 
-bool Near(double cents, double target) { return std::fabs(cents - target) < kCorrectCents; }
+bool Near(double cents, double target)
+{
+    return std::fabs(cents - target) < kCorrectCents;
+}
 
 }  // namespace
 
-double CentsBetween(double readingHz, double actualHz) {
+double CentsBetween(double readingHz, double actualHz)
+{
     return kOctaveCents * std::log2(readingHz / actualHz);
 }
 
-Reading ClassifyReading(double readingHz, double actualHz) {
+Reading ClassifyReading(double readingHz, double actualHz)
+{
     if (!(readingHz > 0.0))
         return Reading::Other;
     const double cents = CentsBetween(readingHz, actualHz);
@@ -34,7 +39,8 @@ Reading ClassifyReading(double readingHz, double actualHz) {
     return Reading::Other;
 }
 
-void PitchTally::Add(double readingHz, double actualHz) {
+void PitchTally::Add(double readingHz, double actualHz)
+{
     const Reading reading = ClassifyReading(readingHz, actualHz);
     ++count_;
     ++counts_[static_cast<int>(reading)];
@@ -42,19 +48,21 @@ void PitchTally::Add(double readingHz, double actualHz) {
         correctAbsCents_.push_back(std::fabs(CentsBetween(readingHz, actualHz)));
 }
 
-void PitchTally::Merge(const PitchTally& other) {
+void PitchTally::Merge(const PitchTally& other)
+{
     count_ += other.count_;
     for (int i = 0; i < kReadingKinds; ++i)
         counts_[i] += other.counts_[i];
-    correctAbsCents_.insert(correctAbsCents_.end(), other.correctAbsCents_.begin(),
-                            other.correctAbsCents_.end());
+    correctAbsCents_.insert(correctAbsCents_.end(), other.correctAbsCents_.begin(), other.correctAbsCents_.end());
 }
 
-double PitchTally::Rate(Reading reading) const {
+double PitchTally::Rate(Reading reading) const
+{
     return count_ == 0 ? 0.0 : static_cast<double>(counts_[static_cast<int>(reading)]) / count_;
 }
 
-double PitchTally::MedianAbsCents() const {
+double PitchTally::MedianAbsCents() const
+{
     if (correctAbsCents_.empty())
         return 0.0;
     std::vector<double> sorted = correctAbsCents_;

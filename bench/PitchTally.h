@@ -11,11 +11,11 @@ namespace bench {
 enum class Reading { Correct, OctaveUp, OctaveDown, Fifth, Other };
 constexpr int kReadingKinds = 5;
 
-constexpr double kCorrectCents = 50.0;   // within a quarter tone: the tuner shows the right note
+constexpr double kCorrectCents = 50.0;  // within a quarter tone: the tuner shows the right note
 
 // A reading of 0 Hz or less (no pitch yet) counts as Other.
 Reading ClassifyReading(double readingHz, double actualHz);
-double CentsBetween(double readingHz, double actualHz);   // 1200 log2(reading / actual)
+double CentsBetween(double readingHz, double actualHz);  // 1200 log2(reading / actual)
 
 class PitchTally {
 public:
@@ -23,8 +23,8 @@ public:
     void Merge(const PitchTally& other);
 
     std::size_t Count() const { return count_; }
-    double Rate(Reading reading) const;   // share of all readings; 0 when there are none
-    double MedianAbsCents() const;        // over the correct readings only; 0 when there are none
+    double Rate(Reading reading) const;  // share of all readings; 0 when there are none
+    double MedianAbsCents() const;       // over the correct readings only; 0 when there are none
 
 private:
     std::size_t count_ = 0;

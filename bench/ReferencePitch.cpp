@@ -8,38 +8,47 @@ namespace bench {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr std::size_t kZeroPadding = 8;     // spectrum samples per bin of the unpadded window
-constexpr double kSearchCents = 60.0;       // how far from where the nominal pitch puts a partial
-constexpr int kPartials = 8;                // partials looked at
+constexpr std::size_t kZeroPadding = 8;  // spectrum samples per bin of the unpadded window
+constexpr double kSearchCents = 60.0;    // how far from where the nominal pitch puts a partial
+constexpr int kPartials = 8;             // partials looked at
 constexpr double kHighestPartialHz = 10000.0;
-constexpr double kSilentRms = 1e-5;         // about -100 dB full scale
-constexpr double kMaxDetuneCents = 30.0;    // a sample tuned further off is a faulty sample
-constexpr double kWeakFundamentalDb = 30.0; // under the strongest partial: the fundamental is too weak to locate
-constexpr double kForeignPeakDb = 20.0;     // a peak between the partials this strong means another pitch
-constexpr double kOddPartialDb = 30.0;      // no odd partial this strong: the note sounds an octave higher
+constexpr double kSilentRms = 1e-5;          // about -100 dB full scale
+constexpr double kMaxDetuneCents = 30.0;     // a sample tuned further off is a faulty sample
+constexpr double kWeakFundamentalDb = 30.0;  // under the strongest partial: the fundamental is too weak to locate
+constexpr double kForeignPeakDb = 20.0;      // a peak between the partials this strong means another pitch
+constexpr double kOddPartialDb = 30.0;       // no odd partial this strong: the note sounds an octave higher
 
 // FFTW's planner is not thread-safe; execution is.
-std::mutex& PlannerMutex() {
+std::mutex& PlannerMutex()
+{
     static std::mutex mutex;
     return mutex;
 }
 
-double Db(double ratio) { return 20.0 * std::log10(ratio); }
-double Cents(double f, double g) { return 1200.0 * std::log2(f / g); }
+double Db(double ratio)
+{
+    return 20.0 * std::log10(ratio);
+}
+double Cents(double f, double g)
+{
+    return 1200.0 * std::log2(f / g);
+}
 
 // Four-term Blackman-Harris: side lobes 92 dB down, so a weak fundamental stands clear of the
 // skirts of strong neighbours.
-std::vector<float> BlackmanHarris(std::size_t n) {
+std::vector<float> BlackmanHarris(std::size_t n)
+{
     std::vector<float> w(n);
     for (std::size_t i = 0; i < n; ++i) {
         const double t = 2.0 * kPi * static_cast<double>(i) / static_cast<double>(n - 1);
-        w[i] = static_cast<float>(0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) -
-                                  0.01168 * std::cos(3 * t));
+        w[i] =
+            static_cast<float>(0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t));
     }
     return w;
 }
 
-std::size_t NextPowerOfTwo(std::size_t n) {
+std::size_t NextPowerOfTwo(std::size_t n)
+{
     std::size_t p = 1;
     while (p < n)
         p *= 2;
@@ -48,27 +57,28 @@ std::size_t NextPowerOfTwo(std::size_t n) {
 
 }  // namespace
 
-ReferencePitchFinder::ReferencePitchFinder(double sampleRate, double fromSeconds, double toSeconds)
-    : sampleRate_(sampleRate),
-      first_(static_cast<std::size_t>(std::lround(fromSeconds * sampleRate))),
-      length_(static_cast<std::size_t>(std::lround((toSeconds - fromSeconds) * sampleRate))),
-      paddedLength_(NextPowerOfTwo(length_ * kZeroPadding)),
-      window_(BlackmanHarris(length_)),
-      magnitudes_(paddedLength_ / 2 + 1) {
+ReferencePitchFinder::ReferencePitchFinder(double sampleRate, double fromSeconds, double toSeconds) :
+    sampleRate_(sampleRate), first_(static_cast<std::size_t>(std::lround(fromSeconds * sampleRate))),
+    length_(static_cast<std::size_t>(std::lround((toSeconds - fromSeconds) * sampleRate))),
+    paddedLength_(NextPowerOfTwo(length_ * kZeroPadding)), window_(BlackmanHarris(length_)),
+    magnitudes_(paddedLength_ / 2 + 1)
+{
     std::lock_guard<std::mutex> lock(PlannerMutex());
     input_ = fftwf_alloc_real(paddedLength_);
     spectrum_ = fftwf_alloc_complex(paddedLength_ / 2 + 1);
     plan_ = fftwf_plan_dft_r2c_1d(static_cast<int>(paddedLength_), input_, spectrum_, FFTW_ESTIMATE);
 }
 
-ReferencePitchFinder::~ReferencePitchFinder() {
+ReferencePitchFinder::~ReferencePitchFinder()
+{
     std::lock_guard<std::mutex> lock(PlannerMutex());
     fftwf_destroy_plan(plan_);
     fftwf_free(spectrum_);
     fftwf_free(input_);
 }
 
-ReferencePitch ReferencePitchFinder::Find(const std::vector<float>& samples, double nominalHz) {
+ReferencePitch ReferencePitchFinder::Find(const std::vector<float>& samples, double nominalHz)
+{
     if (samples.size() < first_ + length_)
         return {0.0, "shorter than its steady part"};
 
@@ -88,7 +98,7 @@ ReferencePitch ReferencePitchFinder::Find(const std::vector<float>& samples, dou
     std::vector<Partial> partials;
     double strongest = 0.0;
     std::size_t strongestIndex = 0;
-    double strongestForeign = 0.0;   // the strongest peak halfway between two partials
+    double strongestForeign = 0.0;  // the strongest peak halfway between two partials
     for (int h = 1; h <= kPartials && h * nominalHz < kHighestPartialHz; ++h) {
         partials.push_back(PeakNear(h * nominalHz, kSearchCents));
         if (partials.back().magnitude > strongest) {
@@ -117,7 +127,8 @@ ReferencePitch ReferencePitchFinder::Find(const std::vector<float>& samples, dou
     return {frequency, ""};
 }
 
-ReferencePitchFinder::Partial ReferencePitchFinder::PeakNear(double centreHz, double cents) const {
+ReferencePitchFinder::Partial ReferencePitchFinder::PeakNear(double centreHz, double cents) const
+{
     const double binHz = sampleRate_ / static_cast<double>(paddedLength_);
     const double ratio = std::pow(2.0, cents / 1200.0);
     const std::size_t last = magnitudes_.size() - 2;

@@ -13,8 +13,8 @@
 namespace bench {
 
 struct ReferencePitch {
-    double frequency = 0.0;   // Hz; 0 when the note is left out
-    std::string rejection;    // why the note is left out; empty when it is kept
+    double frequency = 0.0;  // Hz; 0 when the note is left out
+    std::string rejection;   // why the note is left out; empty when it is kept
 };
 
 class ReferencePitchFinder {
@@ -29,7 +29,7 @@ public:
 
 private:
     struct Partial {
-        double frequency;   // Hz
+        double frequency;  // Hz
         double magnitude;
     };
     // The strongest spectral peak within the given cents of centreHz, refined between bins.
@@ -43,7 +43,7 @@ private:
     float* input_;
     fftwf_complex* spectrum_;
     fftwf_plan plan_;
-    std::vector<double> magnitudes_;   // of the last note's spectrum, bins 0 .. padded / 2
+    std::vector<double> magnitudes_;  // of the last note's spectrum, bins 0 .. padded / 2
 };
 
 }  // namespace bench

@@ -18,7 +18,8 @@ constexpr float kLongestRecordingMs = 24.0f * 3600.0f * 1000.0f;
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FILE.wav\n", argv[0]);
         return 2;

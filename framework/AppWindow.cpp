@@ -90,7 +90,10 @@ void AppWindow::DragOnMouseMove(Signal::Base* signal, GuiObject*)
         if (m_moving) {
             SetPosition(GetX() + dx, GetY() + dy);
         } else if (m_preserveAspect && m_aspect != 0) {
-            Resize(std::max(RoundHalfAway(static_cast<float>(p.y) / m_aspect), m_minWidth), std::max(p.y, m_minHeight));
+            // Dragged past the top, the height would go to nothing and the handle with it.
+            const int height = std::max({p.y, m_minHeight, kMinimumSide});
+            const int width = RoundHalfAway(static_cast<float>(height) / m_aspect);
+            Resize(std::max({width, m_minWidth, kMinimumSide}), height);
             m_anchor = p;
         } else {
             // Dragged past the top-left, the size would go negative.

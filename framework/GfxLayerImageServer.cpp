@@ -2,6 +2,7 @@
 
 #include "framework/xml/DocMap.h"
 #include "platform/Clock.h"
+#include "platform/Surface.h"
 #include "platform/Singletons.h"
 
 namespace Orv {
@@ -55,6 +56,9 @@ GdiplusGfxLayer::Image& GfxLayerImageServer_::GetImage(bool matchSize, const std
         if (!m_empty) {
             const GdiplusGfxLayer::Image file(name);
             m_empty = std::make_unique<GdiplusGfxLayer::Image>(0, 0, file);
+        } else if (!Surface::ReadFileSize(name, nullptr, nullptr)) {
+            // Passed now, a missing file would throw at the first draw with a size instead.
+            throw GdiplusGfxLayer::Image::InvalidImageException(name);
         }
         return *m_empty;
     }

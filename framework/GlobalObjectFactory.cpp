@@ -1,7 +1,7 @@
 #include "framework/GlobalObjectFactory.h"
 
 #include "framework/GuiObject.h"
-#include "framework/LogMessage.h"
+#include "framework/xml/LogMessage.h"
 #include "framework/Signals.h"
 #include "framework/xml/XMLLoadSave.h"
 #include "framework/xml/XmlNodeExtensions.h"

@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <stdexcept>
 
@@ -15,10 +16,21 @@ namespace {
 
 const Rect kInvalidRect{-1, -1, -1, -1};
 
+// Placements come from XML, where "1e10px" or a tiny fraction is easy to write; beyond int they
+// would be undefined, and the bound leaves room to add a position and a size.
+constexpr double kLargestCoordinate = 1 << 30;
+
+int ClampToCoordinate(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp(value, -kLargestCoordinate, kLargestCoordinate));
+}
+
 // Half away from zero: 2.5 gives 3 and -2.5 gives -3.
 int RoundAway(float value)
 {
-    return static_cast<int>(value >= 0 ? value + 0.5f : value - 0.5f);
+    return ClampToCoordinate(value >= 0 ? value + 0.5f : value - 0.5f);
 }
 
 std::string GridValText(const GridVal& value)
@@ -100,7 +112,7 @@ void GridLayout::OnObjectPlacementChanged(Signal::Base* signal, GuiObject*)
         if (changed->keepPixels)
             value = GridVal(value.GetPixels(), (current - value.GetPixels()) * (1 / size));
         else
-            value = GridVal(current - static_cast<float>(static_cast<int>(size * value.GetFraction())),
+            value = GridVal(current - static_cast<float>(ClampToCoordinate(size * value.GetFraction())),
                             value.GetFraction());
     };
     // Fractions of an empty layout would be inf or NaN, and they would be written into the XML.
@@ -260,8 +272,8 @@ void GridLayout::PlaceObjectAt(GuiObject* child, const GridVal& x, const GridVal
 {
     const float layoutWidth = static_cast<float>(GetWidth());
     const float layoutHeight = static_cast<float>(GetHeight());
-    child->SetPosition(static_cast<int>(x.Resolve(layoutWidth)), static_cast<int>(y.Resolve(layoutHeight)));
-    child->Resize(static_cast<int>(width.Resolve(layoutWidth)), static_cast<int>(height.Resolve(layoutHeight)));
+    child->SetPosition(ClampToCoordinate(x.Resolve(layoutWidth)), ClampToCoordinate(y.Resolve(layoutHeight)));
+    child->Resize(ClampToCoordinate(width.Resolve(layoutWidth)), ClampToCoordinate(height.Resolve(layoutHeight)));
     child->Layout();
 }
 
@@ -299,8 +311,8 @@ void GridLayout::FitToContent()
         return;
     const float widthFraction = record->width.GetFraction();
     const float heightFraction = record->height.GetFraction();
-    const int width = widthFraction > 0 ? static_cast<int>(target->GetWidth() / widthFraction) : 0;
-    const int height = heightFraction > 0 ? static_cast<int>(target->GetHeight() / heightFraction) : 0;
+    const int width = widthFraction > 0 ? ClampToCoordinate(target->GetWidth() / widthFraction) : 0;
+    const int height = heightFraction > 0 ? ClampToCoordinate(target->GetHeight() / heightFraction) : 0;
     Resize(width, height);
     SetAutoSized(true);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/CNumbers.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <tinyxml.h>
@@ -17,6 +18,24 @@ void SkipSpace(const std::string& text, std::size_t& cursor)
 {
     while (cursor < text.size() && std::isspace(static_cast<unsigned char>(text[cursor])))
         ++cursor;
+}
+
+// Six significant digits like "%g", but never in exponent form: the reader stops at an 'e', so
+// "1.23457e+06px" would read back as a fraction of 1.23457.
+std::string FormatWithoutExponent(double value)
+{
+    std::string text = FormatC("%g", value);
+    if (text.find('e') == std::string::npos)
+        return text;
+    constexpr int kSignificantDigits = 6;
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    text = FormatC("%.*f", std::max(0, kSignificantDigits - 1 - exponent), value);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    return text;
 }
 
 } // namespace
@@ -96,7 +115,7 @@ void GridVal::Parse(const std::string& text)
 
 bool GridVal::ParseTerm(const std::string& text, std::size_t& cursor, float& value, Unit& unit)
 {
-    // White space used to leave the cursor in front of it, so the same term was read for ever.
+    // The cursor must pass white space, or the same term would be read for ever.
     SkipSpace(text, cursor);
     if (cursor >= text.size())
         return false;
@@ -141,8 +160,7 @@ std::ostream& operator<<(std::ostream& out, const GridVal& value)
 {
     const float fraction = value.GetFraction();
     const char* joint = fraction >= 0 ? "px+" : "px-";
-    return out << FormatC("%g%s%g", static_cast<double>(value.GetPixels()), joint,
-                          static_cast<double>(std::fabs(fraction)));
+    return out << FormatWithoutExponent(value.GetPixels()) << joint << FormatWithoutExponent(std::fabs(fraction));
 }
 
 } // namespace Orv

@@ -4,7 +4,7 @@
 #include "framework/Rect.h"
 #include "framework/Signal.h"
 #include "framework/Slot.h"
-#include "framework/xml/XMLLoadSave.h"
+#include "framework/XmlGfxAttributes.h"
 
 #include <boost/function.hpp>
 #include <boost/noncopyable.hpp>

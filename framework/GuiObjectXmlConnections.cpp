@@ -3,7 +3,7 @@
 #include "framework/GuiObject.h"
 
 #include "framework/GlobalObjectFactory.h"
-#include "framework/LogMessage.h"
+#include "framework/xml/LogMessage.h"
 #include "framework/ScreenManager.h"
 #include "framework/Signals.h"
 #include "framework/xml/XmlNodeExtensions.h"

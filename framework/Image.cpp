@@ -2,7 +2,7 @@
 
 #include "framework/GfxLayerImageServer.h"
 #include "framework/ImageUrlCache.h"
-#include "framework/LogMessage.h"
+#include "framework/xml/LogMessage.h"
 
 #include <cstdio>
 
@@ -120,14 +120,23 @@ bool Image::LoadImage(const std::string& name, const std::string& prefix, bool f
     return SetImage(cacheFile, fit);
 }
 
+const GdiplusGfxLayer::Image* Image::ServedImage()
+{
+    try {
+        return &DllGfxLayerImageServerInstance().GetImage(true, m_fileName, GetWidth(), GetHeight(), m_interpolation);
+    } catch (const GdiplusGfxLayer::Image::InvalidImageException&) {
+        // The file went after it loaded: this object draws nothing, the rest of the window still paints.
+        return nullptr;
+    }
+}
+
 bool Image::Draw(GdiplusGfxLayer& g)
 {
     if (!IsVisible())
         return true;
     if (m_served) {
-        const GdiplusGfxLayer::Image& image =
-            DllGfxLayerImageServerInstance().GetImage(true, m_fileName, GetWidth(), GetHeight(), m_interpolation);
-        return g.DrawImage(image, GetX(), GetY(), image.GetWidth(), image.GetHeight(), kInterpolationKeep);
+        const GdiplusGfxLayer::Image* image = ServedImage();
+        return image && g.DrawImage(*image, GetX(), GetY(), image->GetWidth(), image->GetHeight(), kInterpolationKeep);
     }
     if (!m_ownImage)
         return false;
@@ -137,9 +146,8 @@ bool Image::Draw(GdiplusGfxLayer& g)
 bool Image::DrawPart(GdiplusGfxLayer& g, const GdiplusGfxLayer::Rect& source, const GdiplusGfxLayer::Rect& destination)
 {
     if (m_served) {
-        const GdiplusGfxLayer::Image& image =
-            DllGfxLayerImageServerInstance().GetImage(true, m_fileName, GetWidth(), GetHeight(), m_interpolation);
-        return g.DrawImagePart(image, source, destination);
+        const GdiplusGfxLayer::Image* image = ServedImage();
+        return image && g.DrawImagePart(*image, source, destination);
     }
     // An object without a size has no pixels to map the source from.
     if (!m_ownImage || GetWidth() < 1 || GetHeight() < 1)

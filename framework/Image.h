@@ -21,6 +21,7 @@ public:
     // GdiplusGfxLayer::Image::InvalidImageException.
     Image(const std::string& fileName, bool served);
 
+    // A served file that no longer loads draws nothing and gives false.
     bool Draw(GdiplusGfxLayer& g) override;
 
     // Always true: this object is an image.
@@ -32,7 +33,8 @@ public:
     // "https://" address is fetched once into the cache file named from prefix and the address
     // (a complete 2xx answer only), and read from that file ever after. False on failure.
     virtual bool LoadImage(const std::string& name, const std::string& prefix, bool fit);
-    // Draws the source part (in the object's own pixels) into the destination.
+    // Draws the source part (in the object's own pixels) into the destination; false, as Draw,
+    // when a served file no longer loads.
     virtual bool DrawPart(GdiplusGfxLayer& g, const GdiplusGfxLayer::Rect& source,
                           const GdiplusGfxLayer::Rect& destination);
 
@@ -46,6 +48,9 @@ public:
     bool IsServed() const { return m_served; }
 
 private:
+    // The server's copy at this object's size; null when the file does not load.
+    const GdiplusGfxLayer::Image* ServedImage();
+
     std::string m_fileName;       // as given, not expanded
     int m_interpolation;          // GDI+ InterpolationMode
     GdiplusGfxLayer::Image* m_ownImage = nullptr;  // not owned

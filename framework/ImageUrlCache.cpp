@@ -1,6 +1,6 @@
 #include "framework/ImageUrlCache.h"
 
-#include "framework/LogMessage.h"
+#include "framework/xml/LogMessage.h"
 #include "platform/HttpClient.h"
 
 #include <cstdint>

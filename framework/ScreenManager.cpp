@@ -57,7 +57,7 @@ ScreenManager::~ScreenManager()
 void ScreenManager::AddScreenSpec(std::string name, bool destroyOnDeactivate, const std::string& objectName,
                                   const std::string& fileName)
 {
-    ScreenEntry& entry = m_screens[name];
+    ScreenEntry& entry = Entry(name);
     // Forgetting the shown screen here would leave the window with nothing to draw or send input to.
     const bool keepShown = &entry == m_current && entry.screen;
     GuiObject* shown = keepShown ? entry.screen : nullptr;
@@ -90,7 +90,7 @@ void ScreenManager::CreateScreen(std::string name)
     screen->Broadcast(connect);
     Signal::ObjectReady ready;
     screen->Broadcast(ready);
-    ScreenEntry& entry = m_screens[name];
+    ScreenEntry& entry = Entry(name);
     entry.screen = screen;
     entry.respecified = false;
 }
@@ -99,7 +99,7 @@ GuiObject* ScreenManager::GetScreen(const std::string& name)
 {
     if (name.empty())
         return m_root;
-    ScreenEntry& entry = m_screens[name];
+    ScreenEntry& entry = Entry(name);
     if (!entry.screen)
         CreateScreen(name);
     GuiObject* screen = entry.screen;
@@ -130,7 +130,7 @@ void ScreenManager::ActivateScreen(const std::string& name, bool addToBackStack)
     activation.ClearTargets();
     activation.active = true;
     if (!name.empty()) {
-        m_current = &m_screens[name];
+        m_current = &Entry(name);
         // Shown again before the tick that would drop it: it must stay.
         m_current->pendingDestroy = false;
         if (!m_current->screen)
@@ -187,6 +187,14 @@ void ScreenManager::DestroyPendingScreens()
         entry.respecified = false;
         DllGlobalObjectFactoryInstance().RemoveObject(screen, m_root);
     }
+}
+
+ScreenManager::ScreenEntry& ScreenManager::Entry(const std::string& name)
+{
+    // An entry without its name would pass for the root window's, and the root could not come back.
+    ScreenEntry& entry = m_screens[name];
+    entry.name = name;
+    return entry;
 }
 
 const ScreenManager::ScreenEntry* ScreenManager::FindScreenEntry(const std::string& name) const

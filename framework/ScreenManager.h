@@ -144,6 +144,7 @@ private:
     void SendToEveryScreen(Signal::Base& signal);
     void EmitToScreen(Signal::Base& signal, GuiObject* target, bool triggersOnly);
     GuiObject* VisibleTarget();
+    ScreenEntry& Entry(const std::string& name);  // made, named, when there is none
 
     std::vector<std::string> m_backStack;  // the newest name last
     std::map<std::string, ScreenEntry> m_screens;

@@ -2,11 +2,12 @@
 
 #include "framework/GfxWindowBuffer.h"
 #include "framework/GlobalObjectFactory.h"
-#include "framework/LogMessage.h"
+#include "framework/xml/LogMessage.h"
 #include "framework/OrvWnd.h"
 #include "framework/ScreenManager.h"
 #include "framework/SignalTrigger.h"
 #include "framework/Signals.h"
+#include "framework/xml/DocMap.h"
 #include "framework/xml/XmlDocument.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
@@ -28,7 +29,6 @@ Window::Window(TiXmlElement* element) : GridLayout(nullptr, true), m_idleSince(N
 {
     try {
         m_host = std::make_unique<OrvWnd>(element);
-        m_windowElement = element;
         ConnectXMLLoader(element, this, &Window::LoadFromXML);
         if (m_type == Application) {
             ConnectSignal<Signal::LeftButtonDown>(this, &Window::HideToolTipSignal, this, nullptr);
@@ -66,9 +66,14 @@ Window::~Window()
 
 void Window::ForgetDocumentContext()
 {
-    if (XmlDocument* document = m_windowElement ? XmlDocument::Of(m_windowElement) : nullptr)
-        if (document->GetApplicationWindow() == this)
-            document->SetApplicationWindow(nullptr);
+    // Every document loaded on behalf of this window's document names it too, and they stay loaded.
+    if (!_DocMap::InstanceAlive())
+        return;
+    DllDocMapInstance().ForEachDocument([this](TiXmlDocument& document) {
+        auto* own = dynamic_cast<XmlDocument*>(&document);
+        if (own && own->GetApplicationWindow() == this)
+            own->SetApplicationWindow(nullptr);
+    });
 }
 
 void Window::ReadWindowType(TiXmlElement* element)

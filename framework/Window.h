@@ -99,7 +99,6 @@ private:
     std::string m_title;
     int m_type = Application;
     bool m_shaped = false;
-    TiXmlElement* m_windowElement = nullptr;  // not owned
     Point m_modalOffset;  // "XPos", "YPos": the place relative to a parent when run modally
     std::int64_t m_idleSince;  // NowMs()
     bool m_armed = false;

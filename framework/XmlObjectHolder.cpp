@@ -2,7 +2,7 @@
 
 #include "framework/GlobalObjectFactory.h"
 #include "framework/LayoutBase.h"
-#include "framework/LogMessage.h"
+#include "framework/xml/LogMessage.h"
 #include "framework/ScreenManager.h"
 #include "framework/xml/XmlNodeExtensions.h"
 #include "platform/CNumbers.h"
@@ -10,6 +10,8 @@
 
 #include <tinyxml.h>
 
+#include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -46,14 +48,14 @@ private:
     bool m_old;
 };
 
-// A number that is not one is bad XML, reported like any other.
+// A number that is not one, or is infinite or not a number, is bad XML, reported like any other.
 template <class T>
 void ReadKeyFrameNumber(XMLLoadSave& reader, TiXmlElement* element, const std::string& name, T& value, bool& present,
                         bool required)
 {
     std::string text;
     present = reader.GetAttribute(text, element, name, required);
-    if (present && !ParseCNumber(text, value))
+    if (present && (!ParseCNumber(text, value) || !std::isfinite(static_cast<double>(value))))
         XMLLoadSave::ReportXMLError(element, name);
 }
 
@@ -215,7 +217,7 @@ void XmlObjectHolder::AddObjectInteractive(TiXmlElement* typeElement)
 Animation XmlObjectHolder::CreateAnimation(TiXmlElement* element)
 {
     Animation animation;
-    int offset = 0;
+    std::int64_t offset = 0;
     for (TiXmlElement* child : Owner().XMLLoadSave::GetChildren(element, "Element")) {
         KeyFrame frame;
         if (CreateAnimationElement(child, frame, offset)) {
@@ -226,12 +228,13 @@ Animation XmlObjectHolder::CreateAnimation(TiXmlElement* element)
     return animation;
 }
 
-bool XmlObjectHolder::CreateAnimationElement(TiXmlElement* element, KeyFrame& frame, int offset)
+bool XmlObjectHolder::CreateAnimationElement(TiXmlElement* element, KeyFrame& frame, std::int64_t offset)
 {
     LayoutBase& owner = Owner();
     int time = 0;
     bool present = false;
     ReadKeyFrameNumber(owner, element, "TimeMS", time, present, true);
+    // Times add up over the frames: in 64 bits, so no sequence of int times overflows.
     frame.time = time + offset;
 
     std::string signalName;

@@ -20,7 +20,7 @@ class LayoutBase;
 // One step of a key-frame animation. Each value is applied only when its flag is set.
 struct KeyFrame {
     bool fired = false;  // applied since the last restart
-    int time = 0;        // milliseconds after the holder's start time
+    std::int64_t time = 0;  // milliseconds after the holder's start time
     float alpha = 0;
     bool hasAlpha = false;
     float x = 0;  // added to the placement's x fraction
@@ -73,7 +73,7 @@ public:
     bool CreateScreen(TiXmlElement* element);
     Animation CreateAnimation(TiXmlElement* element);
     // Fills frame from an "Element" child; offset is the previous frame's time.
-    bool CreateAnimationElement(TiXmlElement* element, KeyFrame& frame, int offset);
+    bool CreateAnimationElement(TiXmlElement* element, KeyFrame& frame, std::int64_t offset);
     // Stops running once every frame has fired.
     bool IsAnimating();
 

@@ -1,28 +1,21 @@
 #include "platform/Clock.h"
 
 #include <chrono>
-#include <stdexcept>
+#include <utility>
 
 namespace {
-FakeClock* g_fake = nullptr;
+const ClockSource* g_source = nullptr;
 }
 
 std::int64_t NowMs()
 {
-    if (g_fake)
-        return g_fake->Now();
+    if (g_source)
+        return g_source->Now();
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-FakeClock::FakeClock(std::int64_t startMs) : m_nowMs(startMs)
+const ClockSource* SetClockSource(const ClockSource* source)
 {
-    if (g_fake)
-        throw std::logic_error("FakeClock: one is already installed");
-    g_fake = this;
-}
-
-FakeClock::~FakeClock()
-{
-    g_fake = nullptr;
+    return std::exchange(g_source, source);
 }

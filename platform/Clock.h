@@ -6,19 +6,15 @@
 // elapsed time matters; the C library's clock() measures processor time here and is never used.
 std::int64_t NowMs();
 
-// While one exists, NowMs() returns this clock's time instead of the real one. For tests; GUI
-// thread only, and at most one at a time.
-class FakeClock {
+// A stand-in for the real clock (tests install one, tests/support/FakeClock.h): while one is
+// installed, NowMs() returns its time.
+class ClockSource {
 public:
-    explicit FakeClock(std::int64_t startMs = 0);
-    ~FakeClock();
-    FakeClock(const FakeClock&) = delete;
-    FakeClock& operator=(const FakeClock&) = delete;
+    virtual std::int64_t Now() const = 0;
 
-    void Advance(std::int64_t ms) { m_nowMs += ms; }
-    void Set(std::int64_t ms) { m_nowMs = ms; }
-    std::int64_t Now() const { return m_nowMs; }
-
-private:
-    std::int64_t m_nowMs;
+protected:
+    ~ClockSource() = default;
 };
+
+// Installs source (null: the real clock again) and returns the one it replaces. GUI thread only.
+const ClockSource* SetClockSource(const ClockSource* source);

@@ -93,10 +93,13 @@ void StartVideo()
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Windows capture the mouse themselves, while a button is down.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    // Without this SDL falls back to a driver that shows nothing when there is no display, and the
+    // program would run unseen. SDL_VIDEODRIVER in the environment (tests) still wins.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const char* display = std::getenv("DISPLAY");
-        throw std::runtime_error(std::string("Cannot open the display ") + (display ? display : "(DISPLAY is not set)") +
-                                 ": " + SDL_GetError());
+        throw std::runtime_error(std::string("Cannot open the display ") +
+                                 (display && *display ? display : "(DISPLAY is not set)") + ": " + SDL_GetError());
     }
     SDL_StartTextInput();
     static DesktopClipboard clipboard;

@@ -49,7 +49,13 @@ bool MixerBackend::GetLineControlByType(MixerHandle handle, std::uint32_t lineId
     const auto found = std::find_if(controls.begin(), controls.end(),
                                     [controlType](const MIXERCONTROLA& c) { return c.dwControlType == controlType; });
     if (found == controls.end())
-        return false;
+        return Refuse("the line has no control of that type");
     control = *found;
     return true;
+}
+
+bool MixerBackend::Refuse(std::string why)
+{
+    m_lastError = std::move(why);
+    return false;
 }

@@ -105,6 +105,17 @@ public:
     // Delivers the change notices that arrived since the last call to the handlers of the open
     // devices, on the calling thread (the GUI thread). Never waits for the server.
     virtual void PumpNotices() = 0;
+
+    // Why the latest refused call (false, 0 or an empty result) was refused, in a few words for a
+    // log or a test; empty until a call is refused.
+    const std::string& LastError() const { return m_lastError; }
+
+protected:
+    // Keeps why and returns false.
+    bool Refuse(std::string why);
+
+private:
+    std::string m_lastError;
 };
 
 // The process's mixer backend: the sound server's unless a test installed another one.

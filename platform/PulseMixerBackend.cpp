@@ -1,9 +1,10 @@
 #include "platform/PulseMixerBackend.h"
 
+#include "platform/PulseConnection.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <new>
@@ -12,13 +13,19 @@
 namespace {
 
 constexpr std::uint32_t kLevelMaximum = 65535;
-// Real time, not the program's clock: a fake clock in a test must not stop a time-out.
-constexpr std::chrono::milliseconds kServerTimeout{1000};
 constexpr int kMaxDispatchesPerPump = 64;
 constexpr std::size_t kShortNameBytes = 15;
 constexpr std::size_t kLongNameBytes = 63;
 constexpr std::size_t kDeviceNameBytes = 31;
 constexpr const char* kDefaultSink = "@DEFAULT_SINK@";
+
+// Why a call is refused, where the sound server is not to blame.
+constexpr const char* kNoSuchDevice = "no such mixer device";
+constexpr const char* kNoSuchLine = "no such line";
+constexpr const char* kNoSuchControl = "no such control";
+constexpr const char* kNoChannels = "no channels asked for";
+constexpr const char* kWrongChannels = "the control has another number of channels";
+constexpr const char* kWrongItems = "the control has another number of items";
 
 constexpr std::uint32_t kSpeakersDestination = 0;
 constexpr std::uint32_t kRecordingDestination = 1;
@@ -204,105 +211,25 @@ struct PulseMixerBackend::Impl {
         std::uint32_t slot = 0;
     };
 
-    pa_mainloop* loop = pa_mainloop_new();
-    pa_context* context = nullptr;
+    PulseConnection server{"quoril Tuner mixer"};
     std::map<MixerHandle, MixerNoticeHandler> handles;
     MixerHandle lastHandle = 0;
     std::vector<std::string> slotNames;  // a source keeps its slot, and so its ids, while we live
-    unsigned pendingFacilities = 0;      // bit per subscription facility with unreported changes
 
-    ~Impl()
-    {
-        Disconnect();
-        if (loop)
-            pa_mainloop_free(loop);
-    }
+    bool Fail(std::string why) { return server.Fail(std::move(why)); }
+    const std::string& Error() const { return server.Error(); }
+    bool Wait(pa_operation* operation) { return server.Wait(operation); }
+    pa_context* Context() const { return server.Context(); }
 
-    bool Connected() const { return context && pa_context_get_state(context) == PA_CONTEXT_READY; }
-
-    void Disconnect()
-    {
-        if (context) {
-            pa_context_disconnect(context);
-            pa_context_unref(context);
-            context = nullptr;
-        }
-        pendingFacilities = 0;
-    }
-
-    template <class Done>
-    bool RunUntil(Done done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kServerTimeout;
-        while (!done()) {
-            if (!context)
-                return false;
-            const pa_context_state_t state = pa_context_get_state(context);
-            if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED)
-                return false;
-            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
-                                  deadline - std::chrono::steady_clock::now())
-                                  .count();
-            if (left <= 0)
-                return false;
-            if (pa_mainloop_prepare(loop, static_cast<int>(left)) < 0 || pa_mainloop_poll(loop) < 0 ||
-                pa_mainloop_dispatch(loop) < 0)
-                return false;
-        }
-        return true;
-    }
-
-    bool Wait(pa_operation* operation)
-    {
-        if (!operation)
-            return false;
-        const bool finished =
-            RunUntil([operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; });
-        if (!finished)
-            pa_operation_cancel(operation);  // its callback must not run later on a dead query
-        const bool done = finished && pa_operation_get_state(operation) == PA_OPERATION_DONE;
-        pa_operation_unref(operation);
-        return done;
-    }
-
-    static void OnEvent(pa_context*, pa_subscription_event_type_t type, std::uint32_t, void* userdata)
-    {
-        // Only noted here: handlers run from PumpNotices, never inside the library's dispatch.
-        static_cast<Impl*>(userdata)->pendingFacilities |= 1u << (type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK);
-    }
-
-    bool Connect()
-    {
-        if (Connected())
-            return true;
-        Disconnect();
-        if (!loop)
-            return false;
-        context = pa_context_new(pa_mainloop_get_api(loop), "quoril Tuner mixer");
-        if (!context)
-            return false;
-        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
-            !RunUntil([this] { return pa_context_get_state(context) == PA_CONTEXT_READY; })) {
-            Disconnect();
-            return false;
-        }
-        pa_context_set_subscribe_callback(context, &Impl::OnEvent, this);
-        const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE |
-                                                              PA_SUBSCRIPTION_MASK_SERVER);
-        if (!Wait(pa_context_subscribe(context, mask, nullptr, nullptr))) {
-            Disconnect();
-            return false;
-        }
-        return true;
-    }
-
-    bool Ready(MixerHandle handle) { return handles.count(handle) != 0 && Connect(); }
+    bool Ready(MixerHandle handle) { return handles.count(handle) != 0 ? server.Connect() : Fail("no such open mixer"); }
 
     bool ListSources(std::vector<SourceState>& sources)
     {
         SourceQuery query;
-        if (!Wait(pa_context_get_source_info_list(context, &OnSourceInfo, &query)) || query.failed)
+        if (!Wait(pa_context_get_source_info_list(Context(), &OnSourceInfo, &query)))
             return false;
+        if (query.failed)
+            return Fail("the sound server's list of sources failed");
         for (const SourceState& source : query.sources)
             SlotFor(source.name);
         sources = std::move(query.sources);
@@ -312,11 +239,12 @@ struct PulseMixerBackend::Impl {
     bool GetSource(std::uint32_t slot, SourceState& source)
     {
         if (slot >= slotNames.size())
-            return false;
+            return Fail("no such source");
         SourceQuery query;
-        if (!Wait(pa_context_get_source_info_by_name(context, slotNames[slot].c_str(), &OnSourceInfo, &query)) ||
-            query.failed || query.sources.size() != 1)
+        if (!Wait(pa_context_get_source_info_by_name(Context(), slotNames[slot].c_str(), &OnSourceInfo, &query)))
             return false;
+        if (query.failed || query.sources.size() != 1)
+            return Fail("the source is gone");
         source = query.sources.front();
         return true;
     }
@@ -324,13 +252,20 @@ struct PulseMixerBackend::Impl {
     bool GetDefaultSink(SinkState& sink)
     {
         SinkQuery query;
-        if (!Wait(pa_context_get_sink_info_by_name(context, kDefaultSink, &OnSinkInfo, &query)) || !query.found)
+        if (!Wait(pa_context_get_sink_info_by_name(Context(), kDefaultSink, &OnSinkInfo, &query)))
             return false;
+        if (!query.found)
+            return Fail("no default sink");
         sink = query.sink;
         return true;
     }
 
-    bool GetServer(ServerQuery& query) { return Wait(pa_context_get_server_info(context, &OnServerInfo, &query)) && query.answered; }
+    bool GetServer(ServerQuery& query)
+    {
+        if (!Wait(pa_context_get_server_info(Context(), &OnServerInfo, &query)))
+            return false;
+        return query.answered || Fail("the sound server did not describe itself");
+    }
 
     std::uint32_t SlotFor(const std::string& name)
     {
@@ -444,7 +379,7 @@ struct PulseMixerBackend::Impl {
     {
         LineRef line{};
         if (!DecodeLine(lineId, line))
-            return false;
+            return Fail(kNoSuchLine);
         SinkState sink;
         SourceState source;
         std::vector<SourceState> sources;
@@ -500,10 +435,10 @@ struct PulseMixerBackend::Impl {
         bool ok = false;
         pa_operation* operation =
             control.target == ControlRef::Target::DefaultSink
-                ? pa_context_set_sink_volume_by_name(context, kDefaultSink, &volume, &OnSuccess, &ok)
-                : pa_context_set_source_volume_by_name(context, slotNames[control.slot].c_str(), &volume, &OnSuccess,
+                ? pa_context_set_sink_volume_by_name(Context(), kDefaultSink, &volume, &OnSuccess, &ok)
+                : pa_context_set_source_volume_by_name(Context(), slotNames[control.slot].c_str(), &volume, &OnSuccess,
                                                        &ok);
-        return Wait(operation) && ok;
+        return Wait(operation) && (ok || Fail(server.ServerError("the sound server refused the volume")));
     }
 
     bool WriteMute(const ControlRef& control, bool mute)
@@ -511,15 +446,16 @@ struct PulseMixerBackend::Impl {
         bool ok = false;
         pa_operation* operation =
             control.target == ControlRef::Target::DefaultSink
-                ? pa_context_set_sink_mute_by_name(context, kDefaultSink, mute, &OnSuccess, &ok)
-                : pa_context_set_source_mute_by_name(context, slotNames[control.slot].c_str(), mute, &OnSuccess, &ok);
-        return Wait(operation) && ok;
+                ? pa_context_set_sink_mute_by_name(Context(), kDefaultSink, mute, &OnSuccess, &ok)
+                : pa_context_set_source_mute_by_name(Context(), slotNames[control.slot].c_str(), mute, &OnSuccess, &ok);
+        return Wait(operation) && (ok || Fail(server.ServerError("the sound server refused the mute")));
     }
 
     bool WriteDefaultSource(const std::string& name)
     {
         bool ok = false;
-        return Wait(pa_context_set_default_source(context, name.c_str(), &OnSuccess, &ok)) && ok;
+        return Wait(pa_context_set_default_source(Context(), name.c_str(), &OnSuccess, &ok)) &&
+               (ok || Fail(server.ServerError("the sound server refused the record source")));
     }
 
     // The controls whose values the noted changes may have touched.
@@ -550,14 +486,20 @@ PulseMixerBackend::~PulseMixerBackend() = default;
 
 unsigned PulseMixerBackend::GetDeviceCount()
 {
-    return m_impl->Connect() ? 1 : 0;
+    if (!m_impl->server.Connect()) {
+        Refuse(m_impl->Error());
+        return 0;
+    }
+    return 1;
 }
 
 bool PulseMixerBackend::GetDeviceCaps(int deviceId, MIXERCAPSA& caps)
 {
     ServerQuery query;
-    if (deviceId != 0 || !m_impl->Connect() || !m_impl->GetServer(query))
-        return false;
+    if (deviceId != 0)
+        return Refuse(kNoSuchDevice);
+    if (!m_impl->server.Connect() || !m_impl->GetServer(query))
+        return Refuse(m_impl->Error());
     caps.szPname = Truncated(query.serverName, kDeviceNameBytes);
     caps.cDestinations = kDestinationCount;
     return true;
@@ -565,8 +507,14 @@ bool PulseMixerBackend::GetDeviceCaps(int deviceId, MIXERCAPSA& caps)
 
 MixerHandle PulseMixerBackend::Open(int deviceId, MixerNoticeHandler onControlChange)
 {
-    if (deviceId != 0 || !m_impl->Connect())
+    if (deviceId != 0) {
+        Refuse(kNoSuchDevice);
         return 0;
+    }
+    if (!m_impl->server.Connect()) {
+        Refuse(m_impl->Error());
+        return 0;
+    }
     const MixerHandle handle = ++m_impl->lastHandle;
     m_impl->handles[handle] = std::move(onControlChange);
     return handle;
@@ -580,17 +528,19 @@ void PulseMixerBackend::Close(MixerHandle handle)
 bool PulseMixerBackend::GetDestinationLine(MixerHandle handle, std::uint32_t destination, MIXERLINEA& line)
 {
     if (!m_impl->Ready(handle))
-        return false;
+        return Refuse(m_impl->Error());
     if (destination == kSpeakersDestination) {
         SinkState sink;
         if (!m_impl->GetDefaultSink(sink))
-            return false;
+            return Refuse(m_impl->Error());
         line = m_impl->SpeakersLine(sink);
         return true;
     }
+    if (destination != kRecordingDestination)
+        return Refuse(kNoSuchLine);
     std::vector<SourceState> sources;
-    if (destination != kRecordingDestination || !m_impl->ListSources(sources))
-        return false;
+    if (!m_impl->ListSources(sources))
+        return Refuse(m_impl->Error());
     line = m_impl->RecordingLine(sources.size());
     return true;
 }
@@ -599,17 +549,23 @@ bool PulseMixerBackend::GetSourceLine(MixerHandle handle, std::uint32_t destinat
                                       MIXERLINEA& line)
 {
     if (!m_impl->Ready(handle))
-        return false;
+        return Refuse(m_impl->Error());
     if (destination == kSpeakersDestination) {
+        if (source != 0)
+            return Refuse(kNoSuchLine);
         SinkState sink;
-        if (source != 0 || !m_impl->GetDefaultSink(sink))
-            return false;
+        if (!m_impl->GetDefaultSink(sink))
+            return Refuse(m_impl->Error());
         line = m_impl->WaveOutLine(sink);
         return true;
     }
+    if (destination != kRecordingDestination)
+        return Refuse(kNoSuchLine);
     std::vector<SourceState> sources;
-    if (destination != kRecordingDestination || !m_impl->ListSources(sources) || source >= sources.size())
-        return false;
+    if (!m_impl->ListSources(sources))
+        return Refuse(m_impl->Error());
+    if (source >= sources.size())
+        return Refuse(kNoSuchLine);
     line = m_impl->SourceLine(sources, source);
     return true;
 }
@@ -617,7 +573,7 @@ bool PulseMixerBackend::GetSourceLine(MixerHandle handle, std::uint32_t destinat
 bool PulseMixerBackend::GetLineByComponentType(MixerHandle handle, std::uint32_t componentType, MIXERLINEA& line)
 {
     if (!m_impl->Ready(handle))
-        return false;
+        return Refuse(m_impl->Error());
     switch (componentType) {
     case MIXERLINE_COMPONENTTYPE_DST_SPEAKERS:
         return GetDestinationLine(handle, kSpeakersDestination, line);
@@ -630,7 +586,7 @@ bool PulseMixerBackend::GetLineByComponentType(MixerHandle handle, std::uint32_t
     }
     std::vector<SourceState> sources;
     if (!m_impl->ListSources(sources))
-        return false;
+        return Refuse(m_impl->Error());
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const SourceState& source = sources[i];
         if (ComponentTypeFor(source.formFactor, source.portName, source.portType) == componentType) {
@@ -638,30 +594,32 @@ bool PulseMixerBackend::GetLineByComponentType(MixerHandle handle, std::uint32_t
             return true;
         }
     }
-    return false;
+    return Refuse("no line of that kind");
 }
 
 bool PulseMixerBackend::GetLineControls(MixerHandle handle, std::uint32_t lineId, std::vector<MIXERCONTROLA>& controls)
 {
-    return m_impl->Ready(handle) && m_impl->LineControls(lineId, controls);
+    return (m_impl->Ready(handle) && m_impl->LineControls(lineId, controls)) || Refuse(m_impl->Error());
 }
 
 bool PulseMixerBackend::GetControlById(MixerHandle handle, std::uint32_t controlId, MIXERCONTROLA& control)
 {
     Impl::ControlRef ref{};
-    if (!m_impl->Ready(handle) || !m_impl->DecodeControl(controlId, ref))
-        return false;
+    if (!m_impl->Ready(handle))
+        return Refuse(m_impl->Error());
+    if (!m_impl->DecodeControl(controlId, ref))
+        return Refuse(kNoSuchControl);
     if (ref.target == Impl::ControlRef::Target::RecordSource) {
         std::vector<SourceState> sources;
         if (!m_impl->ListSources(sources))
-            return false;
+            return Refuse(m_impl->Error());
         control = MakeControl(controlId, ref.type, static_cast<std::uint32_t>(sources.size()));
         return true;
     }
     pa_cvolume volume{};
     bool mute = false;
     if (!m_impl->ReadLevels(ref, volume, mute))
-        return false;
+        return Refuse(m_impl->Error());
     control = MakeControl(controlId, ref.type);
     return true;
 }
@@ -670,13 +628,23 @@ bool PulseMixerBackend::GetControlValues(MixerHandle handle, std::uint32_t contr
                                          std::uint32_t items, std::vector<std::uint32_t>& values)
 {
     Impl::ControlRef ref{};
-    if (channels == 0 || !m_impl->Ready(handle) || !m_impl->DecodeControl(controlId, ref))
-        return false;
+    if (channels == 0)
+        return Refuse(kNoChannels);
+    if (!m_impl->Ready(handle))
+        return Refuse(m_impl->Error());
+    if (!m_impl->DecodeControl(controlId, ref))
+        return Refuse(kNoSuchControl);
     if (ref.target == Impl::ControlRef::Target::RecordSource) {
         std::vector<SourceState> sources;
         ServerQuery server;
-        if (channels != 1 || !m_impl->ListSources(sources) || items != sources.size() || !m_impl->GetServer(server))
-            return false;
+        if (channels != 1)
+            return Refuse(kWrongChannels);
+        if (!m_impl->ListSources(sources))
+            return Refuse(m_impl->Error());
+        if (items != sources.size())
+            return Refuse(kWrongItems);
+        if (!m_impl->GetServer(server))
+            return Refuse(m_impl->Error());
         values.assign(items, 0);
         for (std::size_t i = 0; i < sources.size(); ++i)
             values[i] = sources[i].name == server.defaultSource ? 1 : 0;
@@ -685,7 +653,7 @@ bool PulseMixerBackend::GetControlValues(MixerHandle handle, std::uint32_t contr
     pa_cvolume volume{};
     bool mute = false;
     if (!m_impl->ReadLevels(ref, volume, mute))
-        return false;
+        return Refuse(m_impl->Error());
     if (ref.type == MIXERCONTROL_CONTROLTYPE_MUTE) {
         values.assign(channels, mute ? 1 : 0);
         return true;
@@ -695,7 +663,7 @@ bool PulseMixerBackend::GetControlValues(MixerHandle handle, std::uint32_t contr
         return true;
     }
     if (channels != volume.channels)
-        return false;
+        return Refuse(kWrongChannels);
     values.resize(channels);
     for (std::uint32_t c = 0; c < channels; ++c)
         values[c] = LevelFromServerVolume(volume.values[c]);
@@ -706,43 +674,55 @@ bool PulseMixerBackend::SetControlValues(MixerHandle handle, std::uint32_t contr
                                          std::uint32_t items, const std::vector<std::uint32_t>& values)
 {
     Impl::ControlRef ref{};
-    if (channels == 0 || !m_impl->Ready(handle) || !m_impl->DecodeControl(controlId, ref))
-        return false;
+    if (channels == 0)
+        return Refuse(kNoChannels);
+    if (!m_impl->Ready(handle))
+        return Refuse(m_impl->Error());
+    if (!m_impl->DecodeControl(controlId, ref))
+        return Refuse(kNoSuchControl);
     if (ref.target == Impl::ControlRef::Target::RecordSource) {
         std::vector<SourceState> sources;
-        if (channels != 1 || !m_impl->ListSources(sources) || items != sources.size() || values.size() < items)
-            return false;
+        if (channels != 1)
+            return Refuse(kWrongChannels);
+        if (!m_impl->ListSources(sources))
+            return Refuse(m_impl->Error());
+        if (items != sources.size() || values.size() < items)
+            return Refuse(kWrongItems);
         const auto chosen = std::find_if(values.begin(), values.begin() + items, [](std::uint32_t v) { return v != 0; });
         if (chosen == values.begin() + items)
-            return false;
-        return m_impl->WriteDefaultSource(sources[static_cast<std::size_t>(chosen - values.begin())].name);
+            return Refuse("no item is chosen");
+        return m_impl->WriteDefaultSource(sources[static_cast<std::size_t>(chosen - values.begin())].name) ||
+               Refuse(m_impl->Error());
     }
     if (values.size() < channels)
-        return false;
+        return Refuse(kWrongChannels);
     if (ref.type == MIXERCONTROL_CONTROLTYPE_MUTE)
-        return m_impl->WriteMute(ref, values[0] != 0);
+        return m_impl->WriteMute(ref, values[0] != 0) || Refuse(m_impl->Error());
     pa_cvolume volume{};
     bool mute = false;
     if (!m_impl->ReadLevels(ref, volume, mute))
-        return false;
+        return Refuse(m_impl->Error());
     if (channels == 1) {
         pa_cvolume_set(&volume, volume.channels, ServerVolumeFromLevel(values[0]));
     } else {
         if (channels != volume.channels)
-            return false;
+            return Refuse(kWrongChannels);
         for (std::uint32_t c = 0; c < channels; ++c)
             volume.values[c] = ServerVolumeFromLevel(values[c]);
     }
-    return m_impl->WriteVolume(ref, volume);
+    return m_impl->WriteVolume(ref, volume) || Refuse(m_impl->Error());
 }
 
 bool PulseMixerBackend::GetListTexts(MixerHandle handle, std::uint32_t controlId, std::uint32_t items,
                                      std::vector<MIXERCONTROLDETAILS_LISTTEXT>& texts)
 {
     std::vector<SourceState> sources;
-    if (controlId != kRecordSourceId || !m_impl->Ready(handle) || !m_impl->ListSources(sources) ||
-        items != sources.size())
-        return false;
+    if (controlId != kRecordSourceId)
+        return Refuse("not a list control");
+    if (!m_impl->Ready(handle) || !m_impl->ListSources(sources))
+        return Refuse(m_impl->Error());
+    if (items != sources.size())
+        return Refuse(kWrongItems);
     texts.assign(items, {});
     for (std::size_t i = 0; i < sources.size(); ++i) {
         texts[i].dwParam1 = SourceLineId(m_impl->SlotFor(sources[i].name));
@@ -754,15 +734,9 @@ bool PulseMixerBackend::GetListTexts(MixerHandle handle, std::uint32_t controlId
 void PulseMixerBackend::PumpNotices()
 {
     Impl& impl = *m_impl;
-    if (!impl.context)
+    if (!impl.server.Pump(kMaxDispatchesPerPump))
         return;
-    for (int i = 0; i < kMaxDispatchesPerPump && pa_mainloop_iterate(impl.loop, 0, nullptr) > 0; ++i) {
-    }
-    if (!impl.Connected()) {
-        impl.Disconnect();  // the next call connects again
-        return;
-    }
-    const unsigned facilities = std::exchange(impl.pendingFacilities, 0);
+    const unsigned facilities = impl.server.TakeChangedFacilities();
     if (facilities == 0)
         return;
     const std::vector<std::uint32_t> ids = impl.ControlsChangedBy(facilities);

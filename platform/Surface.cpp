@@ -4,6 +4,9 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -28,6 +31,49 @@ std::uint32_t Unpremultiply(std::uint32_t pixel)
         return a == 0 ? 0 : pixel;
     auto scale = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
     return a << 24 | scale((pixel >> 16) & 0xFF) << 16 | scale((pixel >> 8) & 0xFF) << 8 | scale(pixel & 0xFF);
+}
+
+std::uint32_t LittleEndian32(const unsigned char* bytes)
+{
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+           std::uint32_t(bytes[3]) << 24;
+}
+
+// The BMP and ICO readers make room for a header of the size the file declares before reading
+// it, so even the header query of a 70-byte file could take gigabytes. A header cannot be longer
+// than its file.
+bool DeclaresHeaderBeyondFile(const std::string& path)
+{
+    constexpr std::size_t kBmpInfoSizeAt = 14;
+    constexpr std::size_t kIconEntriesAt = 6;
+    constexpr std::size_t kIconEntrySize = 16;
+    constexpr std::size_t kIconDibSizeAt = 8;
+    constexpr std::size_t kIconDibOffsetAt = 12;
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file)
+        return false;
+    const auto fileSize = static_cast<std::uint64_t>(file.tellg());
+    file.seekg(0);
+    unsigned char start[kIconEntriesAt + 255 * kIconEntrySize] = {};
+    file.read(reinterpret_cast<char*>(start), sizeof start);
+    const auto read = static_cast<std::size_t>(file.gcount());
+    if (read >= kBmpInfoSizeAt + 4 && start[0] == 'B' && start[1] == 'M')
+        return kBmpInfoSizeAt + std::uint64_t(LittleEndian32(start + kBmpInfoSizeAt)) > fileSize;
+    const bool icon = read >= kIconEntriesAt && start[0] == 0 && start[1] == 0 && (start[2] == 1 || start[2] == 2) &&
+                      start[3] == 0;
+    if (!icon)
+        return false;
+    const std::size_t entries = std::min<std::size_t>(start[4] | start[5] << 8, 255);
+    for (std::size_t entry = 0; entry < entries; ++entry) {
+        const std::size_t at = kIconEntriesAt + entry * kIconEntrySize;
+        if (at + kIconEntrySize > read)
+            return true;
+        const std::uint64_t size = LittleEndian32(start + at + kIconDibSizeAt);
+        const std::uint64_t offset = LittleEndian32(start + at + kIconDibOffsetAt);
+        if (offset + size > fileSize)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -67,6 +113,28 @@ Surface& Surface::operator=(Surface&& other) noexcept
 
 std::unique_ptr<Surface> Surface::LoadFile(const std::string& path, std::string* error)
 {
+    // The header says the size before anything is decoded: a small damaged file must not cost
+    // gigabytes before it is refused.
+    if (DeclaresHeaderBeyondFile(path)) {
+        if (error)
+            *error = "damaged image: its header is longer than the file";
+        return nullptr;
+    }
+    int headerWidth = 0;
+    int headerHeight = 0;
+    if (!ReadFileSize(path, &headerWidth, &headerHeight)) {
+        if (error)
+            *error = "not an image file";
+        return nullptr;
+    }
+    if (headerWidth > kMaxImageSide || headerHeight > kMaxImageSide ||
+        static_cast<long long>(headerWidth) * headerHeight > kMaxImagePixels) {
+        if (error)
+            *error = "image of " + std::to_string(headerWidth) + "x" + std::to_string(headerHeight) +
+                     " pixels is larger than " + std::to_string(kMaxImageSide) + " a side or " +
+                     std::to_string(kMaxImagePixels) + " pixels";
+        return nullptr;
+    }
     GError* gerror = nullptr;
     GdkPixbuf* loaded = gdk_pixbuf_new_from_file(path.c_str(), &gerror);
     if (!loaded) {
@@ -115,6 +183,8 @@ std::unique_ptr<Surface> Surface::LoadFile(const std::string& path, std::string*
 
 bool Surface::ReadFileSize(const std::string& path, int* width, int* height)
 {
+    if (DeclaresHeaderBeyondFile(path))
+        return false;
     return gdk_pixbuf_get_file_info(path.c_str(), width, height) != nullptr;
 }
 

@@ -15,9 +15,15 @@ public:
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
-    // Decodes an image file (PNG, JPEG, BMP, GIF, ICO, TIFF). Null on failure; *error then says why.
+    // Images larger than this are refused before decoding (a skin needs far less).
+    static constexpr int kMaxImageSide = 8192;              // pixels
+    static constexpr long long kMaxImagePixels = 32 << 20;  // width x height
+
+    // Decodes an image file (PNG, JPEG, BMP, GIF, ICO, TIFF) after reading its size from the
+    // header. Null on failure or when the header's size is above the limits; *error then says why.
     static std::unique_ptr<Surface> LoadFile(const std::string& path, std::string* error = nullptr);
-    // The pixel size of an image file, read from its header; false when it is not an image.
+    // The pixel size of an image file, read from its header; false when it is not an image or its
+    // header claims to be longer than the file.
     static bool ReadFileSize(const std::string& path, int* width, int* height);
 
     int Width() const { return m_width; }

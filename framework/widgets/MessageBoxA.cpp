@@ -1,7 +1,7 @@
 #include "framework/widgets/MessageBoxA.h"
 
 #include "framework/GlobalObjectFactory.h"
-#include "framework/LogMessage.h"
+#include "framework/xml/LogMessage.h"
 #include "framework/Signals.h"
 #include "framework/widgets/Text.h"
 #include "framework/xml/XmlNodeExtensions.h"

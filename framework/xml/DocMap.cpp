@@ -1,6 +1,6 @@
 #include "framework/xml/DocMap.h"
 
-#include "framework/LogMessage.h"
+#include "framework/xml/LogMessage.h"
 #include "framework/xml/XmlDocument.h"
 
 #include <cstdlib>

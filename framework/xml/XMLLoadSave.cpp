@@ -1,6 +1,6 @@
 #include "framework/xml/XMLLoadSave.h"
 
-#include "framework/LogMessage.h"
+#include "framework/xml/LogMessage.h"
 #include "framework/xml/DocMap.h"
 #include "framework/xml/XmlDocument.h"
 #include "platform/CNumbers.h"
@@ -100,8 +100,9 @@ const char* XMLLoadSave::XMLLoadSaveException::what() const noexcept
 
 XMLLoadSave::XMLLoadSave() = default;
 
-XMLLoadSave::XMLLoadSave(const XMLLoadSave& other)
-    : m_loading(other.m_loading), m_typeName(other.m_typeName), m_baseDocuments(other.m_baseDocuments)
+// The base documents stay with the object that loaded them: a copy releasing them too would free
+// a document its original still uses.
+XMLLoadSave::XMLLoadSave(const XMLLoadSave& other) : m_loading(other.m_loading), m_typeName(other.m_typeName)
 {
 }
 
@@ -109,7 +110,7 @@ XMLLoadSave& XMLLoadSave::operator=(const XMLLoadSave& other)
 {
     m_loading = other.m_loading;
     m_typeName = other.m_typeName;
-    m_baseDocuments = other.m_baseDocuments;
+    m_resolvedBases.clear();
     return *this;
 }
 
@@ -350,6 +351,19 @@ TiXmlElement* XMLLoadSave::ResolveElement(TiXmlElement* element)
         return element;
     const std::string name = *base == kDefaultBase ? DllDocMapInstance().GetDefaultXML(element->ValueStr()) : *base;
 
+    // Every children query resolves again: parsing the base each time held one more copy per
+    // query. A root is reused while its referring document lives (it forgets a dead referrer).
+    XmlDocument* referring = XmlDocument::Of(element);
+    if (referring) {
+        const auto cached = m_resolvedBases.find(element);
+        if (cached != m_resolvedBases.end()) {
+            const XmlDocument* resolved = XmlDocument::Of(cached->second.root);
+            if (resolved && resolved->GetReferrer() == referring && cached->second.baseName == *base)
+                return cached->second.root;
+            m_resolvedBases.erase(cached);
+        }
+    }
+
     if (m_resolveDepth >= kMaxBaseDepth) {
         LogMessage("XMLLoadSave::ResolveElement - BaseXML chain deeper than " + std::to_string(kMaxBaseDepth) +
                    " at " + name);
@@ -379,5 +393,7 @@ TiXmlElement* XMLLoadSave::ResolveElement(TiXmlElement* element)
     }
     for (TiXmlNode* child = element->FirstChild(); child; child = child->NextSibling())
         AppendLinkedCopy(baseRoot, *child);
+    if (referring)
+        m_resolvedBases[element] = {baseRoot, *base};
     return baseRoot;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "framework/GdiplusGfxLayer.h"
 #include "framework/xml/FontStyle.h"
 #include "framework/xml/XmlNodeExtensions.h"
 
@@ -9,6 +8,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,9 +21,8 @@ bool ConvertAttributeText(const std::string& text, int& out);
 bool ConvertAttributeText(const std::string& text, bool& out);
 bool ConvertAttributeText(const std::string& text, unsigned long& out);
 bool ConvertAttributeText(const std::string& text, FontStyle& out);
-// Colour text: "red,green,blue,alpha", empty fields skipped; anything but four numbers fails.
-bool ConvertAttributeText(const std::string& text, boost::shared_ptr<GdiplusGfxLayer::Color>& out);
-bool ParseColor(const std::string& text, GdiplusGfxLayer::Color& out);
+// Colours and fonts are read by the graphics layer's readers (framework/XmlGfxAttributes.h): this
+// library knows no drawing types.
 
 // Text forms for the typed writers: bool "True"/"False", numbers in the C locale, FontStyle by name.
 std::string AttributeText(const std::string& value);
@@ -39,7 +38,8 @@ void OfferForEditing(const std::string& name);
 // Mix-in of every object configured from XML: typed attribute reading with the "$ORV" and
 // attribute macros, child access with "BaseXML" resolution, typed writers, the load wrapper and
 // the one error report for bad XML. The base documents that resolution through this object
-// loads are released from the document map when the object is destroyed. GUI thread only.
+// loads are released from the document map when the object is destroyed; a copy takes none of
+// them, so only the object that loaded them releases them. GUI thread only.
 class XMLLoadSave {
 public:
     // The one exception of every XML failure; its text never varies.
@@ -66,13 +66,10 @@ public:
     template <class T>
     bool GetAttribute(T& out, TiXmlElement* element, const std::string& name, bool required);
 
-    // A font is not an attribute: out := ReadFont of the child element whose tag is name. False
-    // when there is none; with required that is reported.
-    bool GetAttribute(boost::shared_ptr<GdiplusGfxLayer::Font>& out, TiXmlElement* element, const std::string& name,
-                      bool required);
-    // A font from its element: "Family", "Size" and "Style" are required; "Conversion" "Point"
-    // gives a size in pixels, "Width" a percentage of a width, anything else a percentage of a height.
-    bool ReadFont(boost::shared_ptr<GdiplusGfxLayer::Font>& out, TiXmlElement* element);
+    // A font from its element; defined for the graphics layer's font only, in
+    // framework/XmlGfxAttributes.h, which also reads a font as an attribute.
+    template <class Font>
+    bool ReadFont(boost::shared_ptr<Font>& out, TiXmlElement* element);
 
     // "$ORV" anywhere in text becomes the library root + "/"; text in front of it is dropped.
     static std::string ExpandPathMacro(const std::string& text);
@@ -116,7 +113,8 @@ public:
     // The element whose document context documents loaded by this object take; none here.
     virtual TiXmlElement* GetContextElement() { return nullptr; }
     // The element itself, or the root of the base document its "BaseXML" names, with the element's
-    // attributes laid over it and linked copies of its children appended.
+    // attributes laid over it and linked copies of its children appended. An element of a loaded
+    // document is resolved once per object; later calls give the same root.
     TiXmlElement* ResolveElement(TiXmlElement* element);
 
     // The load wrapper: runs (target->*reader)(element) with this object's loading flag raised and
@@ -141,6 +139,13 @@ private:
     bool m_loading = false;
     std::string m_typeName = "NULL";
     std::vector<TiXmlDocument*> m_baseDocuments; // owned by the document map
+
+    // What ResolveElement made of an element: a root in one of m_baseDocuments.
+    struct ResolvedBase {
+        TiXmlElement* root;
+        std::string baseName; // the element's "BaseXML" when it was resolved
+    };
+    std::map<const TiXmlElement*, ResolvedBase> m_resolvedBases;
     int m_resolveDepth = 0;                      // nesting of BaseXML resolution now running
 };
 

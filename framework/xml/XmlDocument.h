@@ -46,8 +46,17 @@ private:
 // copy would share the records. GUI thread only.
 class XmlDocument : public TiXmlDocument {
 public:
+    // Elements nested deeper than this are refused before TinyXML parses them; no real document
+    // comes close.
+    static constexpr int kMaxNestingDepth = 256;
+
     explicit XmlDocument(const std::string& path = std::string());
     ~XmlDocument() override;
+
+    // TinyXML's parse, after refusing documents nested deeper than kMaxNestingDepth (an error
+    // then, as any malformed document).
+    const char* Parse(const char* text, TiXmlParsingData* data = nullptr,
+                      TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING) override;
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
 

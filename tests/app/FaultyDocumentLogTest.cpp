@@ -1,6 +1,6 @@
 #include "app/FaultyDocumentLog.h"
 
-#include "framework/LogMessage.h"
+#include "framework/xml/LogMessage.h"
 #include "framework/xml/DocMap.h"
 #include "framework/xml/XMLLoadSave.h"
 

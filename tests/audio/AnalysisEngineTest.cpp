@@ -2,6 +2,7 @@
 
 #include "app/AppConfig.h"
 #include "tests/audio/AllocationCounter.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,15 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kWindow = 2048;
 constexpr double kRate = 11025.0;
 
-std::vector<float> Sine(double frequency, double amplitude, double offset = 0.0)
+// One analysis window of a sine, raised by offset.
+std::vector<float> Sine(double frequency, double amplitude, float offset = 0.0f)
 {
-    std::vector<float> out(kWindow);
-    for (int i = 0; i < kWindow; ++i)
-        out[i] = static_cast<float>(offset + amplitude * std::sin(2.0 * kPi * frequency * i / kRate));
+    std::vector<float> out = test_signals::Sine(frequency, kRate, kWindow, amplitude);
+    for (float& v : out)
+        v += offset;
     return out;
 }
 

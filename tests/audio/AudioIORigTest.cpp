@@ -6,6 +6,7 @@
 #include "audio/RecordBuffer.h"
 #include "tests/audio/HeardSound.h"
 #include "tests/support/RigAudio.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +36,7 @@ constexpr double kWithinSeconds = 2.0;
 // A loaded machine may make the player or the recorder drop samples once or twice a test.
 constexpr std::size_t kMaxDroppedStretches = 2;
 
-double Cents(double frequencyHz, double referenceHz)
-{
-    return frequencyHz > 0.0 ? 1200.0 * std::log2(frequencyHz / referenceHz) : 1e9;
-}
+using test_signals::Cents;
 
 void Sleep(int ms)
 {

@@ -6,6 +6,7 @@
 #include "audio/Decimation.h"
 #include "audio/SampleBuffer.h"
 #include "audio/SpectrumSource.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -19,28 +20,21 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kRate = 44100;
 constexpr int kFrames = 512;
 constexpr int kBuffersPerPoll = 4;
 constexpr double kPollSeconds = kBuffersPerPoll * kFrames / double(kRate);
 
-double Cents(double frequency, double reference)
-{
-    return 1200.0 * std::log2(frequency / reference);
-}
+using test_signals::Cents;
 
 // A tone with `harmonics` harmonics of amplitude peak / h.
 std::vector<float> HarmonicTone(double frequency, double seconds, double peak, int harmonics)
 {
-    std::vector<float> out(static_cast<std::size_t>(seconds * kRate));
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        double v = 0.0;
-        for (int h = 1; h <= harmonics; ++h)
-            v += peak / h * std::sin(2.0 * kPi * frequency * h * i / kRate);
-        out[i] = static_cast<float>(v);
-    }
-    return out;
+    std::vector<double> amplitudes;
+    for (int h = 1; h <= harmonics; ++h)
+        amplitudes.push_back(peak / h);
+    return test_signals::SumOfPartials(test_signals::Harmonics(frequency, amplitudes), kRate,
+                                       static_cast<std::size_t>(seconds * kRate));
 }
 
 std::vector<float> Joined(std::vector<float> a, const std::vector<float>& b)

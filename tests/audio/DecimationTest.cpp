@@ -1,5 +1,7 @@
 #include "audio/Decimation.h"
 
+#include "tests/support/TestSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,13 +13,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kInputRate = 44100.0;
 constexpr double kOutputRate = 11025.0;
 
-std::vector<float> Sine(double frequency, double rate, int count, double amplitude = 0.5)
-{
-    std::vector<float> out(count);
-    for (int i = 0; i < count; ++i)
-        out[i] = static_cast<float>(amplitude * std::sin(2.0 * kPi * frequency * i / rate));
-    return out;
-}
+using test_signals::Sine;
 
 // Amplitude of the component at `frequency` in samples [from, end), by a least-squares fit of a
 // sine and a cosine; exact whatever the number of periods.
@@ -76,7 +72,7 @@ TEST(DecimateByAveraging, FactorBelowTwoLeavesTheBufferAlone)
 
 TEST(AntiAliasDecimator, GivesOneSampleForEveryFourWhateverThePieces)
 {
-    const std::vector<float> input = Sine(440.0, kInputRate, 8192);
+    const std::vector<float> input = Sine(440.0, kInputRate, 8192, 0.5);
     AntiAliasDecimator whole(8192);
     const std::vector<float> reference = Decimate(whole, input, 8192);
     ASSERT_EQ(reference.size(), 2048u);
@@ -116,7 +112,7 @@ TEST(AntiAliasDecimator, KeepsTheBandAndStopsWhatWouldFoldIntoIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frequency);
         AntiAliasDecimator decimator(44100);
-        const std::vector<float> out = Decimate(decimator, Sine(c.frequency, kInputRate, 44100), 44100);
+        const std::vector<float> out = Decimate(decimator, Sine(c.frequency, kInputRate, 44100, 0.5), 44100);
         // The decimated signal holds the tone, or its alias, at this frequency.
         const double seen = c.frequency < kOutputRate / 2 ? c.frequency
                                                           : std::fabs(c.frequency - kOutputRate * std::round(c.frequency / kOutputRate));
@@ -130,7 +126,7 @@ TEST(AntiAliasDecimator, ThePlainAverageLetsAliasesThrough)
 {
     // The fault the filter mends: 7040 Hz (the 4th harmonic of 1760 Hz) averaged in fours comes
     // back at 3985 Hz only a few dB down.
-    std::vector<float> input = Sine(7040.0, kInputRate, 44100);
+    std::vector<float> input = Sine(7040.0, kInputRate, 44100, 0.5);
     const int count = DecimateByAveraging(input.data(), 4, 44100);
     input.resize(count);
     const double gainDb = 20.0 * std::log10(AmplitudeAt(input, kOutputRate - 7040.0, kOutputRate, 0) / 0.5);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FakeMixerBackend.h"
+#include "tests/support/FakeMixerBackend.h"
 
 #include <cstdint>
 #include <memory>

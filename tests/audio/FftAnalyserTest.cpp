@@ -2,6 +2,7 @@
 
 #include "audio/WindowRegistry.h"
 #include "tests/audio/AllocationCounter.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 namespace {
 
+using test_signals::Sine;
 using Dft = std::vector<std::complex<double>>;
 
 Dft NaiveDft(const std::vector<std::complex<double>>& x)
@@ -33,14 +35,6 @@ std::vector<float> RandomSamples(int count, unsigned seed)
     std::vector<float> v(static_cast<std::size_t>(count));
     for (float& x : v)
         x = dist(rng);
-    return v;
-}
-
-std::vector<float> Tone(int count, double hz, double rate, double phase = 0.0)
-{
-    std::vector<float> v(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        v[static_cast<std::size_t>(i)] = static_cast<float>(std::sin(2.0 * M_PI * hz * i / rate + phase));
     return v;
 }
 
@@ -176,8 +170,12 @@ TEST(FftAnalyser, RefusesSizesThatAreNotPowersOfTwo)
     }
     FftAnalyser estimator;
     EXPECT_FALSE(estimator.Setup(2000, true, 0.01f, 11025.0f, 16.0f, true, 4, 2));
+    EXPECT_EQ(estimator.LastError(), "size 2000 is not a power of two of at least 4");
     EXPECT_FALSE(estimator.Setup(2048, true, 0.0f, 11025.0f, 16.0f, true, 4, 2)) << "no kernels";
+    EXPECT_EQ(estimator.LastError(), "the sample rate and resolution give no kernel");
     EXPECT_FALSE(estimator.IsInitialised());
+    EXPECT_TRUE(estimator.Setup(2048, true, 0.01f, 11025.0f, 16.0f, true, 4, 2));
+    EXPECT_EQ(estimator.LastError(), "");
 }
 
 TEST(FftAnalyser, ProcessReplacesTheSamplesByTheWindowedMagnitudes)
@@ -185,7 +183,7 @@ TEST(FftAnalyser, ProcessReplacesTheSamplesByTheWindowedMagnitudes)
     const int size = 2048;
     FftAnalyser fft;
     ASSERT_TRUE(fft.Setup(size, true, 0.01f, 11025.0f, 16.0f, true, 4, 2));
-    std::vector<float> samples = Tone(size, 440.0, kRate);
+    std::vector<float> samples = Sine(440.0, kRate, size);
 
     std::vector<float> window;
     DolphChebyshevWindow(size, window);
@@ -256,7 +254,7 @@ TEST(FftAnalyser, EstimatesPureAndHarmonicTones)
         SCOPED_TRACE(c.name);
         std::vector<float> samples(2048, 0.0f);
         for (std::size_t h = 0; h < c.harmonicAmplitudes.size(); ++h) {
-            const std::vector<float> partial = Tone(2048, c.fundamental * (h + 1), kRate);
+            const std::vector<float> partial = Sine(c.fundamental * (h + 1), kRate, 2048);
             for (int i = 0; i < 2048; ++i)
                 samples[i] += static_cast<float>(c.harmonicAmplitudes[h]) * partial[i];
         }
@@ -269,12 +267,12 @@ TEST(FftAnalyser, ProcessAllocatesNothing)
     FftAnalyser fft;
     ASSERT_TRUE(fft.Setup(2048, true, 0.01f, 11025.0f, 16.0f, true, 4, 2));
     std::vector<std::vector<float>> windows = {
-        Tone(2048, 440.0, kRate), Tone(2048, 27.5, kRate), Tone(2048, 2600.0, kRate),
+        Sine(440.0, kRate, 2048), Sine(27.5, kRate, 2048), Sine(2600.0, kRate, 2048),
         RandomSamples(2048, 6), std::vector<float>(2048, 0.0f),
     };
     std::vector<float> harmonic(2048, 0.0f);
     for (int h = 1; h <= 8; ++h) {
-        const std::vector<float> partial = Tone(2048, 98.0 * h, kRate, h);
+        const std::vector<float> partial = Sine(98.0 * h, kRate, 2048, 1.0, h);
         for (int i = 0; i < 2048; ++i)
             harmonic[i] += partial[i] / h;
     }
@@ -323,7 +321,7 @@ TEST(FftAnalyser, EstimatesLieOnTheKernelGrid)
     const double step = kRate / 2048 / 550;
     for (double hz : {61.7, 329.63, 1234.5}) {
         SCOPED_TRACE(hz);
-        std::vector<float> samples = Tone(2048, hz, kRate, 0.3);
+        std::vector<float> samples = Sine(hz, kRate, 2048, 1.0, 0.3);
         const double steps = fft.Process(samples) / step;
         EXPECT_NEAR(steps, std::round(steps), 0.01);
     }

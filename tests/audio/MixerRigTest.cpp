@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,6 +176,47 @@ TEST_F(MixerRigNotices, OurOwnWriteCallsNoCallbackButALaterOutsideOneDoes)
     backend->PumpNotices();
     EXPECT_EQ(seen, std::vector<double>{static_cast<double>(
                         PulseMixerBackend::LevelFromServerVolume(PulseMixerBackend::ServerVolumeFromLevel(13107)))});
+}
+
+TEST_F(MixerRig, RefusalsSayWhy)
+{
+    const MixerHandle handle = backend->Open(0, nullptr);
+    ASSERT_NE(handle, 0u) << backend->LastError();
+    MIXERCAPSA caps;
+    MIXERLINEA line;
+    MIXERCONTROLA control;
+    std::vector<std::uint32_t> values;
+    struct Case {
+        const char* why;
+        std::function<bool()> call;
+    };
+    const Case cases[] = {
+        {"no such mixer device", [&] { return backend->GetDeviceCaps(1, caps); }},
+        {"no such line", [&] { return backend->GetSourceLine(handle, 1, 9999, line); }},
+        {"no such control", [&] { return backend->GetControlById(handle, 9, control); }},
+        {"no channels asked for", [&] { return backend->GetControlValues(handle, 1, 0, 0, values); }},
+        {"no such open mixer", [&] { return backend->GetDestinationLine(handle + 1, 0, line); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_FALSE(c.call());
+        EXPECT_EQ(backend->LastError(), c.why);
+    }
+    backend->Close(handle);
+}
+
+TEST(MixerWithoutServer, SaysWhyItIsAbsent)
+{
+    const char* saved = std::getenv("PULSE_SERVER");
+    const std::string previous = saved ? saved : "";
+    setenv("PULSE_SERVER", "unix:/nonexistent/tuner-test/native", 1);
+    auto backend = std::make_shared<PulseMixerBackend>();
+    EXPECT_EQ(backend->GetDeviceCount(), 0u);
+    EXPECT_NE(backend->LastError().find("sound server"), std::string::npos) << backend->LastError();
+    if (saved)
+        setenv("PULSE_SERVER", previous.c_str(), 1);
+    else
+        unsetenv("PULSE_SERVER");
 }
 
 TEST(MixerWithoutServer, IsAbsentAndFailsEverythingAtOnce)

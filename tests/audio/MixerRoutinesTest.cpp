@@ -1,8 +1,8 @@
 #include "audio/MixerRoutines.h"
 
-#include "platform/FakeMixerBackend.h"
 #include "platform/MixerBackend.h"
 #include "tests/audio/FakeSoundCard.h"
+#include "tests/support/FakeMixerBackend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,17 @@
 #include "audio/PitchEstimator.h"
 
 #include "audio/FftAnalyser.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
+
+using test_signals::Cents;
+using test_signals::Harmonics;
+using test_signals::Partial;
 
 constexpr int kSize = 2048;
 constexpr int kBins = kSize / 2;
@@ -16,37 +21,19 @@ constexpr int kPeakWidthBins = 3;  // 16 Hz at 5.38 Hz per bin
 // The engine's magnitudes of a tone made of harmonics of f0 with the given amplitudes.
 std::vector<float> Magnitudes(double f0, const std::vector<double>& amplitudes)
 {
-    std::vector<float> samples(kSize, 0.0f);
-    for (std::size_t h = 0; h < amplitudes.size(); ++h)
-        for (int i = 0; i < kSize; ++i)
-            samples[i] += static_cast<float>(amplitudes[h] * std::sin(2.0 * M_PI * f0 * (h + 1) * i / kRate));
+    std::vector<float> samples = test_signals::SumOfPartials(Harmonics(f0, amplitudes), kRate, kSize);
     FftAnalyser fft;
     fft.SetupTransform(kSize, true, false, 4, 2);
     fft.Process(samples);
     return samples;
 }
 
-// Samples of a sum of sines (frequency in Hz, amplitude) over one analysis window.
-std::vector<float> Samples(const std::vector<std::pair<double, double>>& partials)
+// One analysis window of the partials, each starting at a phase of its own (its frequency in radians).
+std::vector<float> Samples(std::vector<Partial> partials)
 {
-    std::vector<float> samples(kSize, 0.0f);
-    for (const auto& [hz, amplitude] : partials)
-        for (int i = 0; i < kSize; ++i)
-            samples[i] += static_cast<float>(amplitude * std::sin(2.0 * M_PI * hz * i / kRate + hz));
-    return samples;
-}
-
-std::vector<std::pair<double, double>> Harmonics(double f0, const std::vector<double>& amplitudes)
-{
-    std::vector<std::pair<double, double>> partials;
-    for (std::size_t h = 0; h < amplitudes.size(); ++h)
-        partials.emplace_back(f0 * (h + 1), amplitudes[h]);
-    return partials;
-}
-
-double CentsOff(float hz, double expected)
-{
-    return 1200.0 * std::log2(hz / expected);
+    for (Partial& p : partials)
+        p.phase = p.hz;
+    return test_signals::SumOfPartials(partials, kRate, kSize);
 }
 
 PitchScratch Scratch()
@@ -177,7 +164,7 @@ TEST(PitchEstimator, AWaveringNoteWithItsFundamentalUnderTheSecondHarmonicReadsT
                 v += amplitudes[h] * std::sin((h + 1) * phase);
             samples[i] = static_cast<float>(0.1 * v);
         }
-        EXPECT_NEAR(1200.0 * std::log2(fft.Process(samples) / f0), 0.0, 50.0);
+        EXPECT_NEAR(Cents(fft.Process(samples), f0), 0.0, 50.0);
     }
 }
 
@@ -189,33 +176,84 @@ TEST(PitchEstimator, OddHarmonicsStrongestAtTheSeventhReadTheFundamental)
     ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
     std::vector<float> samples =
         Samples(Harmonics(f0, {0.3, 0, 0.45, 0, 0.6, 0, 1.0, 0, 0.7, 0, 0.5, 0, 0.35, 0, 0.25}));
-    EXPECT_NEAR(CentsOff(fft.Process(samples), f0), 0.0, 50.0);
+    EXPECT_NEAR(Cents(fft.Process(samples), f0), 0.0, 50.0);
 }
 
 TEST(PitchEstimator, PeaksFarUnderTheStrongestDoNotVoteFromBelowIt)
 {
     // C6 over a hum 40 dB down: the hum's peaks lie under the note's and are evenly spaced.
     const double f0 = 1046.5;
-    std::vector<std::pair<double, double>> partials = Harmonics(f0, {1.0, 0.05});
+    std::vector<Partial> partials = Harmonics(f0, {1.0, 0.05});
     for (int k = 1; k <= 10; ++k)
-        partials.emplace_back(50.0 * k, 0.01);
+        partials.push_back({50.0 * k, 0.01});
     FftAnalyser fft;
     ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
     std::vector<float> samples = Samples(partials);
-    EXPECT_NEAR(CentsOff(fft.Process(samples), f0), 0.0, 50.0);
+    EXPECT_NEAR(Cents(fft.Process(samples), f0), 0.0, 50.0);
 }
 
 TEST(PitchEstimator, EvenlySpacedPeaksFarUnderTheStrongestDoNotVote)
 {
     // A6 over a comb 40 dB down at 140 Hz spacing above it, as a sampled piano's high notes have.
     const double f0 = 1760.0;
-    std::vector<std::pair<double, double>> partials = Harmonics(f0, {1.0});
+    std::vector<Partial> partials = Harmonics(f0, {1.0});
     for (int k = 0; k < 8; ++k)
-        partials.emplace_back(2800.0 + 140.0 * k, 0.01);
+        partials.push_back({2800.0 + 140.0 * k, 0.01});
     FftAnalyser fft;
     ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
     std::vector<float> samples = Samples(partials);
-    EXPECT_NEAR(CentsOff(fft.Process(samples), f0), 0.0, 50.0);
+    EXPECT_NEAR(Cents(fft.Process(samples), f0), 0.0, 50.0);
+}
+
+// The partials of a waveform computed sample by sample at 44100 Hz (harmonic h of amplitude 1/h,
+// every one or the odd ones only) that land below 4.5 kHz directly or folded back once around
+// 22050 Hz: the strong harmonics among weak lines unrelated to them.
+std::vector<std::pair<double, double>> NaiveWavePartials(double f0, bool oddOnly)
+{
+    constexpr double kGeneratorRate = 44100.0;
+    constexpr double kPassBandHz = 4500.0;
+    std::vector<std::pair<double, double>> partials;
+    for (int h = 1; h * f0 < 2.0 * kGeneratorRate; h += oddOnly ? 2 : 1) {
+        const double folded = std::fabs(h * f0 - kGeneratorRate * std::round(h * f0 / kGeneratorRate));
+        if (folded > 0.0 && folded < kPassBandHz)
+            partials.emplace_back(folded, 1.0 / h);
+    }
+    return partials;
+}
+
+TEST(PitchEstimator, WeakFundamentalsAndWeakUnrelatedLinesDoNotMoveTheReading)
+{
+    struct Case {
+        const char* name;
+        double f0;
+        std::vector<std::pair<double, double>> partials;
+    };
+    const auto weakFundamental = [](double f0, double dropDb) {
+        return Harmonics(f0, {0.5 * std::pow(10.0, -dropDb / 20.0), 0.5, 1.0 / 3, 0.25});
+    };
+    const Case cases[] = {
+        // The fundamental 10-20 dB under the second harmonic, with the third and the fourth above
+        // the band's top or not.
+        {"weak fundamental 1603 Hz, 18 dB", 1603.4, weakFundamental(1603.4, 18.0)},
+        {"weak fundamental 2012 Hz, 16 dB", 2012.7, weakFundamental(2012.7, 16.0)},
+        {"weak fundamental 2560 Hz, 20 dB", 2558.9, weakFundamental(2558.9, 20.0)},
+        {"weak fundamental 1450 Hz, 15 dB", 1450.0, weakFundamental(1450.0, 15.0)},
+        // Strong harmonics among the weak folded-back lines of a naive sawtooth or square wave:
+        // lines evenly spaced around the harmonics, or at a half, a third or a seventh of the note.
+        {"naive sawtooth 1760 Hz", 1760.0, NaiveWavePartials(1760.0, false)},
+        {"naive sawtooth 1400 Hz", 1400.0, NaiveWavePartials(1400.0, false)},
+        {"naive sawtooth 972.8 Hz", 972.8, NaiveWavePartials(972.8, false)},
+        {"naive sawtooth 2085.8 Hz", 2085.8, NaiveWavePartials(2085.8, false)},
+        {"naive square 1159.7 Hz", 1159.66, NaiveWavePartials(1159.66, true)},
+        {"naive square 1272.1 Hz", 1272.05, NaiveWavePartials(1272.05, true)},
+    };
+    FftAnalyser fft;
+    ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> samples = Samples(c.partials);
+        EXPECT_NEAR(CentsOff(fft.Process(samples), c.f0), 0.0, 50.0);
+    }
 }
 
 TEST(PitchEstimator, RefinementMatchesTheKernelShape)

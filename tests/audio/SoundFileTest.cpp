@@ -1,9 +1,12 @@
 #include "audio/SoundFile.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -38,6 +41,16 @@ protected:
             sf_close(file);
         }
         return path;
+    }
+
+    // Overwrites bytes of a written file, as a damaged header would have them.
+    static void Patch(const std::string& path, long offset, const std::vector<unsigned char>& bytes)
+    {
+        std::FILE* file = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(file, nullptr);
+        std::fseek(file, offset, SEEK_SET);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
     }
 
     std::string m_folder;
@@ -214,4 +227,116 @@ TEST(ResampleInto, LongInputsLandWhereTheirSampleNumberSays)
     }
     EXPECT_EQ(destination, expected);
     EXPECT_EQ(destination[targetLength - 1], -1.f) << "nothing maps to the very last index";
+}
+
+namespace {
+
+std::vector<unsigned char> LittleEndian32(std::uint32_t value)
+{
+    return {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+            static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+}
+
+} // namespace
+
+// A WAV whose rate field said 1 Hz was resampled whole, 44100 times longer, before being cut.
+TEST_F(SoundFileTest, RatesAndChannelCountsOutOfRangeAreRefusedWithAReason)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t rate;
+        int channels;
+        bool loads;
+        std::size_t expectedLength; // of 100 frames, at most 10 ms at 44100 Hz
+    };
+    const Case cases[] = {
+        {"rate-1.wav", 1, 1, false, 0},           {"rate-999.wav", 999, 2, false, 0},
+        {"rate-1000.wav", 1000, 2, true, 441},    {"rate-768000.wav", 768000, 1, true, 6},
+        {"rate-768001.wav", 768001, 1, false, 0}, {"channels-64.wav", 8000, 64, true, 441},
+        {"channels-65.wav", 8000, 65, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write(c.name, 44100, c.channels, std::vector<float>(100 * c.channels, 0.25f));
+        Patch(path, 24, LittleEndian32(c.rate)); // the format chunk's rate field
+        LogCapture log;
+        std::vector<float> out{1, 2, 3};
+        LoadSoundFile(path, out, 10, 44100);
+        if (c.loads) {
+            EXPECT_EQ(out.size(), c.expectedLength);
+            EXPECT_TRUE(log.Messages().empty());
+        } else {
+            EXPECT_EQ(out, (std::vector<float>{1, 2, 3}));
+            ASSERT_EQ(log.Messages().size(), 1u);
+            EXPECT_NE(log.Messages()[0].find(path), std::string::npos) << log.Messages()[0];
+            EXPECT_NE(log.Messages()[0].find("out of range"), std::string::npos) << log.Messages()[0];
+        }
+    }
+}
+
+// A FLAC header that claimed 2^36 samples ended the program with std::bad_alloc, and a shorter
+// claim filled the sound with silence up to the maximum length.
+TEST_F(SoundFileTest, ReadsWhatTheFileHoldsWhateverItsHeaderClaims)
+{
+    const std::string path = m_folder + "/claims.flac";
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    const std::vector<float> level(1000, 0.5f);
+    sf_writef_float(file, level.data(), static_cast<sf_count_t>(level.size()));
+    sf_close(file);
+
+    struct Case {
+        std::uint64_t claimed;
+        int rate;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {10'000'000, 44100, 1000},
+        {10'000'000, 22050, 500},
+        {(std::uint64_t{1} << 36) - 1, 44100, 1000},
+        {(std::uint64_t{1} << 36) - 1, 88200, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.claimed) + " at " + std::to_string(c.rate));
+        // The stream info's total sample count: the low 4 bits of byte 21 and bytes 22 to 25.
+        std::FILE* raw = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(raw, nullptr);
+        std::fseek(raw, 21, SEEK_SET);
+        const int high = std::fgetc(raw);
+        std::fclose(raw);
+        Patch(path, 21,
+              {static_cast<unsigned char>((high & 0xF0) | ((c.claimed >> 32) & 0x0F)),
+               static_cast<unsigned char>(c.claimed >> 24), static_cast<unsigned char>(c.claimed >> 16),
+               static_cast<unsigned char>(c.claimed >> 8), static_cast<unsigned char>(c.claimed)});
+        SF_INFO claimedInfo{};
+        SNDFILE* check = sf_open(path.c_str(), SFM_READ, &claimedInfo);
+        ASSERT_NE(check, nullptr);
+        sf_close(check);
+        ASSERT_EQ(claimedInfo.frames, static_cast<sf_count_t>(c.claimed));
+
+        std::vector<float> out;
+        LoadSoundFile(path, out, 1000, c.rate);
+        EXPECT_EQ(out.size(), c.expected);
+        EXPECT_NEAR(out.front(), 0.5f, 1e-4f);
+    }
+}
+
+// Only the frames the wanted length needs are read, and the kept part is what the whole file
+// would have given: mapped to its end, not left silent there.
+TEST_F(SoundFileTest, ALongFileCutShortMatchesTheWholeFileResampled)
+{
+    const std::vector<float> ramp = Ramp(10000);
+    const std::string path = Write("ramp-1000.wav", 1000, 1, ramp);
+    std::vector<float> whole(441000, 0.f);
+    ResampleInto(ramp, whole, LargerMagnitude, true);
+
+    std::vector<float> out;
+    LoadSoundFile(path, out, 50, 44100);
+    ASSERT_EQ(out.size(), 2205u);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        ASSERT_NEAR(out[i], whole[i], 1e-5f) << i;
 }

@@ -84,20 +84,29 @@ public:
         Override("PULSE_SERVER", "unix:/nonexistent/tuner-dead-socket");
         char config[] = "/tmp/tuner-dead-server.XXXXXX";
         const int fd = mkstemp(config);
-        const std::string alsa = "pcm.!default { type pulse }\nctl.!default { type pulse }\nautospawn = no\n";
+        const std::string alsa = "pcm.!default { type pulse }\nctl.!default { type pulse }\n";
         if (fd >= 0) {
             (void)!write(fd, alsa.data(), alsa.size());
             close(fd);
         }
         m_file = config;
+        char client[] = "/tmp/tuner-dead-client.XXXXXX";
+        const int clientFd = mkstemp(client);
+        const std::string noAutospawn = "autospawn = no\n";
+        if (clientFd >= 0) {
+            (void)!write(clientFd, noAutospawn.data(), noAutospawn.size());
+            close(clientFd);
+        }
+        m_clientFile = client;
         Override("ALSA_CONFIG_PATH", m_file.c_str());
-        Override("PULSE_CLIENTCONFIG", m_file.c_str());  // no autospawn of a server of our own
+        Override("PULSE_CLIENTCONFIG", m_clientFile.c_str());  // no autospawn of a server of our own
     }
     ~DeadSoundServer()
     {
         for (const auto& [name, value] : m_saved)
             value.empty() ? unsetenv(name.c_str()) : setenv(name.c_str(), value.c_str(), 1);
         std::remove(m_file.c_str());
+        std::remove(m_clientFile.c_str());
     }
 
 private:
@@ -109,6 +118,7 @@ private:
     }
     std::vector<std::pair<std::string, std::string>> m_saved;
     std::string m_file;
+    std::string m_clientFile;
 };
 
 int g_handlerCalls = 0;
@@ -161,6 +171,35 @@ void NoServerScenario()
                       "the reference tone does not start");
     std::fprintf(stderr, "done\n");
     std::exit(failures);  // the singletons are destroyed on the way out
+}
+
+// With no server the open error ("Device unavailable") was overwritten by Start's "Invalid stream
+// pointer", nothing was logged, and the audio libraries' probing filled standard error.
+void OneClearMessageScenario(bool logToStderr)
+{
+    alarm(60);
+    if (logToStderr)
+        setenv("QUORIL_LOG", "1", 1);
+    else
+        unsetenv("QUORIL_LOG");
+    int failures = 0;
+    {
+        WaveIn capture(44100, 512);
+        const PaError opened = capture.LastError();
+        failures += Check(opened != paNoError && opened != paBadStreamPtr, "opening fails for its own reason");
+        failures += Check(capture.Start() == opened && capture.LastError() == opened, "starting keeps the open error");
+        failures += Check(capture.Start() == opened, "so does starting again");
+    }
+    std::exit(failures);
+}
+
+TEST(WaveWithoutASoundServer, TheOpenErrorIsKeptAndLoggedAndNothingElseReachesStandardError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const DeadSoundServer dead;
+    EXPECT_EXIT(OneClearMessageScenario(false), ::testing::ExitedWithCode(0), "^$");
+    EXPECT_EXIT(OneClearMessageScenario(true), ::testing::ExitedWithCode(0),
+                "Wave - the sound device did not open: [^\n]*\n");
 }
 
 TEST(WaveWithoutASoundServer, FailsToOpenKeepsTheErrorAndNeitherCrashesNorHangs)

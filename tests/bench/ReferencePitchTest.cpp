@@ -1,5 +1,7 @@
 #include "bench/ReferencePitch.h"
 
+#include "tests/support/TestSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,22 +13,23 @@ namespace {
 
 constexpr double kRate = 44100.0;
 constexpr double kSeconds = 2.5;
-constexpr double kPi = 3.14159265358979323846;
 
-double Cents(double f, double g) { return 1200.0 * std::log2(f / g); }
+using test_signals::Cents;
 
 // A steady tone: partial h (from 1) at h times the frequency with amplitudes[h - 1], plus a
 // little noise so that no bin is exactly empty.
 std::vector<float> Tone(double hz, const std::vector<double>& amplitudes) {
-    std::mt19937 random(7);
-    std::normal_distribution<double> noise(0.0, 1e-5);
-    std::vector<float> samples(static_cast<std::size_t>(kSeconds * kRate));
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        double v = noise(random);
-        for (std::size_t h = 0; h < amplitudes.size(); ++h)
-            v += amplitudes[h] * std::sin(2.0 * kPi * hz * static_cast<double>(h + 1) * i / kRate + h);
-        samples[i] = static_cast<float>(0.1 * v);
+    std::vector<test_signals::Partial> partials = test_signals::Harmonics(hz, amplitudes);
+    for (std::size_t h = 0; h < partials.size(); ++h) {
+        partials[h].amplitude *= 0.1;
+        partials[h].phase = static_cast<double>(h);
     }
+    std::vector<float> samples =
+        test_signals::SumOfPartials(partials, kRate, static_cast<std::size_t>(kSeconds * kRate));
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0.0, 1e-6);
+    for (float& v : samples)
+        v += static_cast<float>(noise(random));
     return samples;
 }
 

@@ -1,7 +1,7 @@
 #include "framework/GfxLayerImageServer.h"
 
 #include "framework/xml/DocMap.h"
-#include "platform/Clock.h"
+#include "tests/support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +127,14 @@ TEST_F(GfxLayerImageServerTest, AMissingFileThrowsItsMessage)
         }
     }
     EXPECT_EQ(server->Entries(missing), nullptr);
+}
+
+TEST_F(GfxLayerImageServerTest, AMissingFileThrowsAtNoSizeOnceTheEmptyImageExists)
+{
+    server->GetImage(true, file, 0, 0, 0);
+    const std::string missing = (folder / "missing.png").string();
+    EXPECT_THROW(server->GetImage(true, missing, 0, 0, 0), GdiplusGfxLayer::Image::InvalidImageException);
+    EXPECT_THROW(server->GetImage(true, missing, -1, -1, 0), GdiplusGfxLayer::Image::InvalidImageException);
 }
 
 TEST(GfxLayerImageServer, ExpandsNamesAgainstTheTwoRoots)

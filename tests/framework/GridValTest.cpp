@@ -69,7 +69,7 @@ TEST(GridVal, WritesPixelsThenSignedFraction)
     };
     const Case cases[] = {
         {10, 0.5f, "10px+0.5"}, {3, -0.25f, "3px-0.25"}, {0, 0, "0px+0"},
-        {-2.5f, 1, "-2.5px+1"}, {1234567, 0, "1.23457e+06px+0"},
+        {-2.5f, 1, "-2.5px+1"}, {1234567, 0, "1234567px+0"}, {0, 1.5e-5f, "0px+0.000015"},
     };
     const char* oldLocale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     for (const Case& c : cases) {
@@ -88,6 +88,21 @@ TEST(GridVal, WrittenValuesReadBackToSixDigits)
         const GridVal back(Written(value));
         EXPECT_NEAR(back.GetPixels(), value.GetPixels(), 1e-5 * std::abs(value.GetPixels()) + 1e-6);
         EXPECT_NEAR(back.GetFraction(), value.GetFraction(), 1e-5 * std::abs(value.GetFraction()) + 1e-6);
+    }
+}
+
+// The writer's exponent form ("1.23457e+06px+0.5") read back as a fraction of 1.23457.
+TEST(GridVal, LargeAndSmallValuesReadBackWithoutExponents)
+{
+    const GridVal values[] = {{1234567, 0.5f},    {-2.5e7f, 1.5e-5f}, {3e38f, -1e-7f},
+                              {1e-30f, -4.2e12f}, {-9.87654e-5f, 1e6f}};
+    for (const GridVal& value : values) {
+        const std::string text = Written(value);
+        SCOPED_TRACE(text);
+        EXPECT_EQ(text.find('e'), std::string::npos);
+        const GridVal back(text);
+        EXPECT_NEAR(back.GetPixels(), value.GetPixels(), 1e-5 * std::abs(value.GetPixels()));
+        EXPECT_NEAR(back.GetFraction(), value.GetFraction(), 1e-5 * std::abs(value.GetFraction()));
     }
 }
 

@@ -350,3 +350,37 @@ TEST(SignalDelivery, AnObjectDestroyedByAnEarlierHandlerIsSkipped)
     EXPECT_EQ(log, (Log{"window slot Timer for window"}));
     EXPECT_EQ(window.GetChildren(), (std::vector<GuiObject*>{&destroyer}));
 }
+
+TEST(SignalDelivery, AClickWhoseActivateSlotDestroysTheObjectTouchesItNoMore)
+{
+    Log log;
+    Probe window("window", &log, {0, 0, 200, 100});
+    Orv::ScreenManager manager;
+    window.SetHasOwnWindow(true);
+    window.SetHostWnd(&manager);
+    auto button = std::make_unique<Probe>("button", &log, Orv::Rect{10, 10, 20, 10});
+    window.AddChild(button.get(), false);
+    // The close button of a dialog: its Activate slot belongs to the owner, which destroys it.
+    struct Owner : Probe {
+        using Probe::Probe;
+        std::unique_ptr<Probe>* closed = nullptr;
+        void Close(Orv::Signal::Base*, GuiObject*) { closed->reset(); }
+    } owner("owner", &log);
+    owner.closed = &button;
+    ConnectSignal<Activate>(button.get(), &Owner::Close, &owner, nullptr);
+    ConnectSignal<Activate>(button.get(), &Probe::RecordSender, &window, &window);
+    ConnectSignal<MouseClick>(button.get(), &Probe::Record, &window, nullptr);
+    ConnectSignal<LeftButtonUp>(button.get(), &Probe::Record, &window, nullptr);
+
+    LeftButtonDown down(15, 15);
+    Deliver(window, down);
+    LeftButtonUp up(15, 15);
+    up.SetSender(&window);
+    Deliver(window, up);
+
+    EXPECT_EQ(button, nullptr);
+    // Neither the button's later click slots nor its own button-up slots ran; the window's did.
+    EXPECT_EQ(log, (Log{"button OnLeftButtonDown", "window OnLeftButtonDown", "button OnLeftButtonUp",
+                        "window OnLeftButtonUp"}));
+    EXPECT_EQ(window.GetChildren(), std::vector<GuiObject*>{});
+}

@@ -148,30 +148,6 @@ TEST(GuiObjectGeometry, ContentSizeIsTheFarthestEdgeInTheSubtreeWithOwnWindowsAt
     EXPECT_EQ(parent.GetContentHeight(), 100);
 }
 
-TEST(GuiObjectGeometry, ContentIsTheFarthestEdgeOfTheObjectAndItsDescendants)
-{
-    Log log;
-    Probe parent("parent", &log, {100, 0, 50, 40});
-    EXPECT_EQ(parent.GetContentWidth(), 150);
-    EXPECT_EQ(parent.GetContentHeight(), 40);
-    Probe a("a", &log, {10, 5, 20, 10});
-    Probe b("b", &log, {50, 2, 30, 60});
-    Probe grandchild("grandchild", &log, {0, 0, 200, 30});
-    parent.AddChild(&a, false);
-    parent.AddChild(&b, false);
-    b.AddChild(&grandchild, false);
-    // Each edge in its own parent's coordinates: the grandchild's 200, b's bottom at 62.
-    EXPECT_EQ(parent.GetContentWidth(), 200);
-    EXPECT_EQ(parent.GetContentHeight(), 62);
-    // An object with its own window counts its place as 0.
-    Probe window("window", &log, {300, 300, 80, 70});
-    window.SetHasOwnWindow(true);
-    Probe item("item", &log, {60, 5, 30, 20});
-    window.AddChild(&item, false);
-    EXPECT_EQ(window.GetContentWidth(), 90);
-    EXPECT_EQ(window.GetContentHeight(), 70);
-}
-
 TEST(GuiObjectGeometry, ResizeIsRefusedWhileTheSizeIsFixed)
 {
     GuiObject fixed(0, 1);
@@ -288,8 +264,9 @@ TEST(GuiObjectTree, AChildOutlivingItsParentDoesNotReachBackIntoIt)
         Probe parent("parent", &log);
         parent.AddChild(child.get(), false);
     }
-    child.reset();  // would write into the dead parent's child list
-    SUCCEED();
+    // The link is cut both ways: nothing is left for the child's destructor to write into.
+    EXPECT_EQ(child->GetParent(), nullptr);
+    child.reset();
 }
 
 TEST(GuiObjectTree, AChildOutlivingItsParentWalksNoFurtherThanItself)

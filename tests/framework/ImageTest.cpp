@@ -169,6 +169,28 @@ TEST_F(ImageTest, XmlWithoutAFileThrows)
     EXPECT_TRUE(Logged(log, "Image: ImageFile attribute missing in xml"));
 }
 
+// An object from XML has no size yet when it loads; its file must still be there.
+TEST_F(ImageTest, XmlNamingAMissingFileFailsToLoadEvenAfterOtherImages)
+{
+    Orv::Image first(Parse("<Picture ImageFile=\"" + file + "\"/>"));
+    const std::string missing = (folder / "missing.png").string();
+    LogCapture log;
+    EXPECT_THROW(Orv::Image(Parse("<Picture ImageFile=\"" + missing + "\"/>")), XMLLoadSave::XMLLoadSaveException);
+    EXPECT_TRUE(Logged(log, "Image: failed to load image " + missing));
+}
+
+TEST_F(ImageTest, AFileGoneAfterLoadingDrawsNothingInsteadOfThrowing)
+{
+    const std::string copy = (folder / "copy.png").string();
+    fs::copy_file(file, copy);
+    Orv::Image image(Parse("<Picture ImageFile=\"" + copy + "\"/>"));
+    fs::remove(copy);
+    image.Resize(8, 4);
+    EXPECT_NO_THROW(EXPECT_FALSE(image.Draw(layer)));
+    EXPECT_NO_THROW(EXPECT_FALSE(image.DrawPart(layer, {0, 0, 4, 4}, {0, 0, 4, 4})));
+    EXPECT_EQ(At(0, 0).alpha, 0);
+}
+
 TEST_F(ImageTest, LoadImagePrefersAJpegBesideThePrefix)
 {
     fs::copy_file(file, folder / "pic.jpg");

@@ -47,16 +47,31 @@ TEST(OrvInitDeathTest, DestructionLetsGoOfEveryObjectTheFactoryOwns)
         testing::ExitedWithCode(0), "");
 }
 
-TEST(OrvInitDeathTest, StartUpWithoutADisplaySaysSoAndFails)
+// Without SDL_VIDEODRIVER, SDL fell back to its offscreen driver and the program ran unseen.
+TEST(OrvInitDeathTest, StartUpWithoutADisplaySaysSoInOneLineAndFails)
 {
     // A fresh process: this one may have started its video already.
     testing::FLAGS_gtest_death_test_style = "threadsafe";
-    EXPECT_EXIT(
-        {
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            setenv("DISPLAY", ":97", 1);
-            StartOrvOrExit();
-            std::exit(0);
-        },
-        testing::ExitedWithCode(EXIT_FAILURE), "Cannot open the display :97");
+    // The message is the first line; a leak checker may add its report after it.
+    struct Case {
+        const char* driver;   // null: not set
+        const char* display;  // null: not set
+        const char* message;
+    } cases[] = {
+        {"x11", ":97", "^Cannot open the display :97: [^\n]*\n"},
+        {nullptr, ":97", "^Cannot open the display :97: [^\n]*\n"},
+        {nullptr, nullptr, "^Cannot open the display \\(DISPLAY is not set\\): [^\n]*\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EXIT(
+            {
+                c.driver ? setenv("SDL_VIDEODRIVER", c.driver, 1) : unsetenv("SDL_VIDEODRIVER");
+                c.display ? setenv("DISPLAY", c.display, 1) : unsetenv("DISPLAY");
+                unsetenv("WAYLAND_DISPLAY");
+                StartOrvOrExit();
+                std::exit(0);
+            },
+            testing::ExitedWithCode(EXIT_FAILURE), c.message);
+    }
 }

@@ -6,8 +6,8 @@
 #include "framework/ScreenManager.h"
 #include "framework/Signals.h"
 #include "framework/xml/DocMap.h"
-#include "platform/Clock.h"
-#include "platform/FakeHostWindow.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeHostWindow.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

@@ -11,7 +11,7 @@
 #include "framework/xml/XMLLoadSave.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
-#include "platform/FakeHostWindow.h"
+#include "tests/support/FakeHostWindow.h"
 #include "platform/NativeWindow.h"
 #include "platform/Region.h"
 #include "platform/Surface.h"

@@ -1,18 +1,27 @@
 #include "framework/AppWindow.h"
-#include "framework/widgets/FrameworkRegistration.h"
+#include "framework/ClassName.h"
 #include "framework/GlobalObjectFactory.h"
+#include "framework/GridLayout.h"
+#include "framework/Image.h"
 #include "framework/OrvWnd.h"
+#include "framework/Screen.h"
 #include "framework/SignalTrigger.h"
 #include "framework/Signals.h"
 #include "framework/TitleWindow.h"
 #include "framework/Window.h"
+#include "framework/widgets/EditBox.h"
+#include "framework/widgets/FrameworkRegistration.h"
+#include "framework/widgets/ObjectSlider.h"
+#include "framework/widgets/Text.h"
+#include "framework/widgets/TextValidate.h"
+#include "framework/widgets/ToggleButton.h"
 #include "framework/xml/DocMap.h"
 #include "framework/xml/XMLLoadSave.h"
 #include "framework/xml/XmlDocument.h"
-#include "platform/Clock.h"
 #include "platform/EventLoop.h"
 #include "platform/MainWindow.h"
 #include "platform/NativeWindow.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/SdlEvents.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +95,21 @@ TEST_F(WindowTest, AConstructionThatFailsLateUndoesTheNativeWindowAndTheRegistra
     EXPECT_EQ(GetApplicationWindow(element->GetDocument()), nullptr);
     EXPECT_EQ(GetHostScreenManager(element->GetDocument()), nullptr);
     TickWindows();  // no timer reaches the dead window
+}
+
+// A popup's document loaded on behalf of the main window's names that window as its owner.
+TEST_F(WindowTest, ADocumentLoadedForAWindowForgetsItWhenTheWindowGoes)
+{
+    TiXmlElement* menu = nullptr;
+    {
+        TiXmlElement* root = Load("Parent.xml");
+        Window owner(root);
+        XMLLoadSave loader;
+        menu = loader.LoadXMLFile("Menu.xml", root, false);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(GetApplicationWindow(menu->GetDocument()), &owner);
+    }
+    EXPECT_EQ(GetApplicationWindow(menu->GetDocument()), nullptr);
 }
 
 TEST_F(WindowTest, ResizeAndSetPositionKeepTheHostInStep)
@@ -434,6 +458,31 @@ TEST_F(WindowTest, TheApplicationWindowIsDraggedAndResizedByItsHandles)
     }
 }
 
+// However far past the top-left the handle is dragged, it can be grabbed again at the window's
+// bottom-right pixel to make the window bigger.
+TEST_F(WindowTest, AWindowDraggedSmallestCanStillBeGrabbedAndEnlarged)
+{
+    for (const char* preserveAspect : {"false", "true"}) {
+        SCOPED_TRACE(std::string("PreserveAspect=") + preserveAspect);
+        TiXmlElement* element = Load("Drag.xml");
+        element->SetAttribute("PreserveAspect", preserveAspect);
+        AppWindow window(element);
+        OrvWnd& host = *window.GetHostWindow();
+        host.OnLeftButtonDown(390, 190);
+        host.OnMouseMove(-500, -500, true);
+        host.OnLeftButtonUp(-500, -500);
+        ASSERT_GE(window.GetWidth(), 1);
+        ASSERT_GE(window.GetHeight(), 1);
+        PumpEvents();  // the desktop's answer lays the window out at its new size
+        const int right = window.GetWidth() - 1;
+        const int bottom = window.GetHeight() - 1;
+        host.OnLeftButtonDown(right, bottom);
+        host.OnMouseMove(right + 100, bottom + 100, true);
+        EXPECT_GT(window.GetHeight(), bottom + 1);
+        EXPECT_GT(window.GetWidth(), right + 1);
+    }
+}
+
 TEST_F(WindowTest, TheMinimumAndTheAspectAreFixedAtTheFirstPress)
 {
     TiXmlElement* element = Load("Drag.xml");
@@ -550,23 +599,117 @@ TEST_F(WindowTest, AShownTooltipIsHiddenAfterFiveSecondsAndByAPress)
 
 // ---- registration ----
 
+template <class T>
+const std::string& ClassNameOf()
+{
+    return Orv::ClassName<T>();
+}
+
+// The framework's registration table, entry by entry and in its order. The widget types, slots
+// and signals that are not built yet join their tables here, at their place, as they land.
 TEST_F(WindowTest, TheFrameworkTypesAreRegisteredWithTheirDefaultDocuments)
 {
-    EXPECT_EQ(Orv::ClassName<Window>(), "Orv::Window");
-    EXPECT_EQ(Orv::ClassName<Orv::TitleWindow>(), "Orv::TitleWindow");
     auto& factory = DllGlobalObjectFactoryInstance();
-    const char* signals[] = {"Orv::Signal::Hide", "Orv::TextValidate::Validate", "Orv::Window::CloseSignal",
-                             "Orv::Window::VisibleSignal", "Orv::Signal::ObjectReady"};
-    for (const char* name : signals) {
-        SCOPED_TRACE(name);
-        EXPECT_NE(factory.GetSignalId(name), 0u);
+    struct Type {
+        const char* name;
+        const char* document;
+        const std::string& (*className)();
+    };
+    const Type types[] = {
+        {"Orv::Screen", "$ORV/Objects/Screen/Screen.xml", &ClassNameOf<Orv::Screen>},
+        {"Orv::Text", "$ORV/Objects/Text/Text.xml", &ClassNameOf<Orv::Text>},
+        {"Orv::ToggleButton", "$ORV/Objects/ToggleButton/ToggleButton.xml", &ClassNameOf<Orv::ToggleButton>},
+        {"Orv::Window", "$ORV/Objects/Window/Window.xml", &ClassNameOf<Window>},
+        {"Orv::GridLayout", "$ORV/Objects/GridLayout/GridLayout.xml", &ClassNameOf<Orv::GridLayout>},
+        {"Orv::EditBox", "$ORV/Objects/EditBox/EditBox.xml", &ClassNameOf<Orv::EditBox>},
+        {"Orv::TextValidate::Float", "$ORV/Objects/TextValidateFloat/TextValidateFloat.xml",
+         &ClassNameOf<Orv::TextValidate::Float>},
+        {"Orv::TextValidate::Int", "$ORV/Objects/TextValidateInt/TextValidateInt.xml",
+         &ClassNameOf<Orv::TextValidate::Int>},
+        {"Orv::ObjectSlider", "$ORV/Objects/ObjectSlider/ObjectSlider.xml", &ClassNameOf<Orv::ObjectSlider>},
+        {"Orv::Image", "$ORV/Objects/Image/Image.xml", &ClassNameOf<Orv::Image>},
+        {"Orv::TitleWindow", "$ORV/Objects/TitleWindow/TitleWindow.xml", &ClassNameOf<Orv::TitleWindow>},
+    };
+    for (const Type& type : types) {
+        SCOPED_TRACE(type.name);
+        EXPECT_EQ(type.className(), type.name);
+        EXPECT_EQ(DllDocMapInstance().GetDefaultXML(type.name), type.document);
     }
+
+    struct SignalEntry {
+        const char* name;
+        unsigned (*id)();
+    };
+    const SignalEntry signals[] = {
+        {"Orv::Signal::Hide", &S::GetId<S::Hide>},
+        {"Orv::Signal::Show", &S::GetId<S::Show>},
+        {"Orv::TextValidate::Validate", &S::GetId<Orv::TextValidate::Validate>},
+        {"Orv::Signal::LeftButtonDown", &S::GetId<S::LeftButtonDown>},
+        {"Orv::Signal::RightButtonDown", &S::GetId<S::RightButtonDown>},
+        {"Orv::Signal::Activate", &S::GetId<S::Activate>},
+        {"Orv::Signal::String", &S::GetId<S::String>},
+        {"Orv::Signal::ScreenActivation", &S::GetId<S::ScreenActivation>},
+        {"Orv::Signal::ObjectSelected", &S::GetId<S::ObjectSelected>},
+        {"Orv::Signal::ObjectDeselected", &S::GetId<S::ObjectDeselected>},
+        {"Orv::Signal::ObjectVisibilityChange", &S::GetId<S::ObjectVisibilityChange>},
+        {"Orv::Signal::EditBoxSignal", &S::GetId<S::EditBoxSignal>},
+        {"Orv::Window::CloseSignal", &S::GetId<Window::CloseSignal>},
+        {"Orv::Window::VisibleSignal", &S::GetId<Window::VisibleSignal>},
+        {"Orv::Signal::ObjectReady", &S::GetId<S::ObjectReady>},
+    };
+    for (const SignalEntry& signal : signals) {
+        SCOPED_TRACE(signal.name);
+        EXPECT_NE(signal.id(), 0u);
+        EXPECT_EQ(factory.GetSignalId(signal.name), signal.id());
+        ASSERT_TRUE(factory.CreateSignal(signal.name));
+        EXPECT_EQ(factory.CreateSignal(signal.name)->GetTypeId(), signal.id());
+    }
+
+    // Each slot binds to an object of its class, to no object of another, and accepts its signal
+    // type (any, for Base) and no other.
+    TiXmlDocument screenDocument;
+    screenDocument.Parse("<Orv::Screen/>");
+    Orv::Screen screen(screenDocument.RootElement());
     Window window(Load("Parent.xml"));
-    const char* slots[] = {"Orv::Window::CloseSlot", "Orv::Window::HideSlot", "Orv::Window::MinimizeSlot",
-                           "Orv::Window::MaxRestoreSlot", "Orv::Window::ToggleVisibilitySlot"};
-    for (const char* name : slots) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(factory.GetSlot(name, &window, S::GetId<S::Activate>()));
+    GuiObject plain(1, 0);
+    TiXmlDocument validators;
+    validators.Parse("<Validators><Orv::TextValidate::Float/><Orv::TextValidate::Int/></Validators>");
+    Orv::TextValidate::Float decimals(validators.RootElement()->FirstChildElement());
+    Orv::TextValidate::Int integers(validators.RootElement()->FirstChildElement()->NextSiblingElement());
+    struct SlotEntry {
+        const char* name;
+        unsigned (*accepts)();
+        GuiObject* receiver;  // of the slot's class; null when this test builds none
+        GuiObject* stranger;  // of no class the slot binds to; null when every object will do
+    };
+    const SlotEntry slots[] = {
+        {"Orv::GridLayout::SlotRestartAnimation", &S::GetId<S::ScreenActivation>, &window, &plain},
+        {"Orv::GuiObject::SlotShow", &S::GetId<S::Base>, &plain, nullptr},
+        {"Orv::GuiObject::SlotHide", &S::GetId<S::Base>, &plain, nullptr},
+        {"Orv::Screen::SlotScreenBack", &S::GetId<S::Base>, &screen, &window},
+        {"Orv::Screen::SlotResetBackStack", &S::GetId<S::Base>, &screen, &window},
+        {"Orv::TextValidate::Float::SlotValidate", &S::GetId<Orv::TextValidate::Validate>, &decimals, &integers},
+        {"Orv::TextValidate::Int::SlotValidate", &S::GetId<Orv::TextValidate::Validate>, &integers, &decimals},
+        {"Orv::Window::CloseSlot", &S::GetId<S::Base>, &window, &screen},
+        {"Orv::Window::HideSlot", &S::GetId<S::Base>, &window, &screen},
+        {"Orv::Window::MinimizeSlot", &S::GetId<S::Base>, &window, &screen},
+        {"Orv::Window::MaxRestoreSlot", &S::GetId<S::Base>, &window, &screen},
+        {"Orv::Window::ToggleVisibilitySlot", &S::GetId<S::Base>, &window, &screen},
+        {"Orv::ToggleButton::SlotToggle", &S::GetId<S::Base>, nullptr, &window},  // bound from XML in ToggleButtonTest
+    };
+    for (const SlotEntry& slot : slots) {
+        SCOPED_TRACE(slot.name);
+        const unsigned accepted = slot.accepts();
+        const bool any = accepted == S::GetId<S::Base>();
+        if (slot.receiver) {
+            EXPECT_TRUE(factory.GetSlot(slot.name, slot.receiver, any ? S::GetId<S::Activate>() : accepted));
+        }
+        if (slot.stranger) {
+            EXPECT_FALSE(factory.GetSlot(slot.name, slot.stranger, any ? S::GetId<S::Activate>() : accepted));
+        }
+        if (!any && slot.receiver) {
+            EXPECT_FALSE(factory.GetSlot(slot.name, slot.receiver, S::GetId<S::Activate>()));
+        }
     }
     EXPECT_EQ(window.GetTypeName(), "Orv::Window");
 }

@@ -3,8 +3,8 @@
 #include "framework/GridLayout.h"
 #include "framework/ScreenManager.h"
 #include "framework/Signals.h"
-#include "platform/Clock.h"
 #include "tests/framework/LayoutFixture.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/LogCapture.h"
 
 #include <boost/make_shared.hpp>
@@ -12,6 +12,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -311,12 +312,33 @@ TEST_F(XmlObjectHolderTest, AKeyFrameNumberThatIsNoNumberIsAnXmlError)
     struct Case {
         const char* file;
         const char* attribute;
-    } cases[] = {{"BadTime.xml", "TimeMS"}, {"BadAlpha.xml", "Alpha"}, {"BadFraction.xml", "XPos"}};
+    } cases[] = {{"BadTime.xml", "TimeMS"},         {"BadAlpha.xml", "Alpha"},
+                 {"BadFraction.xml", "XPos"},       {"InfiniteAlpha.xml", "Alpha"},
+                 {"NotANumberFraction.xml", "YPos"}, {"TimeBeyondInt.xml", "TimeMS"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         LogCapture log;
         EXPECT_THROW(GridLayout(Load(c.file), true), XMLLoadSave::XMLLoadSaveException);
         EXPECT_TRUE(Logged(log, std::string("Element = Element Attribute = ") + c.attribute));
+    }
+}
+
+// The second frame's time, 2147483647 + 1 ms, overflowed int and came due at once.
+TEST_F(XmlObjectHolderTest, FrameTimesAddUpBeyondInt)
+{
+    FakeClock clock(0);
+    GridLayout layout(Load("LateFrames.xml"), true);
+    GuiObject* actor = layout.GetXMLObject<GuiObject>("Actor");
+    ASSERT_NE(actor, nullptr);
+    struct Step {
+        std::int64_t advanceMs;
+        float alpha;
+    } steps[] = {{0, 0.1f}, {2147483646, 0.1f}, {1, 0.2f}, {0, 0.2f}, {1, 0.3f}};
+    for (const Step& s : steps) {
+        clock.Advance(s.advanceMs);
+        SCOPED_TRACE(clock.Now());
+        Tick(layout);
+        EXPECT_FLOAT_EQ(actor->GetAlpha(), s.alpha);
     }
 }
 

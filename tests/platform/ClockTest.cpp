@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "tests/support/FakeClock.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -1,6 +1,6 @@
 // The event loop hands the mixer's change notices to their handlers on every tick.
 #include "platform/EventLoop.h"
-#include "platform/FakeMixerBackend.h"
+#include "tests/support/FakeMixerBackend.h"
 #include "platform/MixerBackend.h"
 #include "platform/NativeWindow.h"
 

@@ -1,8 +1,8 @@
 #include "platform/NativeWindow.h"
 
 #include "platform/Clipboard.h"
-#include "platform/Clock.h"
 #include "platform/EventLoop.h"
+#include "tests/support/FakeClock.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -44,6 +44,8 @@ int InChild(void (*scenario)())
 
 void CheckOrderAtExit()
 {
+    // The log must be made before the handler is registered, or it would die before the handler reads it.
+    Events().clear();
     std::atexit([] {
         // Registered before the singletons exist, so it runs after both are gone.
         const std::vector<std::string> expected{"make First", "make Second", "kill Second", "kill First"};

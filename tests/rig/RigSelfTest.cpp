@@ -6,7 +6,16 @@
 #include <portaudio.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -99,3 +108,30 @@ TEST(RigSpeakers, WhatIsPlayedOnTheSpeakersIsRecordedFromTheirMonitor)
 }
 
 } // namespace
+
+// With a HOME it could not use, the server's own messages went to /dev/null and the rig printed
+// an unrelated "cat" error about a log file that was never written.
+TEST(Rig, ASoundServerThatDoesNotStartIsShownSayingWhy)
+{
+    char folder[] = "/tmp/rig-self-test-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string fake = std::string(folder) + "/pulseaudio";
+    std::ofstream(fake) << "#!/bin/sh\necho 'fake server: this HOME will not do' >&2\nexit 1\n";
+    chmod(fake.c_str(), 0755);
+
+    const std::string rig = std::string(TUNER_FIXTURES_DIR) + "/../../scripts/rig";
+    const std::string command = "PATH='" + std::string(folder) + "':\"$PATH\" '" + rig + "' --no-display true 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    std::array<char, 256> chunk;
+    while (std::fgets(chunk.data(), chunk.size(), pipe))
+        output += chunk.data();
+    const int status = pclose(pipe);
+    std::filesystem::remove_all(folder);
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(output.find("fake server: this HOME will not do"), std::string::npos) << output;
+    EXPECT_NE(output.find("rig: PulseAudio did not start"), std::string::npos) << output;
+    EXPECT_EQ(output.find("cat:"), std::string::npos) << output;
+}

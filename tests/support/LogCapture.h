@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/LogMessage.h"
+#include "framework/xml/LogMessage.h"
 
 #include <string>
 #include <utility>

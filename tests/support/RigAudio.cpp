@@ -1,5 +1,7 @@
 #include "tests/support/RigAudio.h"
 
+#include "tests/support/TestSignals.h"
+
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
@@ -122,10 +124,7 @@ std::vector<float> RecordSource(const std::string& source, double seconds)
 
 std::vector<float> Sine(double frequencyHz, double seconds, float amplitude)
 {
-    std::vector<float> samples(static_cast<std::size_t>(seconds * kSampleRate));
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequencyHz * static_cast<double>(i) / kSampleRate));
-    return samples;
+    return test_signals::Sine(frequencyHz, kSampleRate, static_cast<std::size_t>(seconds * kSampleRate), amplitude);
 }
 
 double ZeroCrossingFrequency(const std::vector<float>& samples, int sampleRate)

@@ -5,7 +5,7 @@
 #include "framework/ScreenManager.h"
 #include "framework/widgets/MenuButton.h"
 #include "platform/Clock.h"
-#include "platform/FakeHostWindow.h"
+#include "tests/support/FakeHostWindow.h"
 #include "tests/support/LogCapture.h"
 #include "tests/widgets/WidgetFixture.h"
 

@@ -7,8 +7,8 @@
 #include "framework/ScreenManager.h"
 #include "framework/xml/DocMap.h"
 #include "framework/widgets/FrameworkRegistration.h"
-#include "platform/Clock.h"
-#include "platform/FakeHostWindow.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeHostWindow.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

@@ -167,11 +167,48 @@ TEST_F(XMLLoadSaveTest, DestroyingAnObjectFreesOnlyTheBasesItResolved)
     const std::size_t before = map.DocumentCount();
     {
         auto resolver = std::make_unique<XMLLoadSave>();
-        resolver->ResolveElement(button);
-        resolver->ResolveElement(button);
-        EXPECT_EQ(map.DocumentCount(), before + 2);
+        TiXmlElement* first = resolver->ResolveElement(button);
+        EXPECT_EQ(resolver->ResolveElement(button), first);
+        EXPECT_EQ(map.DocumentCount(), before + 1);
     }
     EXPECT_EQ(map.DocumentCount(), before);
+}
+
+// Every children query parsed the bases again and kept them until the reader died: 1000 name
+// matches held 1000 copies.
+TEST_F(XMLLoadSaveTest, RepeatedQueriesResolveEachBaseOnce)
+{
+    _DocMap& map = DllDocMapInstance();
+    XMLLoadSave reader;
+    TiXmlElement* panel = Find(reader.LoadXMLFile("Macros.xml", nullptr, false), "Panel");
+    EXPECT_TRUE(reader.MatchesName(panel, "Other"));
+    const std::size_t after = map.DocumentCount();
+    const std::vector<TiXmlElement*> children = reader.GetChildren(panel, "");
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_TRUE(reader.MatchesName(panel, "Other"));
+        EXPECT_FALSE(reader.MatchesName(panel, "Nobody"));
+        ASSERT_EQ(reader.GetChildren(panel, ""), children);
+        ASSERT_EQ(reader.GetChild(panel, "Borrowed"), children.back());
+    }
+    EXPECT_EQ(map.DocumentCount(), after);
+    EXPECT_EQ(reader.GetBaseDocuments().size(), 1u);
+}
+
+// A referring document that dies takes its resolutions with it; its successor is resolved anew.
+TEST_F(XMLLoadSaveTest, AReferringDocumentThatDiesIsResolvedAnew)
+{
+    XMLLoadSave reader;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        XmlDocument document;
+        document.Parse("<Root><Thing BaseXML=\"Button.xml\" Width=\"7\"/></Root>");
+        TiXmlElement* thing = document.RootElement()->FirstChildElement();
+        TiXmlElement* resolved = reader.ResolveElement(thing);
+        EXPECT_EQ(reader.ResolveElement(thing), resolved);
+        EXPECT_EQ(Attr(resolved, "Width"), "7");
+        EXPECT_EQ(XmlDocument::Of(resolved)->GetReferrer(), &document);
+    }
+    EXPECT_EQ(reader.GetBaseDocuments().size(), 3u);
 }
 
 TEST_F(XMLLoadSaveTest, ChildrenAreTheLeadingRunOfElements)
@@ -319,6 +356,33 @@ TEST_F(XMLLoadSaveTest, PrintedBaseDocumentShowsOnlyItsOwnFile)
                        "    <Extra Tag=\"base\" />\n"
                        "    <Alias />\n"
                        "</Button>\n");
+}
+
+TEST_F(XMLLoadSaveTest, ACopyLeavesTheBaseDocumentsToItsOriginal)
+{
+    XMLLoadSave loader;
+    TiXmlElement* window = loader.LoadXMLFile("Panel.xml", nullptr, false);
+    ASSERT_NE(window, nullptr);
+    TiXmlElement* button = loader.ResolveElement(Find(Find(window, "Panel"), "Button"));
+    TiXmlDocument* base = button->GetDocument();
+    _DocMap& map = DllDocMapInstance();
+    const std::size_t loaded = map.DocumentCount();
+
+    {
+        XMLLoadSave copy(loader);
+        XMLLoadSave assigned;
+        assigned = loader;
+        EXPECT_TRUE(copy.GetBaseDocuments().empty());
+        EXPECT_TRUE(assigned.GetBaseDocuments().empty());
+    }
+
+    // The base document is still the map's, and still the one the button lives in.
+    EXPECT_EQ(map.DocumentCount(), loaded);
+    bool held = false;
+    map.ForEachDocument([&](TiXmlDocument& document) { held = held || &document == base; });
+    EXPECT_TRUE(held);
+    EXPECT_EQ(Attr(button, "Name"), "Ok");
+    EXPECT_EQ(loader.GetBaseDocuments(), std::vector<TiXmlDocument*>{base});
 }
 
 namespace {

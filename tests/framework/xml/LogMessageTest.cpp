@@ -1,4 +1,4 @@
-#include "framework/LogMessage.h"
+#include "framework/xml/LogMessage.h"
 
 #include "tests/support/LogCapture.h"
 

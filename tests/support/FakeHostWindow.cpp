@@ -1,4 +1,4 @@
-#include "platform/FakeHostWindow.h"
+#include "tests/support/FakeHostWindow.h"
 
 #include "platform/CairoCanvas.h"
 

@@ -1,4 +1,4 @@
-#include "platform/FakeMixerBackend.h"
+#include "tests/support/FakeMixerBackend.h"
 
 #include <algorithm>
 #include <stdexcept>

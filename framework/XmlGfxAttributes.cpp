@@ -1,8 +1,8 @@
-// The colour and font readers of XMLLoadSave.
-
-#include "framework/xml/XMLLoadSave.h"
+#include "framework/XmlGfxAttributes.h"
 
 #include <boost/make_shared.hpp>
+
+#include <algorithm>
 
 namespace {
 constexpr int kColourFields = 4;
@@ -40,6 +40,7 @@ bool ConvertAttributeText(const std::string& text, boost::shared_ptr<GdiplusGfxL
     return true;
 }
 
+template <>
 bool XMLLoadSave::GetAttribute(boost::shared_ptr<GdiplusGfxLayer::Font>& out, TiXmlElement* element,
                                const std::string& name, bool required)
 {
@@ -51,6 +52,7 @@ bool XMLLoadSave::GetAttribute(boost::shared_ptr<GdiplusGfxLayer::Font>& out, Ti
     return ReadFont(out, GetChild(element, name));
 }
 
+template <>
 bool XMLLoadSave::ReadFont(boost::shared_ptr<GdiplusGfxLayer::Font>& out, TiXmlElement* element)
 {
     std::string family;

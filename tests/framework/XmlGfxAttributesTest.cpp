@@ -1,4 +1,4 @@
-#include "framework/xml/XMLLoadSave.h"
+#include "framework/XmlGfxAttributes.h"
 
 #include "platform/MainWindow.h"
 #include "tests/support/LogCapture.h"
