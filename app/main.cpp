@@ -1,12 +1,15 @@
+#include "app/ComboBox.h"
 #include "app/FaultyDocumentLog.h"
 #include "app/ProgramFolders.h"
 #include "app/TunerApp.h"
+#include "app/TunerLayout.h"
 #include "framework/xml/LogMessage.h"
 #include "framework/OrvInit.h"
 #include "framework/widgets/FrameworkRegistration.h"
 #include "framework/widgets/MessageBoxA.h"
 #include "framework/xml/XMLLoadSave.h"
 #include "platform/EventLoop.h"
+#include "vis/TuneVis.h"
 
 #include <cstdlib>
 #include <exception>
@@ -20,7 +23,10 @@ constexpr int kExitFailure = 1;
 // The application's own types first, then the framework's: the first registration of a name wins.
 void RegisterEverything()
 {
+    RegisterComboBox();
     Orv::RegisterMessageBox();
+    RegisterTuneVis();
+    RegisterTunerLayout();
     RegisterFrameworkClasses();
 }
 
