@@ -39,7 +39,7 @@ Wave::Wave()
 {
     // Without a sound server the device probing of ALSA and JACK would fill standard error.
     RouteAudioLibraryMessages(&LogAudioLibraryMessage);
-    m_lastError = Pa_Initialize();
+    m_lastError = RunWithStandardErrorRouted([] { return static_cast<int>(Pa_Initialize()); });
     m_initialised = m_lastError == paNoError;
     m_callback = AudioCallbackRegistryInstance().Register(
         [this](void* input, void* output, unsigned long frames, PaTimestamp outTime, void* userData) {

@@ -1,6 +1,7 @@
 #include "platform/AudioLibraryLog.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdarg>
@@ -63,4 +64,31 @@ void RouteAudioLibraryMessages(AudioLibraryLogSink sink)
         setJackError(&JackMessage);
     if (const auto setJackInfo = Find<JackSetHandler>("jack_set_info_function"))
         setJackInfo(&JackMessage);
+}
+
+int RunWithStandardErrorRouted(int (*call)())
+{
+    std::fflush(stderr);
+    // A file rather than a pipe, so that a long message can never block the writer.
+    FILE* capture = std::tmpfile();
+    const int saved = capture ? dup(STDERR_FILENO) : -1;
+    if (saved < 0 || dup2(fileno(capture), STDERR_FILENO) < 0) {
+        if (saved >= 0)
+            close(saved);
+        if (capture)
+            std::fclose(capture);
+        return call();
+    }
+    const int result = call();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::rewind(capture);
+    char line[kLongestLine];
+    while (std::fgets(line, sizeof line, capture)) {
+        line[std::strcspn(line, "\n")] = '\0';
+        Deliver(line);
+    }
+    std::fclose(capture);
+    return result;
 }

@@ -11,3 +11,8 @@ using AudioLibraryLogSink = void (*)(const std::string& text);
 // message. The libraries may call it from their own threads. Call before the audio library starts;
 // later calls replace the sink.
 void RouteAudioLibraryMessages(AudioLibraryLogSink sink);
+
+// Runs call with standard error sent to the routed sink instead of the terminal, and returns its
+// result: libjack prints its connection attempts there directly, past its own message hooks.
+// Standard error is the process's: call it on one thread, before any other writes to it.
+int RunWithStandardErrorRouted(int (*call)());
