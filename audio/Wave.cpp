@@ -174,6 +174,12 @@ double Wave::StreamTime() const
     return static_cast<double>(m_framesPlayed.load(std::memory_order_relaxed));
 }
 
+double Wave::OutputLatency() const
+{
+    const PaStreamInfo* info = m_stream ? Pa_GetStreamInfo(m_stream) : nullptr;
+    return info ? info->outputLatency : 0.0;
+}
+
 int Wave::StreamCallback(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
                          PaStreamCallbackFlags, void* self)
 {

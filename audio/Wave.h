@@ -65,6 +65,9 @@ public:
     int IsActive() const;
     // Frames since the last start (any thread); keeps its value once stopped.
     double StreamTime() const;
+    // Seconds by which what is heard lags the frames handed over (Pa_GetStreamInfo's output
+    // latency); 0 without an open stream.
+    double OutputLatency() const;
 
     PaError LastError() const { return m_lastError; }
     PaStream* Stream() const { return m_stream; }

@@ -1,0 +1,75 @@
+#include "vis/GradientVis.h"
+
+#include "app/AppConfig.h"
+#include "audio/AnalysisEngine.h"
+#include "audio/AudioIO.h"
+#include "audio/SampleBuffer.h"
+#include "framework/GlobalObjectFactory.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr float kRuleWidth = 1.0f;
+constexpr float kFullScale = 1.0f;
+
+float CapturedLevel()
+{
+    const std::vector<float> samples = SampleBufferInstance().GetSamples();
+    return InputLevel(samples, static_cast<float>(AudioIOInstance().GetInputGain()));
+}
+} // namespace
+
+float InputLevel(const std::vector<float>& samples, float gain)
+{
+    const float amplitude = ComputeAcRms(samples) * gain;
+    // A gain of -1 means no input control: no level, rather than the logarithm of a negative number.
+    if (!(amplitude > 0.0f))
+        return -std::numeric_limits<float>::infinity();
+    const AppConfig& config = AppConfigInstance();
+    return (20.0f * std::log10(amplitude) - config.LevelOffsetDb) / config.LevelRangeDb;
+}
+
+const char* const GradientVis::kTypeName = "ThresholdVis";
+
+GradientVis::GradientVis(TiXmlElement* element) : GradientVis(element, &CapturedLevel) {}
+
+GradientVis::GradientVis(TiXmlElement* element, const FloatSource& level) : VisBase(element), m_level(level)
+{
+    Orv::ConnectXMLLoader(element, this, &GradientVis::LoadColours);
+}
+
+GradientVis::~GradientVis() = default;
+
+bool GradientVis::LoadColours(TiXmlElement* element)
+{
+    GetAttribute(m_lowColour, element, "ColorLow", true);
+    GetAttribute(m_highColour, element, "ColorHigh", true);
+    m_rulePen = boost::shared_ptr<GdiplusGfxLayer::Pen>(new GdiplusGfxLayer::Pen(*m_highColour, kRuleWidth));
+    SetTypeName(kTypeName);
+    return true;
+}
+
+bool GradientVis::Draw(GdiplusGfxLayer& g, int x, int y, int width, int height)
+{
+    if (!IsDrawable(width, height))
+        return true;
+    float level = m_level();
+    if (!(level < kFullScale))
+        level = std::isnan(level) ? 0.0f : kFullScale;   // not a number: no trustworthy level
+    g.DrawLine(*m_rulePen, {x, y}, {x + width, y});
+    g.DrawLine(*m_rulePen, {x, y + height}, {x + width, y + height});
+    // The test comes before the rounding: the width of minus infinity is undefined.
+    if (!(level > 0.0f))
+        return true;
+    const int barWidth = static_cast<int>(std::lround(width * level));
+    if (barWidth > 0)
+        g.GradientFill({x, y, barWidth, height}, *m_lowColour, *m_highColour);
+    return true;
+}
+
+void RegisterThresholdVis()
+{
+    Orv::RegisterClass<GradientVis>(GradientVis::kTypeName, "",
+                                    [](TiXmlElement* element) { return new GradientVis(element); });
+}

@@ -1,0 +1,157 @@
+#include "vis/SignalVis.h"
+
+#include "audio/SoundFile.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kPaletteSize = 100;
+constexpr float kPaletteLineWidth = 1.0f;
+constexpr float kTraceWidth = 2.0f;
+constexpr int kTraceLineWidth = 2;
+constexpr int kTraceTopMargin = 1;
+constexpr float kMinRowHeight = 1.0f;
+
+PenPalette MakePalette(int baseAlpha, int alphaRange)
+{
+    PenPalette palette;
+    for (int k = 0; k < kPaletteSize; ++k) {
+        const GdiplusGfxLayer::Color black(baseAlpha + k * alphaRange / kPaletteSize, 0, 0, 0);
+        palette.push_back(boost::shared_ptr<GdiplusGfxLayer::Pen>(new GdiplusGfxLayer::Pen(black, kPaletteLineWidth)));
+    }
+    return palette;
+}
+
+float Magnitude(float a, float b)
+{
+    return std::fabs(LargerMagnitude(a, b));
+}
+
+// The source spread over `count` values, combined as the display asks.
+std::vector<float> Columns(const std::vector<float>& source, int count, CombineSamples combine)
+{
+    std::vector<float> columns(static_cast<std::size_t>(std::max(count, 0)), 0.0f);
+    if (!columns.empty() && !source.empty())
+        ResampleInto(source, columns, combine, true);
+    return columns;
+}
+
+} // namespace
+
+const GdiplusGfxLayer::Pen& PalettePen(const PenPalette& palette, float value)
+{
+    // 100 × value rounded, halves down; anything beyond the palette (or not a number) at its ends.
+    const float index = -std::trunc(0.5f - 100.0f * value);
+    const int last = static_cast<int>(palette.size()) - 1;
+    const int k = std::isnan(index) ? 0 : static_cast<int>(std::clamp(index, 0.0f, static_cast<float>(last)));
+    return *palette[static_cast<std::size_t>(k)];
+}
+
+OScope::OScope(TiXmlElement* element, const VectorSource& source) : VisBase(element), m_source(source)
+{
+    Orv::ConnectXMLLoader(element, this, &OScope::LoadColour);
+}
+
+OScope::~OScope() = default;
+
+bool OScope::LoadColour(TiXmlElement* element)
+{
+    GetAttribute(m_colour, element, "Color", true);
+    m_pen = boost::shared_ptr<GdiplusGfxLayer::Pen>(new GdiplusGfxLayer::Pen(*m_colour, kTraceWidth));
+    return true;
+}
+
+bool OScope::Draw(GdiplusGfxLayer& g, int x, int y, int width, int height)
+{
+    if (!IsDrawable(width, height))
+        return true;
+    const std::vector<float> v = Columns(m_source(), width, &LargerMagnitude);
+    if (width < 2)
+        return true;
+    const int traceHeight = height - kTraceLineWidth;
+    const int middle = traceHeight / 2 + y + kTraceTopMargin;
+    const float amplitude = traceHeight * 0.5f;
+    auto rowOf = [&](float value) { return static_cast<int>(std::lround(amplitude * value)) + middle; };
+    int previous = rowOf(v[0]);
+    for (int i = 1; i < width; ++i) {
+        const int row = rowOf(v[static_cast<std::size_t>(i)]);
+        g.DrawLine(*m_pen, {x + i - 1, previous}, {x + i, row});
+        previous = row;
+    }
+    return true;
+}
+
+OScopeCurtain::OScopeCurtain(TiXmlElement* element, const VectorSource& source)
+    : VisBase(element), m_palette(MakePalette(50, 205)), m_source(source)
+{
+    Orv::ConnectXMLLoader(element, this, &OScopeCurtain::ReadNothing);
+}
+
+OScopeCurtain::~OScopeCurtain() = default;
+
+bool OScopeCurtain::ReadNothing(TiXmlElement*)
+{
+    return true;
+}
+
+bool OScopeCurtain::Draw(GdiplusGfxLayer& g, int x, int y, int width, int height)
+{
+    if (!IsDrawable(width, height))
+        return true;
+    const std::vector<float> v = Columns(m_source(), width, &Magnitude);
+    const float half = height * 0.5f;
+    for (int i = 0; i < width; ++i) {
+        const float value = std::fabs(v[static_cast<std::size_t>(i)]);
+        const int a = static_cast<int>(std::lround(half * value)) + height / 2;
+        g.DrawLine(PalettePen(m_palette, value), {x + i, y + height - a}, {x + i, y + a});
+    }
+    return true;
+}
+
+TopdownRedraw::TopdownRedraw(TiXmlElement* element, const VectorSource& source)
+    : VisBase(element), m_palette(MakePalette(20, 235)), m_source(source), m_rows(kRows, std::vector<float>(1, 0.0f))
+{
+    Orv::ConnectXMLLoader(element, this, &TopdownRedraw::ReadNothing);
+}
+
+TopdownRedraw::~TopdownRedraw() = default;
+
+bool TopdownRedraw::ReadNothing(TiXmlElement*)
+{
+    return true;
+}
+
+bool TopdownRedraw::Resize(int width, int height)
+{
+    m_layoutNeeded = true;
+    return VisBase::Resize(width, height);
+}
+
+bool TopdownRedraw::Draw(GdiplusGfxLayer& g, int x, int y, int width, int height)
+{
+    if (!IsDrawable(width, height))
+        return true;
+    if (m_layoutNeeded) {
+        m_rowHeight = std::max(kMinRowHeight, height / static_cast<float>(kRows));
+        for (std::vector<float>& row : m_rows)
+            row = Columns(row, width, &Magnitude);
+        m_layoutNeeded = false;
+    }
+    m_rows[m_cursor] = Columns(m_source(), width, &Magnitude);
+    m_cursor = (m_cursor + 1) % m_rows.size();
+
+    int bottom = y + height;
+    float top = static_cast<float>(bottom);
+    for (std::size_t n = 0; n < m_rows.size(); ++n) {
+        const std::vector<float>& row = m_rows[(m_cursor + n) % m_rows.size()];   // oldest first
+        top -= m_rowHeight;
+        const int rowTop = static_cast<int>(std::lround(top));
+        const int columns = std::min(width, static_cast<int>(row.size()));
+        for (int i = 0; i < columns; ++i)
+            g.DrawLine(PalettePen(m_palette, std::fabs(row[static_cast<std::size_t>(i)])), {x + i, bottom}, {x + i, rowTop});
+        bottom = rowTop;
+    }
+    return true;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "framework/GdiplusGfxLayer.h"
+#include "vis/VisBase.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <vector>
+
+class TiXmlElement;
+
+// The displays of the captured signal, each fed a vector of floats that it maps onto one value per
+// pixel column: the 512-sample waveform (about -1..1) or the spectrum (0..1). GUI thread.
+
+using PenPalette = std::vector<boost::shared_ptr<GdiplusGfxLayer::Pen>>;
+
+// The pen for a column value: darker the larger its magnitude, the last pen for 1 and above.
+const GdiplusGfxLayer::Pen& PalettePen(const PenPalette& palette, float value);
+
+// An oscilloscope trace of the waveform, positive samples below the middle; "Color" on the element.
+class OScope : public VisBase {
+public:
+    OScope(TiXmlElement* element, const VectorSource& source);
+    ~OScope() override;
+
+    using VisBase::Draw;
+    bool Draw(GdiplusGfxLayer& g, int x, int y, int width, int height) override;
+
+private:
+    bool LoadColour(TiXmlElement* element);
+
+    VectorSource m_source;
+    boost::shared_ptr<GdiplusGfxLayer::Color> m_colour;
+    boost::shared_ptr<GdiplusGfxLayer::Pen> m_pen;
+};
+
+// The waveform as vertical strokes centred on the middle, as long as each column's magnitude and
+// darker the louder. No settings.
+class OScopeCurtain : public VisBase {
+public:
+    OScopeCurtain(TiXmlElement* element, const VectorSource& source);
+    ~OScopeCurtain() override;
+
+    using VisBase::Draw;
+    bool Draw(GdiplusGfxLayer& g, int x, int y, int width, int height) override;
+
+private:
+    bool ReadNothing(TiXmlElement* element);
+
+    PenPalette m_palette;
+    VectorSource m_source;
+};
+
+// A waterfall: the last 16 analyses as rows, the newest at the top, one new row per draw. The rows
+// are kept at display width, so a draw maps only the new one. No settings.
+class TopdownRedraw : public VisBase {
+public:
+    static constexpr int kRows = 16;
+
+    TopdownRedraw(TiXmlElement* element, const VectorSource& source);
+    ~TopdownRedraw() override;
+
+    bool Resize(int width, int height) override;
+    using VisBase::Draw;
+    bool Draw(GdiplusGfxLayer& g, int x, int y, int width, int height) override;
+
+private:
+    bool ReadNothing(TiXmlElement* element);
+
+    bool m_layoutNeeded = true;
+    PenPalette m_palette;
+    float m_rowHeight = 1.0f;
+    VectorSource m_source;
+    std::vector<std::vector<float>> m_rows;
+    std::size_t m_cursor = 0;   // the next row to overwrite
+};
