@@ -38,23 +38,6 @@ bool PumpUntil(const std::function<bool()>& done)
     return false;
 }
 
-RectI OnScreen(unsigned long xid)
-{
-    std::string text;
-    if (FILE* pipe = popen(("xwininfo -id " + std::to_string(xid)).c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    const auto number = [&](const std::string& label) {
-        const std::size_t at = text.find(label);
-        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
-    };
-    return RectI{number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
-                 number("Height:")};
-}
-
 class ChoiceRecorder : public GuiObject {
 public:
     ChoiceRecorder() : GuiObject(1, 0) {}
@@ -73,7 +56,7 @@ protected:
         RunTool("xdotool mousemove 600 600");
         window = std::make_unique<Orv::Window>(Load("ComboHost.xml"));
         const unsigned long xid = window->GetHostWindow()->GetNative()->GetXWindow();
-        ASSERT_TRUE(PumpUntil([&] { return OnScreen(xid) == RectI{100, 50, 300, 200}; }));
+        ASSERT_TRUE(PumpUntil([&] { return OnScreenGeometry(xid) == RectI{100, 50, 300, 200}; }));
         combo = window->GetXMLObject<Orv::GridLayout>("Panel")->GetXMLObject<ComboBox>("Styles");
         ASSERT_NE(combo, nullptr);
         for (const char* name : {"Guitar", "Violin", "Bass"})
@@ -88,9 +71,12 @@ protected:
     void Open()
     {
         combo->TogglePopup();
-        ASSERT_TRUE(PumpUntil([&] { return OnScreen(listXid) == RectI{130, 90, 100, 20}; }))
-            << "the list is at " << OnScreen(listXid).x << "," << OnScreen(listXid).y;
-        ASSERT_TRUE(PumpUntil([&] { return KeyboardFocusWindow() == listXid; })) << "the list does not have the keyboard";
+        ASSERT_TRUE(PumpUntil([&] {
+            return OnScreenGeometry(listXid) == RectI{130, 90, 100, 20};
+        })) << "the list is at "
+            << OnScreenGeometry(listXid).x << "," << OnScreenGeometry(listXid).y;
+        ASSERT_TRUE(PumpUntil([&] { return KeyboardFocusWindow() == listXid; }))
+            << "the list does not have the keyboard";
     }
 
     std::unique_ptr<Orv::Window> window;
@@ -117,4 +103,4 @@ TEST_F(ComboBoxDisplayTest, AClickOutsideClosesTheListWithoutAChoice)
     EXPECT_TRUE(recorder.chosen.empty());
 }
 
-} // namespace
+}  // namespace

@@ -3,6 +3,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 struct Connection {
@@ -50,4 +53,21 @@ unsigned long KeyboardFocusWindow()
     int revertTo = 0;
     XGetInputFocus(connection.display, &focus, &revertTo);
     return focus == PointerRoot ? 0 : focus;
+}
+
+RectI OnScreenGeometry(unsigned long xid)
+{
+    std::string text;
+    if (FILE* pipe = popen(("xwininfo -id " + std::to_string(xid)).c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            text += buffer;
+        pclose(pipe);
+    }
+    const auto number = [&](const std::string& label) {
+        const std::size_t at = text.find(label);
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
+    };
+    return RectI{number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
+                 number("Height:")};
 }

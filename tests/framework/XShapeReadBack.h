@@ -14,3 +14,5 @@ std::vector<RectI> ReadBoundingShape(unsigned long xid);
 bool IsOverrideRedirect(unsigned long xid);
 // The window that has the keyboard focus; 0 for none (or a pointer-root focus).
 unsigned long KeyboardFocusWindow();
+// The window's place and size on the screen as xwininfo reports them; -1 where it cannot tell.
+RectI OnScreenGeometry(unsigned long xid);

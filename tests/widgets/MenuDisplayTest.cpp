@@ -39,23 +39,6 @@ bool PumpUntil(const std::function<bool()>& done)
     return false;
 }
 
-RectI OnScreen(unsigned long xid)
-{
-    std::string text;
-    if (FILE* pipe = popen(("xwininfo -id " + std::to_string(xid)).c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    const auto number = [&](const std::string& label) {
-        const std::size_t at = text.find(label);
-        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
-    };
-    return RectI{number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
-                 number("Height:")};
-}
-
 // MenuHost.xml on the rig's X display: the window at (100, 50), its "File" menu button at (10, 20),
 // 60 by 20.
 class MenuDisplayTest : public widget_fixture::WidgetTest {
@@ -69,7 +52,7 @@ protected:
         RunTool("xdotool mousemove 600 600");
         owner = std::make_unique<Orv::Window>(Load("MenuHost.xml"));
         ownerNative = owner->GetHostWindow()->GetNative();
-        ASSERT_TRUE(PumpUntil([&] { return OnScreen(ownerNative->GetXWindow()) == RectI{100, 50, 300, 200}; }));
+        ASSERT_TRUE(PumpUntil([&] { return OnScreenGeometry(ownerNative->GetXWindow()) == RectI{100, 50, 300, 200}; }));
         menu = owner->GetXMLObject<Orv::MenuButton>("File")->GetMenu();
         ASSERT_NE(menu, nullptr);
     }
@@ -84,8 +67,10 @@ TEST_F(MenuDisplayTest, APressOnTheButtonOpensTheMenuBelowItOnTopAndASecondPress
     NativeWindow& menuNative = *menu->GetHostWindow()->GetNative();
     RunTool("xdotool mousemove 130 80 click 1");
     ASSERT_TRUE(PumpUntil([&] { return menu->IsVisible(); })) << "the press did not open the menu";
-    ASSERT_TRUE(PumpUntil([&] { return OnScreen(menuNative.GetXWindow()) == RectI{110, 90, 80, 60}; }))
-        << "the menu is at " << OnScreen(menuNative.GetXWindow()).x << "," << OnScreen(menuNative.GetXWindow()).y;
+    ASSERT_TRUE(PumpUntil([&] {
+        return OnScreenGeometry(menuNative.GetXWindow()) == RectI{110, 90, 80, 60};
+    })) << "the menu is at "
+        << OnScreenGeometry(menuNative.GetXWindow()).x << "," << OnScreenGeometry(menuNative.GetXWindow()).y;
     EXPECT_TRUE(IsOverrideRedirect(menuNative.GetXWindow()));
     EXPECT_TRUE(PumpUntil([&] { return KeyboardFocusWindow() == menuNative.GetXWindow(); }))
         << "the open menu does not have the keyboard";
@@ -113,4 +98,4 @@ TEST_F(MenuDisplayTest, AClickOnTheWindowBelowClosesTheMenu)
     EXPECT_EQ(KeyboardFocusWindow(), ownerNative->GetXWindow());
 }
 
-} // namespace
+}  // namespace
