@@ -1,5 +1,7 @@
+#include "app/AppMenuButton.h"
 #include "app/ComboBox.h"
 #include "app/FaultyDocumentLog.h"
+#include "app/MetronomeLayout.h"
 #include "app/ProgramFolders.h"
 #include "app/TunerApp.h"
 #include "app/TunerLayout.h"
@@ -25,8 +27,12 @@ void RegisterEverything()
 {
     RegisterComboBox();
     Orv::RegisterMessageBox();
+    RegisterMetronomeLayout();
     RegisterTuneVis();
     RegisterTunerLayout();
+    RegisterComboMenuButton();
+    RegisterFocusMenuButton();
+    RegisterMenuButton();
     RegisterFrameworkClasses();
 }
 
