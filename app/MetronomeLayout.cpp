@@ -21,6 +21,8 @@
 
 #include <boost/weak_ptr.hpp>
 
+#include <stdexcept>
+
 namespace {
 
 constexpr double kSecondsPerMs = 0.001;
@@ -97,7 +99,11 @@ MetronomeLayout::MetronomeLayout(TiXmlElement* element)
 
 MetronomeLayout::~MetronomeLayout()
 {
-    SaveSettings();
+    try {
+        SaveSettings();
+    } catch (const std::logic_error&) {
+        // The profile is gone already: the process is ending without closing the window.
+    }
 }
 
 bool MetronomeLayout::Resize(int width, int height)
