@@ -6,6 +6,7 @@
 #include "audio/PlaybackBuffer.h"
 #include "audio/RecordBuffer.h"
 #include "tests/audio/HeardSound.h"
+#include "tests/support/BeatOnsets.h"
 #include "tests/support/RigAudio.h"
 
 #include <gtest/gtest.h>
@@ -22,37 +23,12 @@ namespace {
 
 constexpr std::size_t kBeatAt120 = 22050;
 constexpr std::size_t kBeatAt60 = 44100;
-constexpr std::size_t kSpacingTolerance = 1;
-// Silence before a beat's sound; the tone fills half a beat, so this is far shorter than any gap.
-constexpr std::size_t kGapBeforeOnset = 1000;
 // A loaded machine may make the player or the recorder drop samples once or twice a test.
 constexpr std::size_t kMaxDroppedStretches = 2;
 
 void Sleep(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// The samples where a sound starts after at least kGapBeforeOnset exact zeros.
-std::vector<std::size_t> Onsets(const std::vector<float>& recording)
-{
-    std::vector<std::size_t> onsets;
-    std::size_t zeros = 0;
-    for (std::size_t i = 0; i < recording.size(); ++i) {
-        if (recording[i] != 0.0f) {
-            if (zeros >= kGapBeforeOnset)
-                onsets.push_back(i);
-            zeros = 0;
-        } else {
-            ++zeros;
-        }
-    }
-    return onsets;
-}
-
-bool Near(std::size_t value, std::size_t wanted)
-{
-    return value + kSpacingTolerance >= wanted && value <= wanted + kSpacingTolerance;
 }
 
 double FrequencyAt(const std::vector<float>& recording, std::size_t onset)
@@ -89,14 +65,14 @@ TEST_F(MetronomeRig, ToneBarsLoopWithABeatEvery22050SamplesAndTheOctaveOnEveryFo
     const std::vector<float> recorded = rig::RecordSource(rig::kSpeakersMonitor, 10.0);
     m_sound.StartLoop(false, "", 0, 0);
 
-    const std::vector<std::size_t> onsets = Onsets(recorded);
+    const std::vector<std::size_t> onsets = beats::Onsets(recorded);
     ASSERT_GE(onsets.size(), 12u) << "fewer beats than 10 s at 120 bpm hold";
     // A dropped stretch shifts the beats after it and spoils the beat it falls in; any other
     // irregular interval is a fault of the loop.
     std::vector<bool> regular(onsets.size(), true);
     std::size_t irregular = 0;
     for (std::size_t i = 1; i < onsets.size(); ++i)
-        if (!Near(onsets[i] - onsets[i - 1], kBeatAt120)) {
+        if (!beats::Near(onsets[i] - onsets[i - 1], kBeatAt120)) {
             ++irregular;
             regular[i - 1] = false;
         }
@@ -129,21 +105,19 @@ TEST_F(MetronomeRig, ANewTempoWhilePlayingSpacesTheBeatsAnewFromTheRestartOn)
     const std::vector<float> recorded = recording.get();
     m_sound.StartLoop(false, "", 0, 0);
 
-    const std::vector<std::size_t> onsets = Onsets(recorded);
+    const std::vector<std::size_t> onsets = beats::Onsets(recorded);
     ASSERT_GE(onsets.size(), 5u);
-    std::vector<std::size_t> spacing;
-    for (std::size_t i = 1; i < onsets.size(); ++i)
-        spacing.push_back(onsets[i] - onsets[i - 1]);
+    const std::vector<std::size_t> spacing = beats::Spacing(onsets);
     // Old spacing, then one arbitrary interval across the restart, then the new spacing. The sound
     // server may trim a few samples where the new stream joins, and a loaded machine may drop a stretch.
     std::size_t change = 0;
-    while (change < spacing.size() && Near(spacing[change], kBeatAt120))
+    while (change < spacing.size() && beats::Near(spacing[change], kBeatAt120))
         ++change;
     EXPECT_GE(change, 2u) << "too few beats at the first tempo";
     std::size_t after = 0;
     std::size_t irregular = 0;
     for (std::size_t i = change + 1; i < spacing.size(); ++i, ++after)
-        if (!Near(spacing[i], kBeatAt60))
+        if (!beats::Near(spacing[i], kBeatAt60))
             ++irregular;
     EXPECT_LE(irregular, kMaxDroppedStretches) << "the beats after the restart are not 44100 samples apart";
     EXPECT_GE(after, 2u) << "too few beats at the new tempo";
