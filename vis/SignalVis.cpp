@@ -13,6 +13,22 @@ constexpr float kTraceWidth = 2.0f;
 constexpr int kTraceLineWidth = 2;
 constexpr int kTraceTopMargin = 1;
 constexpr float kMinRowHeight = 1.0f;
+constexpr float kBarFall = 0.8333333f;        // a falling bar keeps five sixths per draw
+constexpr float kPeakFallRate = 0.002f;       // peak divisor 1 + rate × k² after the hold
+constexpr int kMaxHoldCount = 1 << 20;        // long past any visible fall; keeps k² finite
+constexpr int kMinMarkerHeight = 1;
+constexpr int kBarGap = 2;                    // pixels between neighbouring bars and markers
+
+int Round(float value)
+{
+    return static_cast<int>(std::lround(value));
+}
+
+// Heights are limited to the band below the markers: a captured sample may exceed 1.
+float Unit(float value)
+{
+    return std::clamp(value, 0.0f, 1.0f);
+}
 
 PenPalette MakePalette(int baseAlpha, int alphaRange)
 {
@@ -79,6 +95,84 @@ bool OScope::Draw(GdiplusGfxLayer& g, int x, int y, int width, int height)
         const int row = rowOf(v[static_cast<std::size_t>(i)]);
         g.DrawLine(*m_pen, {x + i - 1, previous}, {x + i, row});
         previous = row;
+    }
+    return true;
+}
+
+SpecAnVis::SpecAnVis(TiXmlElement* element, const VectorSource& source)
+    : VisBase(element), m_image(GetChild(element, "Image")), m_source(source)
+{
+    Orv::ConnectXMLLoader(element, this, &SpecAnVis::LoadBars);
+}
+
+SpecAnVis::~SpecAnVis() = default;
+
+bool SpecAnVis::LoadBars(TiXmlElement* element)
+{
+    TiXmlElement* bar = GetChild(element, "Bar");
+    GetAttribute(m_markerFraction, bar, "PercOfVizForBar", true);
+    GetAttribute(m_markerColour, bar, "Color", true);
+    GetAttribute(m_barCount, GetChild(element, "Config"), "NumBars", true);
+    const std::size_t bars = static_cast<std::size_t>(std::max(m_barCount, 0));
+    m_shown.assign(bars, 0.0f);
+    m_peaks.assign(bars, 0.0f);
+    m_holds.assign(bars, 0);
+    return true;
+}
+
+bool SpecAnVis::Resize(int width, int height)
+{
+    const bool result = VisBase::Resize(width, height);
+    m_image.Resize(width, height);
+    return result;
+}
+
+void SpecAnVis::Smooth(const std::vector<float>& values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i)
+        m_shown[i] = values[i] > m_shown[i] ? values[i] : std::max(m_shown[i] * kBarFall, values[i]);
+}
+
+void SpecAnVis::UpdatePeaks(const std::vector<float>& values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i] > m_peaks[i]) {
+            m_peaks[i] = values[i];
+            m_holds[i] = 0;
+        } else if (m_holds[i] >= kPeakHoldDraws) {
+            const float k = static_cast<float>(m_holds[i] - kPeakHoldDraws);
+            m_peaks[i] = std::max(m_peaks[i] / (1.0f + kPeakFallRate * k * k), values[i]);
+        }
+        m_holds[i] = std::min(m_holds[i] + 1, kMaxHoldCount);
+    }
+}
+
+bool SpecAnVis::Draw(GdiplusGfxLayer& g, int x, int y, int width, int height)
+{
+    if (!IsDrawable(width, height) || m_barCount <= 0)
+        return true;
+    const std::vector<float> values = Columns(m_source(), m_barCount, &Magnitude);
+    Smooth(values);
+
+    const int markerBand = Round(height * m_markerFraction);
+    const int barSpace = height - markerBand;
+    const int barStep = Round(static_cast<float>(width) / m_barCount);
+    auto left = [&](int i) { return x + static_cast<int>(static_cast<long long>(i) * width / m_barCount) + 1; };
+    for (int i = 0; i < m_barCount; ++i) {
+        const int barHeight = Round(barSpace * Unit(m_shown[static_cast<std::size_t>(i)]));
+        if (barHeight > 0 && barStep > kBarGap)
+            m_image.DrawPart(g, {0, barSpace - barHeight, barStep, barHeight},
+                             {left(i), y + height - barHeight, barStep - kBarGap, barHeight});
+    }
+
+    UpdatePeaks(values);
+    const int markerHeight = std::max(markerBand, kMinMarkerHeight);
+    const int markerStep = width / m_barCount;
+    if (markerStep <= kBarGap)
+        return true;
+    for (int i = 0; i < m_barCount; ++i) {
+        const int top = y + height - Round(barSpace * Unit(m_peaks[static_cast<std::size_t>(i)])) - markerHeight;
+        g.FillRect({left(i), top, markerStep - kBarGap, markerHeight}, *m_markerColour);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/GdiplusGfxLayer.h"
+#include "framework/Image.h"
 #include "vis/VisBase.h"
 
 #include <boost/shared_ptr.hpp>
@@ -32,6 +33,42 @@ private:
     VectorSource m_source;
     boost::shared_ptr<GdiplusGfxLayer::Color> m_colour;
     boost::shared_ptr<GdiplusGfxLayer::Pen> m_pen;
+};
+
+// Bars that reveal the lower part of a picture, one per band of the source, rising at once and
+// falling by a sixth per draw, each with a peak marker that holds for 12 draws and then falls
+// ever faster. XML, all required: child "Image" (the picture), "Bar" ("PercOfVizForBar": marker
+// height and the band kept free above the bars as a fraction of the height; "Color": markers),
+// "Config" ("NumBars"). A bar count of 0 or below draws nothing.
+class SpecAnVis : public VisBase {
+public:
+    static constexpr int kPeakHoldDraws = 12;
+
+    SpecAnVis(TiXmlElement* element, const VectorSource& source);
+    ~SpecAnVis() override;
+
+    // The picture follows the display's size.
+    bool Resize(int width, int height) override;
+    using VisBase::Draw;
+    bool Draw(GdiplusGfxLayer& g, int x, int y, int width, int height) override;
+
+    int GetBarCount() const { return m_barCount; }
+    const std::vector<float>& GetShownValues() const { return m_shown; }
+    const std::vector<float>& GetPeaks() const { return m_peaks; }
+
+private:
+    bool LoadBars(TiXmlElement* element);
+    void Smooth(const std::vector<float>& values);
+    void UpdatePeaks(const std::vector<float>& values);
+
+    float m_markerFraction = 0.05f;
+    int m_barCount = 0;
+    Orv::Image m_image;
+    boost::shared_ptr<GdiplusGfxLayer::Color> m_markerColour;
+    std::vector<float> m_shown;
+    std::vector<float> m_peaks;
+    std::vector<int> m_holds;   // draws since each peak was raised
+    VectorSource m_source;
 };
 
 // The waveform as vertical strokes centred on the middle, as long as each column's magnitude and

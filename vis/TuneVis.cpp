@@ -105,6 +105,17 @@ float TuneValueFunctor<Policy>::operator()()
 
 template class TuneValueFunctor<CentsPolicy>;
 
+template <class Policy>
+float TuneSqrAbsValueFunctor<Policy>::operator()()
+{
+    const float v = 1.0f - std::fabs(TuneValueFunctor<Policy>::operator()());
+    if (!(v > 0.0f))
+        return 0.0f;
+    return v < 1.0f ? v * v : 1.0f;
+}
+
+template class TuneSqrAbsValueFunctor<CentsPolicy>;
+
 void RegisterTuneVis()
 {
     Orv::RegisterClass<TuneVis>(TuneVis::kTypeName, "", [](TiXmlElement* element) { return new TuneVis(element); });

@@ -66,5 +66,17 @@ protected:
 
 extern template class TuneValueFunctor<CentsPolicy>;
 
+// Closeness to the target for the in-tune light, 0..1: (1 - |tune value|)², 1 exactly on the
+// target, 0 at the policy's ends and beyond.
+template <class Policy>
+class TuneSqrAbsValueFunctor : public TuneValueFunctor<Policy> {
+public:
+    using TuneValueFunctor<Policy>::TuneValueFunctor;
+
+    float operator()() override;
+};
+
+extern template class TuneSqrAbsValueFunctor<CentsPolicy>;
+
 // Registers "TuneVis" with the object factory.
 void RegisterTuneVis();

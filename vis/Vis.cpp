@@ -27,6 +27,8 @@ bool Vis::Resize(int width, int height)
 {
     for (VisBase* child : m_visChildren)
         child->Resize(width, height);
+    for (VisBase* child : m_hiddenChildren)
+        child->Resize(width, height);
     return Orv::GuiObject::Resize(width, height);
 }
 

@@ -36,6 +36,8 @@ public:
 protected:
     // Appends a display (not owned) to the rotation.
     void AppendChild(VisBase* child) { m_visChildren.push_back(child); }
+    // Adds a display (not owned) that is resized with the composite but never shown.
+    void AppendHiddenChild(VisBase* child) { m_hiddenChildren.push_back(child); }
     // Runs the composite's loader, which reads nothing, under typeName (the profile key).
     void LoadComposite(TiXmlElement* element, const std::string& typeName);
 
@@ -44,4 +46,5 @@ private:
 
     int m_current = kNoChild;
     std::vector<VisBase*> m_visChildren;   // rotation order; not owned
+    std::vector<VisBase*> m_hiddenChildren;   // not owned
 };

@@ -1,31 +1,12 @@
 #include "vis/MetronomeTime.h"
 
+#include "tests/vis/FakeMetronomeStream.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace {
-
-// A stream whose frame count the test sets.
-struct FakeStream {
-    MetronomeStream Stream()
-    {
-        MetronomeStream s;
-        s.running = [this] { return running; };
-        s.framesPlayed = [this] { return frames; };
-        s.outputLatency = [this] { return latency; };
-        s.barFrames = [this] { return barFrames; };
-        s.beatsPerBar = [this] { return beats; };
-        return s;
-    }
-    bool running = true;
-    double frames = 0;
-    double latency = 0;
-    double barFrames = 4 * 0.5 * 44100;   // 120 bpm
-    int beats = 4;
-};
-
-} // namespace
+using FakeStream = vis_test::FakeMetronomeStream;
 
 TEST(MetronomeTime, PhasesFollowTheBarPlaying)
 {

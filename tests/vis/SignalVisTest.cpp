@@ -1,5 +1,7 @@
 #include "vis/SignalVis.h"
 
+#include "framework/xml/XMLLoadSave.h"
+#include "tests/vis/SignalDocuments.h"
 #include "tests/vis/VisDrawing.h"
 
 #include <gtest/gtest.h>
@@ -96,4 +98,116 @@ TEST(TopdownRedraw, EachDrawAddsOneRowAtTheTop)
     waterfall.Draw(replaced.layer, 0, 0, 4, 32);
     for (int y = 0; y < 32; ++y)
         EXPECT_TRUE(Faint(replaced.At(1, y))) << y;   // every row replaced after 16 draws
+}
+
+namespace {
+
+// Ten bars in a 95 x 100 display: bars 8 wide at 1, 10, 20, ..., markers 7 wide; the markers take
+// the top 10 rows, so a full bar is 90 high.
+struct Spectrum {
+    explicit Spectrum(int bars = 10) : document(picture.SpecAn(bars)) {}
+    VectorSource Source() { return [this]() -> std::vector<float>& { return values; }; }
+    BarPicture picture;
+    ParsedDocument document;
+    std::vector<float> values = std::vector<float>(10, 0.0f);
+};
+
+} // namespace
+
+TEST(SpecAnVis, BarsRevealThePictureAndMarkersSitOnThePeaks)
+{
+    Spectrum s;
+    s.values[0] = 1.0f;
+    s.values[1] = 0.5f;
+    SpecAnVis bars(s.document.Root(), s.Source());
+    bars.Resize(95, 100);
+    Drawing d(95, 100);
+    bars.Draw(d.layer, 0, 0, 95, 100);
+    EXPECT_EQ(d.At(4, 50), kPictureBlue);      // bar 0: rows 10..99
+    EXPECT_EQ(d.At(8, 50), kPictureBlue);      // 8 wide
+    EXPECT_EQ(d.At(9, 50), kNothing);
+    EXPECT_EQ(d.At(4, 5), kMarkerRed);         // its marker: rows 0..9
+    EXPECT_EQ(d.At(7, 5), kMarkerRed);
+    EXPECT_EQ(d.At(8, 5), kNothing);           // markers are 7 wide
+    EXPECT_EQ(d.At(13, 56), kPictureBlue);     // bar 1: 45 high from x 10
+    EXPECT_EQ(d.At(13, 50), kMarkerRed);       // its marker: rows 45..54
+    EXPECT_EQ(d.At(13, 44), kNothing);
+    EXPECT_EQ(d.At(23, 89), kNothing);         // a silent bar shows no picture, only its marker
+    EXPECT_EQ(d.At(23, 95), kMarkerRed);       // at the bottom: rows 90..99
+
+    // Silence: the bar falls by a sixth (75 high), the marker holds.
+    s.values.assign(10, 0.0f);
+    Drawing next(95, 100);
+    bars.Draw(next.layer, 0, 0, 95, 100);
+    EXPECT_EQ(next.At(4, 24), kNothing);
+    EXPECT_EQ(next.At(4, 26), kPictureBlue);
+    EXPECT_EQ(next.At(4, 5), kMarkerRed);
+}
+
+TEST(SpecAnVis, BarsFallBySixthsAndPeaksHoldTwelveDrawsThenFallFaster)
+{
+    Spectrum s;
+    s.values[0] = 1.0f;
+    SpecAnVis bars(s.document.Root(), s.Source());
+    bars.Resize(95, 100);
+    Drawing d(95, 100);
+    bars.Draw(d.layer, 0, 0, 95, 100);
+    s.values[0] = 0.0f;
+    float shown = 1.0f;
+    for (int draw = 1; draw <= 12; ++draw) {
+        bars.Draw(d.layer, 0, 0, 95, 100);
+        shown *= 0.8333333f;
+        EXPECT_NEAR(bars.GetShownValues()[0], shown, 1e-6) << draw;
+        EXPECT_EQ(bars.GetPeaks()[0], 1.0f) << draw;
+    }
+    bars.Draw(d.layer, 0, 0, 95, 100);
+    EXPECT_NEAR(bars.GetPeaks()[0], 1.0f / 1.002f, 1e-6);
+    bars.Draw(d.layer, 0, 0, 95, 100);
+    EXPECT_NEAR(bars.GetPeaks()[0], 1.0f / 1.002f / 1.008f, 1e-6);
+
+    // A peak never falls below the current value, and a new high raises it at once.
+    s.values[0] = 0.5f;
+    for (int draw = 0; draw < 60; ++draw) {
+        bars.Draw(d.layer, 0, 0, 95, 100);
+        ASSERT_GE(bars.GetPeaks()[0], 0.5f);
+    }
+    EXPECT_EQ(bars.GetPeaks()[0], 0.5f);
+    s.values[0] = 0.75f;
+    bars.Draw(d.layer, 0, 0, 95, 100);
+    EXPECT_EQ(bars.GetPeaks()[0], 0.75f);
+    EXPECT_EQ(bars.GetShownValues()[0], 0.75f);
+}
+
+TEST(SpecAnVis, NoBarsTooNarrowOrNoSizeDrawNothing)
+{
+    for (int count : {0, -3, 10}) {
+        SCOPED_TRACE(count);
+        Spectrum s(count);
+        s.values.assign(10, 1.0f);
+        SpecAnVis bars(s.document.Root(), s.Source());
+        EXPECT_EQ(bars.GetShownValues().size(), static_cast<std::size_t>(std::max(count, 0)));
+        bars.Resize(20, 20);
+        Drawing d(20, 20);
+        // Ten bars in 20 pixels leave no room between their gaps; sizes of 0 or below draw nothing.
+        for (auto size : {std::pair<int, int>{20, 20}, {0, 20}, {20, 0}, {-5, -5}})
+            bars.Draw(d.layer, 0, 0, size.first, size.second);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ(d.At(x, y), kNothing) << x << "," << y;
+    }
+}
+
+TEST(SpecAnVis, AMissingSettingIsAnXmlError)
+{
+    BarPicture picture;
+    const std::string image = "<Image ImageFile=\"" + picture.path + "\" />";
+    for (const std::string& text : {"<SpecAn>" + image + "<Bar Color=\"1,2,3,255\" /><Config NumBars=\"4\" /></SpecAn>",
+                                    "<SpecAn>" + image + "<Bar PercOfVizForBar=\"0.1\" Color=\"1,2,3,255\" /></SpecAn>",
+                                    std::string("<SpecAn><Bar PercOfVizForBar=\"0.1\" Color=\"1,2,3,255\" /><Config NumBars=\"4\" /></SpecAn>")}) {
+        SCOPED_TRACE(text);
+        ParsedDocument document(text);
+        std::vector<float> values;
+        EXPECT_THROW(SpecAnVis(document.Root(), [&]() -> std::vector<float>& { return values; }),
+                     XMLLoadSave::XMLLoadSaveException);
+    }
 }
