@@ -11,6 +11,8 @@
 #include "framework/widgets/MessageBoxA.h"
 #include "framework/xml/XMLLoadSave.h"
 #include "platform/EventLoop.h"
+#include "vis/MetronomeVis.h"
+#include "vis/ObjectSliderVis.h"
 #include "vis/TuneVis.h"
 
 #include <cstdlib>
@@ -29,6 +31,8 @@ void RegisterEverything()
     Orv::RegisterMessageBox();
     RegisterMetronomeLayout();
     RegisterTuneVis();
+    RegisterMetronomeVis();
+    RegisterBeatLightVis();
     RegisterTunerLayout();
     RegisterComboMenuButton();
     RegisterFocusMenuButton();

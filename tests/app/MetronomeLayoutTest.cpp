@@ -27,6 +27,8 @@
 #include "tests/support/RigAudio.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+#include "vis/MetronomeVis.h"
+#include "vis/ObjectSliderVis.h"
 #include "vis/TuneVis.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +84,8 @@ protected:
         Orv::RegisterMessageBox();
         RegisterMetronomeLayout();
         RegisterTuneVis();
+        RegisterMetronomeVis();
+        RegisterBeatLightVis();
         RegisterTunerLayout();
         RegisterComboMenuButton();
         RegisterFocusMenuButton();
