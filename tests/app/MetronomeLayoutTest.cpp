@@ -9,6 +9,7 @@
 #include "app/ProfileSettings.h"
 #include "app/TunerLayout.h"
 #include "audio/AudioIO.h"
+#include "audio/PlaybackBuffer.h"
 #include "audio/SoundFile.h"
 #include "framework/AppWindow.h"
 #include "framework/Signals.h"
@@ -404,8 +405,14 @@ TEST_F(MetronomeLayoutTest, VisFreqShowsTheTargetFrequencyWhileTheScreenIsVisibl
 TEST_F(MetronomeLayoutTest, MovingAVolumeSliderWritesTheMixerAndARefreshDoesNot)
 {
     REQUIRE_AUDIO_RIG();
-    ASSERT_NO_FATAL_FAILURE(Build());
     AudioIO& audio = AudioIOInstance();
+    // The speakers' volume is the rig's, which later tests measure at: put back on every way out.
+    struct RestoreVolume {
+        AudioIO& audio;
+        int percent;
+        ~RestoreVolume() { audio.SetOutputVolume(percent); }
+    } restore{audio, audio.GetOutputVolume()};
+    ASSERT_NO_FATAL_FAILURE(Build());
     auto& output = Get<Orv::ObjectSlider>("VolumeOutput");
     output.SetPosition(37);
     EXPECT_NEAR(audio.GetOutputVolume(), 37, 1);
@@ -432,6 +439,38 @@ TEST_F(MetronomeLayoutTest, SwitchingScreensStopsPlaybackAndRecordingAndResetsTh
     EXPECT_EQ(Get<Orv::ToggleButton>("Record").GetState(), 0);
     EXPECT_NE(AudioIOInstance().GetOutputStream().IsActive(), 1);
     EXPECT_TRUE(AudioIOInstance().IsCaptureRunning());
+}
+
+TEST_F(MetronomeLayoutTest, EveryChangeWhilePlayingRebuildsTheBarAtOnce)
+{
+    REQUIRE_AUDIO_RIG();
+    ASSERT_NO_FATAL_FAILURE(Build());
+    PlaybackBuffer& bar = PlaybackBufferInstance();
+    Click("Play");
+    ASSERT_EQ(AudioIOInstance().GetOutputStream().IsActive(), 1);
+    EXPECT_EQ(bar.Length(), 4u * 23197u);  // 114 bpm: 526 ms beats
+
+    Choose("AccentCombo", "ACCENT: 3");
+    EXPECT_EQ(bar.Length(), 3u * 23197u);
+    Type("130");  // 462 ms beats
+    EXPECT_EQ(bar.Length(), 3u * 20374u);
+    ChoosePreset("LARGO");  // 50 bpm: 1200 ms beats
+    EXPECT_EQ(bar.Length(), 3u * 52920u);
+
+    // The click's own samples now start the bar.
+    Choose("OutputCombo", "CLICK");
+    AudioEntry click;
+    ASSERT_TRUE(screen->GetConfig().GetSamples().FindEntry("CLICK", click));
+    std::vector<float> normal;
+    LoadSoundFile(std::string(TUNER_PROGRAM_DIR "/") + click.GetNormal(), normal, kLongestSoundMs,
+                  MetronomeSound::kRate);
+    ASSERT_GT(normal.size(), 200u);
+    const std::vector<float> start(bar.Samples().begin(), bar.Samples().begin() + 100);
+    EXPECT_EQ(start, std::vector<float>(normal.begin(), normal.begin() + 100));
+    EXPECT_EQ(AudioIOInstance().GetOutputStream().IsActive(), 1);
+
+    Click("Play");
+    EXPECT_NE(AudioIOInstance().GetOutputStream().IsActive(), 1);
 }
 
 TEST_F(MetronomeLayoutTest, ATempoTypedWhilePlayingSpacesTheBeatsAnew)
