@@ -50,7 +50,7 @@ constexpr int kWaveformLength = 512;
 constexpr int kSpectrumLength = 256;
 constexpr int kSpectrumBars = 32;
 constexpr double kRate = 44100.0;
-constexpr double kFrameSeconds = 0.05;   // the screens' update period
+constexpr double kFrameSeconds = 0.05;  // the screens' update period
 
 using Color = GdiplusGfxLayer::Color;
 
@@ -183,34 +183,37 @@ void MeasureSampleVis(const std::string& folder)
     GdiplusGfxLayer layer(buffer.GetGraphics(), kWidth, kHeight);
     for (int view = 0; view < SampleVis::ViewCount; ++view) {
         vis.SetCurrentIndex(view);
-        Report("samplevis", kSampleViewNames[view], MedianMs(
-                                                       [&](int frame) {
-                                                           live.Step(frame);
-                                                           vis.Paint(layer);
-                                                       },
-                                                       buffer));
+        Report("samplevis", kSampleViewNames[view],
+               MedianMs(
+                   [&](int frame) {
+                       live.Step(frame);
+                       vis.Paint(layer);
+                   },
+                   buffer));
     }
     vis.SetCurrentIndex(0);
 
     TopdownRedraw waterfall(document.RootElement(), spectrum);
     waterfall.Resize(kTuneVisWidth, kTuneVisHeight);
-    Report("samplevis", "waterfall_hidden", MedianMs(
-                                                [&](int frame) {
-                                                    live.Step(frame);
-                                                    waterfall.Draw(layer, 0, 0, kTuneVisWidth, kTuneVisHeight);
-                                                },
-                                                buffer));
+    Report("samplevis", "waterfall_hidden",
+           MedianMs(
+               [&](int frame) {
+                   live.Step(frame);
+                   waterfall.Draw(layer, 0, 0, kTuneVisWidth, kTuneVisHeight);
+               },
+               buffer));
 
     XmlDocument level("level.xml");
     level.Parse("<ThresholdVis ColorLow=\"0,0,255,255\" ColorHigh=\"255,0,0,255\" />");
     float loudness = 0.5f;
     GradientVis bar(level.RootElement(), [&] { return loudness; });
-    Report("thresholdvis", "bar", MedianMs(
-                                      [&](int frame) {
-                                          loudness = 0.5f + 0.4f * std::sin(0.1f * static_cast<float>(frame));
-                                          bar.Draw(layer, 0, 0, kTuneVisWidth, kTuneVisHeight / 8);
-                                      },
-                                      buffer));
+    Report("thresholdvis", "bar",
+           MedianMs(
+               [&](int frame) {
+                   loudness = 0.5f + 0.4f * std::sin(0.1f * static_cast<float>(frame));
+                   bar.Draw(layer, 0, 0, kTuneVisWidth, kTuneVisHeight / 8);
+               },
+               buffer));
 }
 
 void MeasureMetronomeVis()
@@ -235,12 +238,13 @@ void MeasureMetronomeVis()
     GdiplusGfxLayer layer(buffer.GetGraphics(), kWidth, kHeight);
     for (int view = 0; view < MetronomeVis::ViewCount; ++view) {
         vis.SetCurrentIndex(view);
-        Report("metronomevis", kMetronomeViewNames[view], MedianMs(
-                                                              [&](int frame) {
-                                                                  step(frame);
-                                                                  vis.Paint(layer);
-                                                              },
-                                                              buffer));
+        Report("metronomevis", kMetronomeViewNames[view],
+               MedianMs(
+                   [&](int frame) {
+                       step(frame);
+                       vis.Paint(layer);
+                   },
+                   buffer));
     }
     vis.SetCurrentIndex(0);
 
@@ -249,22 +253,24 @@ void MeasureMetronomeVis()
     TimeVis timeLine(
         root->FirstChildElement("TimeVis"), [&] { return static_cast<float>(time.PlaybackPosition()); },
         [&](float t) { return time.BeatPhaseAt(t); }, [&](float t) { return time.BarPhaseAt(t); });
-    Report("metronomevis", "time_line_hidden", MedianMs(
-                                                   [&](int frame) {
-                                                       step(frame);
-                                                       timeLine.Draw(layer, 0, 0, kTuneVisWidth, kTuneVisHeight);
-                                                   },
-                                                   buffer));
+    Report("metronomevis", "time_line_hidden",
+           MedianMs(
+               [&](int frame) {
+                   step(frame);
+                   timeLine.Draw(layer, 0, 0, kTuneVisWidth, kTuneVisHeight);
+               },
+               buffer));
     DualAnalogVis meter(
         root->FirstChildElement("DualAnalogVis"), [&] { return time.BeatPhase(); }, [&] { return time.BarPhase(); },
         stream.running, stream.beatsPerBar);
     meter.Resize(kTuneVisWidth, kTuneVisHeight);
-    Report("metronomevis", "dual_meter_hidden", MedianMs(
-                                                    [&](int frame) {
-                                                        step(frame);
-                                                        meter.Draw(layer, 0, 0, kTuneVisWidth, kTuneVisHeight);
-                                                    },
-                                                    buffer));
+    Report("metronomevis", "dual_meter_hidden",
+           MedianMs(
+               [&](int frame) {
+                   step(frame);
+                   meter.Draw(layer, 0, 0, kTuneVisWidth, kTuneVisHeight);
+               },
+               buffer));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // light instead, the metronome stopped and no input analysed: the lights look at their values on
 // every tick and must not redraw.
 
+#include "audio/AudioIO.h"
 #include "framework/AppWindow.h"
 #include "framework/OrvInit.h"
 #include "framework/Signals.h"
@@ -12,7 +13,6 @@
 #include "framework/xml/XMLLoadSave.h"
 #include "platform/Clock.h"
 #include "platform/Surface.h"
-#include "audio/AudioIO.h"
 #include "vis/VisRegistration.h"
 
 #include <sys/resource.h>
@@ -65,9 +65,11 @@ private:
 std::string Light(const std::string& type, const std::string& x)
 {
     return "<CreateObject Name=\"" + type + "\" XPos=\"" + x + "\" YPos=\"1-50px\" Width=\"40px\" Height=\"40px\"><" +
-           type + "><Orv::Image ImageFile=\"$ORV/skin.png\"/><Orv::ObjectSlider Orientation=\"Horizontal\" Min=\"0\" "
+           type +
+           "><Orv::Image ImageFile=\"$ORV/skin.png\"/><Orv::ObjectSlider Orientation=\"Horizontal\" Min=\"0\" "
            "Max=\"10\" ReadOnly=\"true\"><Orv::GridLayout/><Orv::Image ImageFile=\"$ORV/close.png\"/>"
-           "</Orv::ObjectSlider></" + type + "></CreateObject>";
+           "</Orv::ObjectSlider></" +
+           type + "></CreateObject>";
 }
 
 // The metronome window's document, in folder; its composite's settings are those of the tests.

@@ -12,20 +12,20 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kRate = 44100.0;
-constexpr int kBpm = 114;               // beats of 526 ms, not 60/114 s
+constexpr int kBpm = 114;  // beats of 526 ms, not 60/114 s
 constexpr double kWholeMsBeat = 0.526;
 constexpr std::size_t kGapBeforeOnset = 1000;
 constexpr double kToleranceSeconds = 0.010;
@@ -44,7 +44,8 @@ class TimedRecording {
 public:
     TimedRecording(const std::string& source, Clock::time_point origin) : m_origin(origin)
     {
-        const std::string command = "parec -d " + source + " --latency-msec=5 --raw --format=float32le --channels=1 --rate=44100";
+        const std::string command =
+            "parec -d " + source + " --latency-msec=5 --raw --format=float32le --channels=1 --rate=44100";
         m_pipe = popen(command.c_str(), "r");
         if (m_pipe)
             m_reader = std::thread([this] { Read(); });
@@ -65,7 +66,7 @@ public:
     // Seconds on the test's clock at which a sample was played.
     double TimeOf(std::size_t sample) const
     {
-        constexpr double kAfter = 0.3;   // seconds of pieces after it
+        constexpr double kAfter = 0.3;  // seconds of pieces after it
         double first = 1e9;
         const double at = static_cast<double>(sample) / kRate;
         for (const Piece& piece : m_pieces) {
@@ -92,8 +93,8 @@ private:
     }
 
     struct Piece {
-        std::size_t end;   // samples recorded up to its arrival
-        double arrived;    // seconds on the test's clock
+        std::size_t end;  // samples recorded up to its arrival
+        double arrived;   // seconds on the test's clock
     };
 
     Clock::time_point m_origin;
@@ -121,8 +122,8 @@ std::vector<std::size_t> Onsets(const std::vector<float>& recording)
 }
 
 struct Poll {
-    double at;      // seconds on the test's clock
-    float phase;    // the beat phase reported then
+    double at;    // seconds on the test's clock
+    float phase;  // the beat phase reported then
     double position;
 };
 
@@ -131,12 +132,12 @@ constexpr double kPollWindow = 0.0005;
 // Samples between beats heard: the server trims a few where a stream starts, and a loaded machine
 // drops a few now and then; what matters here is a stretch that moves the sound by milliseconds.
 constexpr std::size_t kSpacingTolerance = 88;
-constexpr double kEnoughUndisturbed = 3.0;     // seconds
+constexpr double kEnoughUndisturbed = 3.0;  // seconds
 constexpr int kAttempts = 3;
 
 struct Agreement {
-    double undisturbed = 0;   // seconds from the first beat to the first disturbance
-    double median = 0, low = 0, high = 0;   // seconds; low and high are the 5th and 95th percentiles
+    double undisturbed = 0;                // seconds from the first beat to the first disturbance
+    double median = 0, low = 0, high = 0;  // seconds; low and high are the 5th and 95th percentiles
 };
 
 // Plays the bar for a few seconds, polling the beat phase and recording the speakers. A loaded
@@ -169,7 +170,7 @@ Agreement Measure(MetronomeSound& sound, const MetronomeTime& time)
     recording.Stop();
 
     const std::vector<std::size_t> onsets = Onsets(recording.Samples());
-    std::vector<double> beats;   // heard, on the test's clock, up to the first disturbance
+    std::vector<double> beats;  // heard, on the test's clock, up to the first disturbance
     for (std::size_t i = 0; i < onsets.size(); ++i) {
         if (i > 0 && (onsets[i] - onsets[i - 1] + kSpacingTolerance < beatFrames ||
                       onsets[i] - onsets[i - 1] > beatFrames + kSpacingTolerance))
@@ -199,7 +200,7 @@ Agreement Measure(MetronomeSound& sound, const MetronomeTime& time)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 TEST(MetronomeTimeRig, TheReportedBeatPhaseFollowsTheBeatsHeardWithinTenMilliseconds)
 {
@@ -217,10 +218,11 @@ TEST(MetronomeTimeRig, TheReportedBeatPhaseFollowsTheBeatsHeardWithinTenMillisec
         agreement = Measure(sound, time);
     ASSERT_GE(agreement.undisturbed, kEnoughUndisturbed) << "every run was disturbed by dropped sound";
     // Positive: the phase runs ahead of the sound.
-    std::printf("beat phase minus heard phase over %.1f s: median %.1f ms, 5%% %.1f ms, 95%% %.1f ms; "
-                "output latency %.1f ms\n",
-                agreement.undisturbed, agreement.median * 1000, agreement.low * 1000, agreement.high * 1000,
-                AudioIOInstance().GetOutputStream().OutputLatency() * 1000);
+    std::printf(
+        "beat phase minus heard phase over %.1f s: median %.1f ms, 5%% %.1f ms, 95%% %.1f ms; "
+        "output latency %.1f ms\n",
+        agreement.undisturbed, agreement.median * 1000, agreement.low * 1000, agreement.high * 1000,
+        AudioIOInstance().GetOutputStream().OutputLatency() * 1000);
     EXPECT_LT(std::fabs(agreement.median), kToleranceSeconds);
     EXPECT_LT(std::fabs(agreement.low), kToleranceSeconds);
     EXPECT_LT(std::fabs(agreement.high), kToleranceSeconds);

@@ -26,11 +26,13 @@ struct LightScene {
         const std::string children = (withPicture ? Picture(picture.path) : "") + (withSlider ? Slider() : "");
         g_lightValue = 0.0f;
         widget_scene::RegisterTypes();
-        DllGlobalObjectFactoryInstance().RegisterObjectCreator(
-            "Test::Light", [](TiXmlElement* e) -> Orv::GuiObject* { return new PowerLightVis(e, [] { return g_lightValue; }); });
+        DllGlobalObjectFactoryInstance().RegisterObjectCreator("Test::Light", [](TiXmlElement* e) -> Orv::GuiObject* {
+            return new PowerLightVis(e, [] { return g_lightValue; });
+        });
         std::ofstream(picture.folder.Path() + "/Lights.xml")
             << "<Orv::Screen><CreateObject Name=\"Light\" XPos=\"10px\" YPos=\"10px\" Width=\"40px\" Height=\"20px\">"
-               "<Test::Light>" << children << "</Test::Light></CreateObject></Orv::Screen>";
+               "<Test::Light>"
+            << children << "</Test::Light></CreateObject></Orv::Screen>";
         _DocMap& map = DllDocMapInstance();
         map.SetApplicationRoot(picture.folder.Path());
         map.SetLibraryRoot(TUNER_DATA_DIR "/lib/ORV/XML");
@@ -67,7 +69,7 @@ struct LightScene {
     Orv::ObjectSliderVis* light = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST(ObjectSliderVis, ThePictureLiesUnderTheSliderAndBothCoverTheLight)
 {
@@ -77,12 +79,12 @@ TEST(ObjectSliderVis, ThePictureLiesUnderTheSliderAndBothCoverTheLight)
     ASSERT_NE(scene.light->GetSlider(), nullptr);
     EXPECT_EQ(scene.light->GetSlider(), scene.light->GetLightChildren()[1].get());
     for (const auto& child : scene.light->GetLightChildren()) {
-        EXPECT_EQ(child->GetX(), 0);   // in the light's own frame
+        EXPECT_EQ(child->GetX(), 0);  // in the light's own frame
         EXPECT_EQ(child->GetY(), 0);
         EXPECT_EQ(child->GetWidth(), 40);
         EXPECT_EQ(child->GetHeight(), 20);
     }
-    EXPECT_EQ(scene.Pixel(), vis_test::kPictureBlue);   // no position shown before the first tick
+    EXPECT_EQ(scene.Pixel(), vis_test::kPictureBlue);  // no position shown before the first tick
     scene.Tick();
     scene.Draw();
     EXPECT_EQ(scene.Pixel(), Opaque(255, 0, 0));

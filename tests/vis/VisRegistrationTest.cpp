@@ -2,13 +2,13 @@
 
 #include "framework/GlobalObjectFactory.h"
 #include "framework/widgets/FrameworkRegistration.h"
+#include "tests/vis/SignalDocuments.h"
+#include "tests/vis/VisDrawing.h"
 #include "vis/GradientVis.h"
 #include "vis/MetronomeVis.h"
 #include "vis/ObjectSliderVis.h"
 #include "vis/SampleVis.h"
 #include "vis/TuneVis.h"
-#include "tests/vis/SignalDocuments.h"
-#include "tests/vis/VisDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +31,12 @@ template <class T>
 bool Creates(const std::string& text)
 {
     ParsedDocument document(text);
-    const boost::shared_ptr<Orv::GuiObject> object = DllGlobalObjectFactoryInstance().CreateObjectFromElement(document.Root());
+    const boost::shared_ptr<Orv::GuiObject> object =
+        DllGlobalObjectFactoryInstance().CreateObjectFromElement(document.Root());
     return dynamic_cast<T*>(object.get()) != nullptr;
 }
 
-} // namespace
+}  // namespace
 
 TEST(VisRegistration, EachDisplayTypeIsCreatedFromXmlByItsName)
 {
