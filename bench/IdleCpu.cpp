@@ -27,6 +27,7 @@
 namespace {
 
 constexpr std::int64_t kRunMs = 10000;
+constexpr std::int64_t kSettleMs = 2000;
 
 // Of the whole process, or (who = RUSAGE_THREAD) of the calling thread only.
 std::int64_t ProcessorMicroseconds(int who = RUSAGE_SELF)
@@ -46,19 +47,40 @@ bool WriteFilled(const std::string& path, int width, int height, std::uint32_t a
     return surface.SavePng(path);
 }
 
-// Ends the loop once the run time is up.
+// Ends the loop once the run time is up, and notes the GUI thread's time from when the window has
+// settled (shown, painted, its images loaded) to the end.
 class Stopwatch : public Orv::GuiObject {
 public:
-    Stopwatch(Orv::Window& window, std::int64_t endMs) : GuiObject(0, 0), m_window(window), m_endMs(endMs) {}
+    Stopwatch(Orv::Window& window, std::int64_t settledMs, std::int64_t endMs) :
+        GuiObject(0, 0), m_window(window), m_settledMs(settledMs), m_endMs(endMs)
+    {}
     void Tick(Orv::Signal::Base*, Orv::GuiObject*)
     {
-        if (NowMs() >= m_endMs)
+        const std::int64_t now = NowMs();
+        if (m_settledCpu < 0 && now >= m_settledMs) {
+            m_settledCpu = ProcessorMicroseconds(RUSAGE_THREAD);
+            m_settledMs = now;
+        }
+        if (now >= m_endMs) {
+            m_endCpu = ProcessorMicroseconds(RUSAGE_THREAD);
+            m_endMs = now;
             m_window.Close();
+        }
+    }
+    // Percent of a core from settling to the end; negative when the run never settled.
+    double SettledPercent() const
+    {
+        if (m_settledCpu < 0 || m_endMs <= m_settledMs)
+            return -1.0;
+        return 100.0 * double(m_endCpu - m_settledCpu) / (double(m_endMs - m_settledMs) * 1000.0);
     }
 
 private:
     Orv::Window& m_window;
+    std::int64_t m_settledMs;
     std::int64_t m_endMs;
+    std::int64_t m_settledCpu = -1;
+    std::int64_t m_endCpu = 0;
 };
 
 // A light over the skin picture whose slider shows the close button from half way up.
@@ -124,7 +146,7 @@ int main(int argc, char** argv)
         const std::int64_t startCpu = ProcessorMicroseconds();
         const std::int64_t startGuiCpu = ProcessorMicroseconds(RUSAGE_THREAD);
         const std::int64_t startMs = NowMs();
-        Stopwatch stopwatch(window, startMs + kRunMs);
+        Stopwatch stopwatch(window, startMs + kSettleMs, startMs + kRunMs);
         Orv::ConnectSignal<Orv::Signal::Timer>(&window, &Stopwatch::Tick, &stopwatch, nullptr);
         window.DoModal(nullptr);
         const double wallUs = double(NowMs() - startMs) * 1000.0;
@@ -133,6 +155,7 @@ int main(int argc, char** argv)
         window.SetVisible(false);
         // The audio library's own threads count in the process's share; the GUI thread's is the windows'.
         std::printf("idle_cpu: gui_thread_percent=%.2f\n", guiPercent);
+        std::printf("idle_cpu: settled_gui_thread_percent=%.2f\n", stopwatch.SettledPercent());
         std::printf("idle_cpu: percent=%.2f\n", percent);
     }
     std::system((std::string("rm -rf '") + folder + "'").c_str());
