@@ -1,14 +1,22 @@
 // Drawing cost of one screen-sized frame: a full-window image, a gradient, 50 lines and 20 text
 // strings drawn through the graphics layer into an 800 x 600 back buffer; then the tuning
-// composite in each of its views at the tuner screen's size, with the needle moving. Prints the
-// median time per frame, a line "draw_cost: tunevis_<view>_ms_per_frame=<milliseconds>" per view,
-// and last "draw_cost: ms_per_frame=<milliseconds>".
+// composite in each of its views at the tuner screen's size, with the needle moving; then the signal
+// composite (waveform and spectrum changing every frame), the metronome composite (the metronome
+// running), their hidden displays and the level bar at the same size. Prints the median time per
+// frame, a line "draw_cost: <display>_<view>_ms_per_frame=<milliseconds>" per view, and last
+// "draw_cost: ms_per_frame=<milliseconds>".
 
 #include "app/AppConfig.h"
 #include "app/NoteStore.h"
 #include "framework/GdiplusGfxLayer.h"
 #include "framework/xml/XmlDocument.h"
 #include "platform/MainWindow.h"
+#include "platform/Surface.h"
+#include "vis/DualAnalogVis.h"
+#include "vis/GradientVis.h"
+#include "vis/MetronomeDisplays.h"
+#include "vis/MetronomeVis.h"
+#include "vis/SampleVis.h"
 #include "vis/TuneVis.h"
 
 #include <algorithm>
@@ -36,6 +44,13 @@ constexpr int kNotesFromA1 = 60;  // A1 .. G#6, equal temperament
 constexpr float kA1 = 55.0f;
 const char* const kViewNames[] = {"cents_dial",       "hertz_dial",       "sliding_scale",
                                   "cents_line_scale", "hertz_line_scale", "blank"};
+const char* const kSampleViewNames[] = {"scope", "spectrum_bars", "waveform_bars", "curtain", "blank"};
+const char* const kMetronomeViewNames[] = {"beat_columns", "bar_markers", "blank"};
+constexpr int kWaveformLength = 512;
+constexpr int kSpectrumLength = 256;
+constexpr int kSpectrumBars = 32;
+constexpr double kRate = 44100.0;
+constexpr double kFrameSeconds = 0.05;  // the screens' update period
 
 using Color = GdiplusGfxLayer::Color;
 
@@ -125,6 +140,139 @@ void MeasureTuneVis()
     vis.SetCurrentIndex(0);
 }
 
+void Report(const char* display, const char* view, double ms)
+{
+    std::printf("draw_cost: %s_%s_ms_per_frame=%.3f\n", display, view, ms);
+}
+
+// The latest block and spectrum, changing every frame as live input does.
+struct LiveSignal {
+    void Step(int frame)
+    {
+        for (int i = 0; i < kWaveformLength; ++i)
+            waveform[i] = 0.8f * std::sin(0.07f * static_cast<float>(i + 13 * frame));
+        for (int i = 0; i < kSpectrumLength; ++i)
+            spectrum[i] = 0.5f + 0.5f * std::sin(0.2f * static_cast<float>(i) + 0.3f * static_cast<float>(frame));
+    }
+    std::vector<float> waveform = std::vector<float>(kWaveformLength, 0.0f);
+    std::vector<float> spectrum = std::vector<float>(kSpectrumLength, 0.0f);
+};
+
+void MeasureSampleVis(const std::string& folder)
+{
+    const std::string picture = folder + "/bars.png";
+    Surface pixels(kTuneVisWidth, kTuneVisHeight);
+    for (int y = 0; y < kTuneVisHeight; ++y)
+        for (int x = 0; x < kTuneVisWidth; ++x)
+            pixels.SetPixel(x, y, 0xFF000000u | static_cast<std::uint32_t>(y) << 8 | static_cast<std::uint32_t>(x / 2));
+    if (!pixels.SavePng(picture)) {
+        std::printf("draw_cost: cannot write the bar picture\n");
+        return;
+    }
+    const std::string text = "<SampleVis><OScope Color=\"0,255,0,255\" /><SpecAn><Image ImageFile=\"" + picture +
+                             "\" /><Bar PercOfVizForBar=\"0.05\" Color=\"255,0,0,255\" /><Config NumBars=\"" +
+                             std::to_string(kSpectrumBars) + "\" /></SpecAn></SampleVis>";
+    XmlDocument document("sample.xml");
+    document.Parse(text.c_str());
+    LiveSignal live;
+    auto waveform = [&]() -> std::vector<float>& { return live.waveform; };
+    auto spectrum = [&]() -> std::vector<float>& { return live.spectrum; };
+    SampleVis vis(document.RootElement(), waveform, spectrum);
+    vis.Resize(kTuneVisWidth, kTuneVisHeight);
+    GdiplusGfxLayer::Image buffer(kTuneVisWidth, kTuneVisHeight);
+    GdiplusGfxLayer layer(buffer.GetGraphics(), kWidth, kHeight);
+    for (int view = 0; view < SampleVis::ViewCount; ++view) {
+        vis.SetCurrentIndex(view);
+        Report("samplevis", kSampleViewNames[view],
+               MedianMs(
+                   [&](int frame) {
+                       live.Step(frame);
+                       vis.Paint(layer);
+                   },
+                   buffer));
+    }
+    vis.SetCurrentIndex(0);
+
+    TopdownRedraw waterfall(document.RootElement(), spectrum);
+    waterfall.Resize(kTuneVisWidth, kTuneVisHeight);
+    Report("samplevis", "waterfall_hidden",
+           MedianMs(
+               [&](int frame) {
+                   live.Step(frame);
+                   waterfall.Draw(layer, 0, 0, kTuneVisWidth, kTuneVisHeight);
+               },
+               buffer));
+
+    XmlDocument level("level.xml");
+    level.Parse("<ThresholdVis ColorLow=\"0,0,255,255\" ColorHigh=\"255,0,0,255\" />");
+    float loudness = 0.5f;
+    GradientVis bar(level.RootElement(), [&] { return loudness; });
+    Report("thresholdvis", "bar",
+           MedianMs(
+               [&](int frame) {
+                   loudness = 0.5f + 0.4f * std::sin(0.1f * static_cast<float>(frame));
+                   bar.Draw(layer, 0, 0, kTuneVisWidth, kTuneVisHeight / 8);
+               },
+               buffer));
+}
+
+void MeasureMetronomeVis()
+{
+    XmlDocument document(std::string(TUNER_FIXTURES_DIR) + "/vis/MetronomeVis.xml");
+    if (!document.LoadFile()) {
+        std::printf("draw_cost: no metronome composite document\n");
+        return;
+    }
+    // 120 bpm in four, playing; each frame a screen update later.
+    double frames = 0;
+    MetronomeStream stream;
+    stream.running = [] { return true; };
+    stream.framesPlayed = [&] { return frames; };
+    stream.outputLatency = [] { return 0.0; };
+    stream.barFrames = [] { return 4 * 0.5 * kRate; };
+    stream.beatsPerBar = [] { return 4; };
+    auto step = [&](int frame) { frames = frame * kFrameSeconds * kRate; };
+    MetronomeVis vis(document.RootElement(), stream);
+    vis.Resize(kTuneVisWidth, kTuneVisHeight);
+    GdiplusGfxLayer::Image buffer(kTuneVisWidth, kTuneVisHeight);
+    GdiplusGfxLayer layer(buffer.GetGraphics(), kWidth, kHeight);
+    for (int view = 0; view < MetronomeVis::ViewCount; ++view) {
+        vis.SetCurrentIndex(view);
+        Report("metronomevis", kMetronomeViewNames[view],
+               MedianMs(
+                   [&](int frame) {
+                       step(frame);
+                       vis.Paint(layer);
+                   },
+                   buffer));
+    }
+    vis.SetCurrentIndex(0);
+
+    const MetronomeTime time(stream);
+    TiXmlElement* root = document.RootElement();
+    TimeVis timeLine(
+        root->FirstChildElement("TimeVis"), [&] { return static_cast<float>(time.PlaybackPosition()); },
+        [&](float t) { return time.BeatPhaseAt(t); }, [&](float t) { return time.BarPhaseAt(t); });
+    Report("metronomevis", "time_line_hidden",
+           MedianMs(
+               [&](int frame) {
+                   step(frame);
+                   timeLine.Draw(layer, 0, 0, kTuneVisWidth, kTuneVisHeight);
+               },
+               buffer));
+    DualAnalogVis meter(
+        root->FirstChildElement("DualAnalogVis"), [&] { return time.BeatPhase(); }, [&] { return time.BarPhase(); },
+        stream.running, stream.beatsPerBar);
+    meter.Resize(kTuneVisWidth, kTuneVisHeight);
+    Report("metronomevis", "dual_meter_hidden",
+           MedianMs(
+               [&](int frame) {
+                   step(frame);
+                   meter.Draw(layer, 0, 0, kTuneVisWidth, kTuneVisHeight);
+               },
+               buffer));
+}
+
 }  // namespace
 
 int main()
@@ -138,6 +286,12 @@ int main()
     std::printf("frames=%d size=%dx%d lines=%d strings=%d tunevis=%dx%d\n", kFrames, kWidth, kHeight, kLines, kStrings,
                 kTuneVisWidth, kTuneVisHeight);
     MeasureTuneVis();
+    char folder[] = "/tmp/draw-cost-signal-XXXXXX";
+    if (mkdtemp(folder)) {
+        MeasureSampleVis(folder);
+        std::system((std::string("rm -rf '") + folder + "'").c_str());
+    }
+    MeasureMetronomeVis();
     std::printf("draw_cost: ms_per_frame=%.3f\n", frameMs);
     return 0;
 }

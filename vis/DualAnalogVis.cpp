@@ -4,14 +4,13 @@
 #include <cmath>
 
 namespace {
-constexpr float kMarginFraction = 0.05f;   // of the width, on each side of the meter
+constexpr float kMarginFraction = 0.05f;  // of the width, on each side of the meter
 constexpr float kMinDialPenWidth = 1.0f;
-} // namespace
+}  // namespace
 
-SwingFunctor::SwingFunctor(const FloatSource& phase, const boost::function0<bool>& running)
-    : m_phase(phase), m_running(running)
-{
-}
+SwingFunctor::SwingFunctor(const FloatSource& phase, const boost::function0<bool>& running) :
+    m_phase(phase), m_running(running)
+{}
 
 float SwingFunctor::operator()()
 {
@@ -28,12 +27,10 @@ float SwingFunctor::operator()()
 }
 
 DualAnalogVis::DualAnalogVis(TiXmlElement* element, const FloatSource& beat, const FloatSource& bar,
-                             const boost::function0<bool>& running, const boost::function0<int>& beatsPerBar)
-    : VisBase(element),
-      m_beatSwing(beat, running),
-      m_barSwing(bar, running),
-      m_beatsPerBar(beatsPerBar),
-      m_meter(element, [this] { return m_beatSwing(); })
+                             const boost::function0<bool>& running, const boost::function0<int>& beatsPerBar) :
+    VisBase(element),
+    m_beatSwing(beat, running), m_barSwing(bar, running), m_beatsPerBar(beatsPerBar),
+    m_meter(element, [this] { return m_beatSwing(); })
 {
     Orv::ConnectXMLLoader(element, this, &DualAnalogVis::LoadDial);
 }
@@ -88,7 +85,8 @@ void DualAnalogVis::DrawDial(GdiplusGfxLayer& g)
     const float value = m_barSwing();
     if (points.empty())
         return;
-    const GdiplusGfxLayer::Point p = points[static_cast<std::size_t>(DialPointIndex(value, static_cast<int>(points.size())))];
+    const GdiplusGfxLayer::Point p =
+        points[static_cast<std::size_t>(DialPointIndex(value, static_cast<int>(points.size())))];
     const GdiplusGfxLayer::Point q = m_meter.GetPivot();
     const float endX = q.x + (p.x - q.x) * m_dialLength;
     const float endY = q.y + (p.y - q.y) * m_dialLength;

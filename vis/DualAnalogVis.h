@@ -57,7 +57,7 @@ private:
     float m_dialWidth = 0;
     bool m_onTop = false;
     int m_tickMode = AnalogMeter<FloatSource>::kTicksByCount;
-    bool m_layoutNeeded = true;   // also before the first resize
+    bool m_layoutNeeded = true;  // also before the first resize
     GdiplusGfxLayer::Rect m_laidOut{0, 0, 0, 0};
     int m_meterHeight = 0;
 };

@@ -16,7 +16,7 @@ class TiXmlElement;
 // ("Color", "DialLength", "DialWidth", "OnTop" and the meter's "Analog").
 class MetronomeVis : public Vis {
 public:
-    static const char* const kTypeName;   // "MetronomeVis", also the profile key
+    static const char* const kTypeName;  // "MetronomeVis", also the profile key
     enum View { BeatColumns, BarMarkers, Blank, ViewCount };
 
     // The time of AudioIO's output stream and the bar in the playback buffer.

@@ -11,8 +11,8 @@
 
 namespace Orv {
 
-ObjectSliderVis::ObjectSliderVis(TiXmlElement* element, const FloatSource& value, const std::string& typeName)
-    : GridLayout(element, true), m_value(value)
+ObjectSliderVis::ObjectSliderVis(TiXmlElement* element, const FloatSource& value, const std::string& typeName) :
+    GridLayout(element, true), m_value(value)
 {
     ConnectSignal<Signal::Timer>(this, &ObjectSliderVis::OnTimer, this, nullptr);
     if (!element)
@@ -28,7 +28,8 @@ boost::shared_ptr<GuiObject> ObjectSliderVis::CreateChild(TiXmlElement* element,
     if (!HasChild(element, tag))
         return {};
     // The factory reports a type it cannot make; such a child is left out.
-    boost::shared_ptr<GuiObject> child = DllGlobalObjectFactoryInstance().CreateObjectFromElement(GetChild(element, tag));
+    boost::shared_ptr<GuiObject> child =
+        DllGlobalObjectFactoryInstance().CreateObjectFromElement(GetChild(element, tag));
     if (child)
         m_lightChildren.push_back(child);
     return child;
@@ -66,7 +67,7 @@ void ObjectSliderVis::Update()
     m_slider->SetPosition(static_cast<int>(value * static_cast<float>(max - min)) + min);
 }
 
-} // namespace Orv
+}  // namespace Orv
 
 namespace {
 
@@ -82,25 +83,22 @@ float BeatTimeLeft()
     return time.BeatValue();
 }
 
-} // namespace
+}  // namespace
 
 const char* const PowerLightVis::kTypeName = "PowerLightVis";
 
 PowerLightVis::PowerLightVis(TiXmlElement* element) : PowerLightVis(element, &TuneCloseness) {}
 
-PowerLightVis::PowerLightVis(TiXmlElement* element, const FloatSource& value)
-    : ObjectSliderVis(element, value, kTypeName)
-{
-}
+PowerLightVis::PowerLightVis(TiXmlElement* element, const FloatSource& value) :
+    ObjectSliderVis(element, value, kTypeName)
+{}
 
 const char* const BeatLightVis::kTypeName = "BeatLightVis";
 
 BeatLightVis::BeatLightVis(TiXmlElement* element) : BeatLightVis(element, &BeatTimeLeft) {}
 
-BeatLightVis::BeatLightVis(TiXmlElement* element, const FloatSource& value)
-    : ObjectSliderVis(element, value, kTypeName)
-{
-}
+BeatLightVis::BeatLightVis(TiXmlElement* element, const FloatSource& value) : ObjectSliderVis(element, value, kTypeName)
+{}
 
 void RegisterPowerLightVis()
 {

@@ -37,17 +37,17 @@ private:
     boost::shared_ptr<GuiObject> CreateChild(TiXmlElement* element, const std::string& tag);
 
     bool m_loaded = false;
-    std::vector<boost::shared_ptr<GuiObject>> m_lightChildren;   // creation order
+    std::vector<boost::shared_ptr<GuiObject>> m_lightChildren;  // creation order
     boost::shared_ptr<ObjectSlider> m_slider;
     FloatSource m_value;
 };
 
-} // namespace Orv
+}  // namespace Orv
 
 // The in-tune light of the tuner screen: the closeness of the measured frequency to the target.
 class PowerLightVis : public Orv::ObjectSliderVis {
 public:
-    static const char* const kTypeName;   // "PowerLightVis"
+    static const char* const kTypeName;  // "PowerLightVis"
 
     explicit PowerLightVis(TiXmlElement* element);
     PowerLightVis(TiXmlElement* element, const FloatSource& value);
@@ -57,7 +57,7 @@ public:
 // to 0; 0 while the metronome is stopped.
 class BeatLightVis : public Orv::ObjectSliderVis {
 public:
-    static const char* const kTypeName;   // "BeatLightVis"
+    static const char* const kTypeName;  // "BeatLightVis"
 
     explicit BeatLightVis(TiXmlElement* element);
     BeatLightVis(TiXmlElement* element, const FloatSource& value);

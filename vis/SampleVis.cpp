@@ -16,23 +16,17 @@ std::vector<float>& CapturedSpectrum()
     return SpectrumSourceInstance().GetValues();
 }
 
-} // namespace
+}  // namespace
 
 const char* const SampleVis::kTypeName = "SampleVis";
 
 SampleVis::SampleVis(TiXmlElement* element) : SampleVis(element, &CapturedWaveform, &CapturedSpectrum) {}
 
-SampleVis::SampleVis(TiXmlElement* element, const VectorSource& waveform, const VectorSource& spectrum)
-    : Vis(element),
-      m_waveform(waveform),
-      m_spectrum(spectrum),
-      m_scope(GetChild(element, "OScope"), m_waveform),
-      m_spectrumBars(GetChild(element, "SpecAn"), m_spectrum),
-      m_waveformBars(GetChild(element, "SpecAn"), m_waveform),
-      m_waveformWaterfall(element, m_waveform),
-      m_spectrumWaterfall(element, m_spectrum),
-      m_curtain(element, m_waveform),
-      m_blank(element)
+SampleVis::SampleVis(TiXmlElement* element, const VectorSource& waveform, const VectorSource& spectrum) :
+    Vis(element), m_waveform(waveform), m_spectrum(spectrum), m_scope(GetChild(element, "OScope"), m_waveform),
+    m_spectrumBars(GetChild(element, "SpecAn"), m_spectrum), m_waveformBars(GetChild(element, "SpecAn"), m_waveform),
+    m_waveformWaterfall(element, m_waveform), m_spectrumWaterfall(element, m_spectrum), m_curtain(element, m_waveform),
+    m_blank(element)
 {
     AppendChild(&m_scope);
     AppendChild(&m_spectrumBars);
@@ -60,8 +54,8 @@ MetronomeSampleVis::MetronomeSampleVis(TiXmlElement* element) : SampleVis(elemen
 }
 
 MetronomeSampleVis::MetronomeSampleVis(TiXmlElement* element, const VectorSource& waveform,
-                                       const VectorSource& spectrum)
-    : SampleVis(element, waveform, spectrum)
+                                       const VectorSource& spectrum) :
+    SampleVis(element, waveform, spectrum)
 {
     RestoreCurrentChild();
 }
@@ -73,7 +67,8 @@ MetronomeSampleVis::~MetronomeSampleVis()
 
 void RegisterSampleVis()
 {
-    Orv::RegisterClass<SampleVis>(SampleVis::kTypeName, "", [](TiXmlElement* element) { return new SampleVis(element); });
+    Orv::RegisterClass<SampleVis>(SampleVis::kTypeName, "",
+                                  [](TiXmlElement* element) { return new SampleVis(element); });
 }
 
 void RegisterMetronomeSampleVis()

@@ -14,7 +14,7 @@ class TiXmlElement;
 // XML children, both required: "OScope" ("Color") and "SpecAn" ("Image", "Bar", "Config").
 class SampleVis : public Vis {
 public:
-    static const char* const kTypeName;      // "SampleVis", also the profile key
+    static const char* const kTypeName;  // "SampleVis", also the profile key
     enum View { Scope, Spectrum, WaveformBars, Curtain, Blank, ViewCount };
 
     // The waveform of SampleBuffer and the spectrum of SpectrumSource.
@@ -37,7 +37,7 @@ private:
 // The same composite under its own type name for the metronome screen; it shares the saved view.
 class MetronomeSampleVis : public SampleVis {
 public:
-    static const char* const kTypeName;      // "MetronomeSampleVis"
+    static const char* const kTypeName;  // "MetronomeSampleVis"
 
     explicit MetronomeSampleVis(TiXmlElement* element);
     MetronomeSampleVis(TiXmlElement* element, const VectorSource& waveform, const VectorSource& spectrum);

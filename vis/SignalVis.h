@@ -11,7 +11,7 @@
 class TiXmlElement;
 
 // The displays of the captured signal, each fed a vector of floats that it maps onto one value per
-// pixel column: the 512-sample waveform (about -1..1) or the spectrum (0..1). GUI thread.
+// pixel column (or bar): the 512-sample waveform (about -1..1) or the spectrum (0..1). GUI thread.
 
 using PenPalette = std::vector<boost::shared_ptr<GdiplusGfxLayer::Pen>>;
 

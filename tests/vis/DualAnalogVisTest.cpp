@@ -47,7 +47,7 @@ std::uint32_t Along(const Drawing& d, GdiplusGfxLayer::Point a, GdiplusGfxLayer:
                 static_cast<int>(std::lround(a.y + (b.y - a.y) * fraction)));
 }
 
-} // namespace
+}  // namespace
 
 TEST(SwingFunctor, EachWrapOfThePhaseReversesTheSweep)
 {
@@ -59,7 +59,7 @@ TEST(SwingFunctor, EachWrapOfThePhaseReversesTheSweep)
     for (float value : expected)
         EXPECT_FLOAT_EQ(swing(), value);
 
-    running = false;   // stopped: rests at 0 and starts forward again
+    running = false;  // stopped: rests at 0 and starts forward again
     EXPECT_EQ(swing(), 0.0f);
     running = true;
     phases = {0.4f};

@@ -19,8 +19,8 @@ struct FakeMetronomeStream {
     bool running = true;
     double frames = 0;
     double latency = 0;
-    double barFrames = 4 * 0.5 * 44100;   // 120 bpm
+    double barFrames = 4 * 0.5 * 44100;  // 120 bpm
     int beats = 4;
 };
 
-} // namespace vis_test
+}  // namespace vis_test

@@ -36,7 +36,7 @@ struct Metronome {
     std::unique_ptr<MetronomeVis> vis;
 };
 
-} // namespace
+}  // namespace
 
 TEST(MetronomeVis, AFreshProfileShowsTheBeatColumnsAndClicksCycleThreeViews)
 {
@@ -73,7 +73,7 @@ TEST(MetronomeVis, TheColumnsFollowThePhasesOfTheBarPlaying)
     EXPECT_EQ(d.At(65, 54), kNothing);
     EXPECT_EQ(d.At(65, 55), kGreen);
 
-    m.stream.running = false;   // stopped: one-pixel lines at the bottom
+    m.stream.running = false;  // stopped: one-pixel lines at the bottom
     Drawing stopped(100, 100);
     m.vis->Paint(stopped.layer);
     EXPECT_EQ(stopped.At(25, 98), kNothing);
@@ -83,9 +83,10 @@ TEST(MetronomeVis, TheColumnsFollowThePhasesOfTheBarPlaying)
 TEST(MetronomeVis, AMissingChildIsAnXmlError)
 {
     FakeMetronomeStream stream;
-    for (const char* text : {"<MetronomeVis><BeatVis Color=\"0,255,0,255\" /></MetronomeVis>",
-                             "<MetronomeVis><BeatVis Color=\"0,255,0,255\" /><TimeVis Color=\"0,255,0,255\" />"
-                             "<BarVis Color=\"0,255,0,255\" /><DualAnalogVis Color=\"255,0,0,255\" /></MetronomeVis>"}) {
+    for (const char* text :
+         {"<MetronomeVis><BeatVis Color=\"0,255,0,255\" /></MetronomeVis>",
+          "<MetronomeVis><BeatVis Color=\"0,255,0,255\" /><TimeVis Color=\"0,255,0,255\" />"
+          "<BarVis Color=\"0,255,0,255\" /><DualAnalogVis Color=\"255,0,0,255\" /></MetronomeVis>"}) {
         SCOPED_TRACE(text);
         ParsedDocument document(text);
         EXPECT_THROW(MetronomeVis(document.Root(), stream.Stream()), XMLLoadSave::XMLLoadSaveException);

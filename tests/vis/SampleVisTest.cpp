@@ -56,7 +56,7 @@ void ForgetView()
     ProfileSettingsInstance().SetInt(SampleVis::kTypeName, Vis::kNoChild);
 }
 
-} // namespace
+}  // namespace
 
 TEST(SampleVis, AFreshProfileShowsTheScopeAndClicksStepThroughEveryView)
 {
@@ -71,7 +71,7 @@ TEST(SampleVis, AFreshProfileShowsTheScopeAndClicksStepThroughEveryView)
     // Both bar views share the one configuration: ten bars, red markers, the blue picture.
     Click(*vis);
     auto spectrum = Painted(*vis);
-    EXPECT_EQ(spectrum->At(4, 11), kPictureBlue);   // the spectrum at 1: a full bar
+    EXPECT_EQ(spectrum->At(4, 11), kPictureBlue);  // the spectrum at 1: a full bar
     EXPECT_EQ(spectrum->At(4, 5), kMarkerRed);
     Click(*vis);
     auto waveformBars = Painted(*vis);
@@ -82,7 +82,7 @@ TEST(SampleVis, AFreshProfileShowsTheScopeAndClicksStepThroughEveryView)
     Click(*vis);
     EXPECT_EQ(vis->GetCurrentIndex(), SampleVis::Curtain);
     auto curtain = Painted(*vis);
-    EXPECT_EQ(curtain->At(40, 20), kNothing);     // a stroke from 25 to 75
+    EXPECT_EQ(curtain->At(40, 20), kNothing);  // a stroke from 25 to 75
     EXPECT_NE(curtain->At(40, 50), kNothing);
 
     Click(*vis);
@@ -112,7 +112,7 @@ TEST(SampleVis, TheTunerAndMetronomeCompositesShareOneSavedView)
     EXPECT_EQ(ProfileSettingsInstance().GetInt("SampleVis", -7), SampleVis::Blank);
     EXPECT_EQ(ProfileSettingsInstance().GetInt("MetronomeSampleVis", -7), -7);
     auto tuner = s.Make<SampleVis>();
-    EXPECT_EQ(tuner->GetCurrentIndex(), SampleVis::Blank);   // a stored 4 shows the empty view
+    EXPECT_EQ(tuner->GetCurrentIndex(), SampleVis::Blank);  // a stored 4 shows the empty view
 }
 
 TEST(SampleVis, AMissingChildIsAnXmlError)

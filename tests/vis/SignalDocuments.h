@@ -11,7 +11,7 @@
 
 namespace vis_test {
 
-constexpr std::uint32_t kPictureBlue = 0xFF0000FF;   // the picture the bars reveal
+constexpr std::uint32_t kPictureBlue = 0xFF0000FF;  // the picture the bars reveal
 constexpr std::uint32_t kMarkerRed = 0xFFFF0000;
 
 // A solid blue picture in a temporary folder, for the bar displays.
@@ -27,8 +27,10 @@ struct BarPicture {
     // The "SpecAn" configuration: markers a tenth of the height, in red.
     std::string SpecAn(int bars) const
     {
-        return "<SpecAn><Image ImageFile=\"" + path + "\" /><Bar PercOfVizForBar=\"0.1\" Color=\"255,0,0,255\" />"
-               "<Config NumBars=\"" + std::to_string(bars) + "\" /></SpecAn>";
+        return "<SpecAn><Image ImageFile=\"" + path +
+               "\" /><Bar PercOfVizForBar=\"0.1\" Color=\"255,0,0,255\" />"
+               "<Config NumBars=\"" +
+               std::to_string(bars) + "\" /></SpecAn>";
     }
     TempFolder folder;
     std::string path;
@@ -45,4 +47,4 @@ struct ParsedDocument {
     XmlDocument document{"parsed.xml"};
 };
 
-} // namespace vis_test
+}  // namespace vis_test

@@ -190,3 +190,24 @@ TEST(TuneValueFunctor, MeasuresMinusOneToOneAcrossFiftyCents)
         EXPECT_NEAR(value(), c.expected, 1e-4);
     }
 }
+
+TEST(TuneSqrAbsValueFunctor, FullOnTheTargetFallingAsTheSquareToNothingAtFiftyCents)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float measured, expected;
+    } cases[] = {
+        {440, 1.0f},
+        {446.4467f, 0.25f},   // half way to +50 cents
+        {433.5533f, 0.25f},
+        {460, 0.0f},          // beyond +50 cents
+        {420, 0.0f},
+        {-1, 0.0f},           // no pitch
+        {nan, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.measured);
+        TuneSqrAbsValueFunctor<CentsPolicy> closeness([&] { return c.measured; }, [] { return 440.0f; });
+        EXPECT_NEAR(closeness(), c.expected, 1e-4);
+    }
+}
