@@ -1,3 +1,5 @@
+#include "app/AboutWindow.h"
+#include "app/AppMenuButton.h"
 #include "app/ComboBox.h"
 #include "app/FaultyDocumentLog.h"
 #include "app/ProgramFolders.h"
@@ -23,10 +25,14 @@ constexpr int kExitFailure = 1;
 // The application's own types first, then the framework's: the first registration of a name wins.
 void RegisterEverything()
 {
+    RegisterAboutWindow();
     RegisterComboBox();
     Orv::RegisterMessageBox();
     RegisterTuneVis();
     RegisterTunerLayout();
+    RegisterComboMenuButton();
+    RegisterFocusMenuButton();
+    RegisterMenuButton();
     RegisterFrameworkClasses();
 }
 
