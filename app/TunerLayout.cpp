@@ -288,6 +288,9 @@ void TunerLayout::OnInputChanged(const std::string& name)
         return;
     SetChoiceText("INPUT", name);
     audio.SelectInputLine(name);
+    // The sound server moves no running stream to the new source: the capture opens on it afresh.
+    if (audio.IsCaptureRunning())
+        audio.RestoreInputHandler();
     audio.SetInputVolume(100);
     RefreshVolumes();
 }
@@ -734,14 +737,25 @@ void TunerLayout::UpdateTitle(const std::string& frequencyText, const std::strin
 
 void BuildReferenceTone(PlaybackBuffer& buffer, float frequency)
 {
-    int n = FindSineLoopPoint(frequency, kToneRate, kLoopTolerance, kLoopSearchLimit) - 1;
-    const bool looped = n > 0 && n < kLongestLoop;
-    if (looped)
-        n *= kLongestLoop / n;
+    const int loop = FindSineLoopPoint(frequency, kToneRate, kLoopTolerance, kLoopSearchLimit) - 1;
+    // The search also accepts the first samples of a slow sine, which are close to 0 and rising: a
+    // loop shorter than one period is no loop.
+    const bool looped = loop > 0 && loop < kLongestLoop && static_cast<double>(loop) * frequency / kToneRate > 0.5;
     std::lock_guard<std::mutex> lock(buffer.Lock());
-    const float duration = looped ? static_cast<float>(n) * kMsPerSample : kPlainToneMs;
     std::vector<float>& samples = buffer.Samples();
-    ToneGenerator(frequency, duration, kToneRate, samples, SineWave);
+    if (looped) {
+        // The loop repeated, not one long sine: a loop is a whole number of periods only to within
+        // the tolerance, and over ten seconds that error would add up to a jump at the seam.
+        ToneGenerator(frequency, static_cast<float>(loop) * kMsPerSample, kToneRate, samples, SineWave);
+        const std::vector<float> period(samples.begin(), samples.begin() + std::min<long>(loop, static_cast<long>(samples.size())));
+        const int repeats = kLongestLoop / loop;
+        samples.clear();
+        samples.reserve(period.size() * static_cast<std::size_t>(repeats));
+        for (int i = 0; i < repeats; ++i)
+            samples.insert(samples.end(), period.begin(), period.end());
+    } else {
+        ToneGenerator(frequency, kPlainToneMs, kToneRate, samples, SineWave);
+    }
     // An empty curve is 0 dB throughout.
     const float decibels = buffer.LoudnessCurve().Lookup(frequency);
     const float gain = std::min(static_cast<float>(std::pow(10.0, decibels * 0.05)), kGainCeiling) / kGainCeiling;
