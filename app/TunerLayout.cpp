@@ -692,9 +692,10 @@ void TunerLayout::Update(Orv::Signal::Base*, Orv::GuiObject*)
 
     const std::string frequencyText = Format(kFrequencyFormat, pitched ? hertz : 0.0f);
     const std::string label = pitched ? config.GetNoteLabel(hertz) : std::string();
-    if (auto* text = GetXMLObject<Orv::Text>("VisFreq"))
+    // An unchanged text is not drawn again: laying out the large note label is the dearest part.
+    if (auto* text = GetXMLObject<Orv::Text>("VisFreq"); text && text->GetText() != frequencyText)
         text->SetText(frequencyText);
-    if (auto* text = GetXMLObject<Orv::Text>("VisNote"))
+    if (auto* text = GetXMLObject<Orv::Text>("VisNote"); text && text->GetText() != label)
         text->SetText(label);
     if (!m_displaysFound) {
         // Looked up once: a display the screen lacks is logged once, not on every pass.
