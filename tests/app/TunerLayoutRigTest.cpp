@@ -512,6 +512,38 @@ TEST_F(TunerScreenTest, SettingsAreKeptAcrossScreensAndDamagedOnesFallBack)
     EXPECT_EQ(Choice("INPUT"), "MIC") << "no saved input: the microphone";
 }
 
+TEST_F(TunerScreenTest, StandbyStopsTheCaptureAndSwitchingScreensStopsAllSound)
+{
+    EXPECT_TRUE(AudioIOInstance().IsCaptureRunning());
+    Object<Orv::ToggleButton>("Standby")->SetState(Orv::ToggleButton::kDown);
+    screen->StandbyActiveSlot(nullptr, Object<Orv::ToggleButton>("Standby"));
+    EXPECT_FALSE(AudioIOInstance().IsCaptureRunning());
+    Object<Orv::ToggleButton>("Standby")->SetState(Orv::ToggleButton::kUp);
+    screen->StandbyActiveSlot(nullptr, Object<Orv::ToggleButton>("Standby"));
+    EXPECT_TRUE(AudioIOInstance().IsCaptureRunning());
+
+    Object<Orv::ToggleButton>("Play")->SetState(Orv::ToggleButton::kDown);
+    screen->PlayActiveSlot(nullptr, Object<Orv::ToggleButton>("Play"));
+    EXPECT_EQ(AudioIOInstance().GetOutputStream().IsActive(), 1);
+    screen->SwitchClickedSlot(nullptr, nullptr);
+    EXPECT_EQ(State("Play"), Orv::ToggleButton::kUp);
+    EXPECT_EQ(State("Standby"), Orv::ToggleButton::kUp);
+    EXPECT_NE(AudioIOInstance().GetOutputStream().IsActive(), 1);
+    EXPECT_FALSE(AudioIOInstance().IsCaptureRunning());
+    screen->SetStandby(false);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(TunerScreenTest, TheAboutWindowShowsTheVersionAfterItsLabel)
+{
+    XMLLoadSave loader;
+    TiXmlElement* root = loader.LoadXMLFileOrThrow("XML/Tuner.xml", nullptr, false);
+    AboutWindow about(loader.GetChild(root, "AboutWindow"));
+    auto* version = about.GetXMLObject<Orv::Text>("Version");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->GetText(), "quoril Tuner v" + AppConfigInstance().Version);
+}
+
 // Clicks at a point of the about window, once it is on screen.
 void ClickInAboutWindow(int x, int y)
 {
