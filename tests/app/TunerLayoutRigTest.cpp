@@ -7,6 +7,7 @@
 #include "app/ComboBox.h"
 #include "app/ShellLaunch.h"
 #include "app/TunerLayout.h"
+#include "audio/AnalysisEngine.h"
 #include "audio/AudioIO.h"
 #include "audio/PlaybackBuffer.h"
 #include "framework/AppWindow.h"
@@ -21,6 +22,7 @@
 #include "framework/xml/XMLLoadSave.h"
 #include "platform/EventLoop.h"
 #include "platform/MixerBackend.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/RigAudio.h"
 #include "tests/support/TempFolder.h"
 #include "vis/TuneVis.h"
@@ -216,6 +218,55 @@ TEST_F(TunerScreenTest, StartsWithTheFirstChoicesAndTheGuitarsNotes)
     std::sort(frequencies.begin(), frequencies.end());
     EXPECT_EQ(frequencies, (std::vector<float>{82.41f, 110.0f, 146.83f, 196.0f, 246.94f, 329.63f}));
     EXPECT_TRUE(messages.empty());
+
+    // Silence before any pitch: the engine answers 0, which chooses no note (the lowest of the
+    // table would be nearest to it) and shows none.
+    if (AnalysisEngineInstance().GetFrequency() <= 0.0f) {
+        const float target = Target();
+        PumpFor(0.5);
+        EXPECT_FLOAT_EQ(Target(), target);
+        EXPECT_EQ(Text("VisNote"), "");
+        EXPECT_EQ(Text("VisFreq"), "0.00 Hz");
+        EXPECT_EQ(FocusedNote(), "");
+    }
+}
+
+TEST_F(TunerScreenTest, UpdatesAtMostEveryFiftyMillisecondsOnlyWhileShownAndReadsEveryNewWindow)
+{
+    Close();
+    FakeClock clock(1000000);
+    Open();
+    screen->SetStandby(true);  // only the windows fed here arrive
+    screen->SetAutoSelect(Orv::ToggleButton::kUp);
+    AnalysisEngine& engine = AnalysisEngineInstance();
+    const std::vector<float> window(AnalysisEngine::kWindowLength, 0.0f);
+    auto feed = [&] { engine.SetSamples(window.data(), static_cast<int>(window.size())); };
+    auto pass = [&](int afterMs) {
+        clock.Advance(afterMs);
+        screen->Update(nullptr, nullptr);
+    };
+
+    feed();
+    pass(40);
+    EXPECT_TRUE(engine.IsPending()) << "40 ms after the last update";
+    pass(11);
+    EXPECT_FALSE(engine.IsPending()) << "51 ms: read, with automatic selection off";
+    feed();
+    pass(40);
+    EXPECT_TRUE(engine.IsPending());
+    pass(11);
+    EXPECT_FALSE(engine.IsPending());
+
+    Orv::Signal::ObjectVisibilityChange hidden(false);
+    screen->VisibilityChangeSlot(&hidden, screen);
+    feed();
+    pass(200);
+    EXPECT_TRUE(engine.IsPending()) << "a hidden screen analyses nothing";
+    Orv::Signal::ObjectVisibilityChange shown(true);
+    screen->VisibilityChangeSlot(&shown, screen);
+    pass(1);
+    EXPECT_FALSE(engine.IsPending());
+    Close();
 }
 
 TEST_F(TunerScreenTest, ATonePlayedIntoTheMicrophoneShowsItsNoteAndBecomesTheTarget)
