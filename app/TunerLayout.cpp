@@ -1,16 +1,38 @@
 #include "app/TunerLayout.h"
 
+#include "app/AboutWindow.h"
 #include "app/AppConfig.h"
+#include "app/AppMenuButton.h"
+#include "app/ComboBox.h"
+#include "app/ProfileSettings.h"
 #include "audio/AnalysisEngine.h"
 #include "audio/AudioIO.h"
+#include "audio/PlaybackBuffer.h"
+#include "audio/SignalUtilities.h"
+#include "audio/ToneGenerator.h"
 #include "framework/GlobalObjectFactory.h"
+#include "framework/Round.h"
+#include "framework/ScreenManager.h"
 #include "framework/Signals.h"
 #include "framework/Window.h"
 #include "framework/widgets/EditBox.h"
+#include "framework/widgets/LargeFocusContainer.h"
+#include "framework/widgets/MessageBoxA.h"
+#include "framework/widgets/ObjectSlider.h"
 #include "framework/widgets/Text.h"
 #include "framework/widgets/ToggleButton.h"
+#include "framework/xml/DocMap.h"
+#include "platform/CNumbers.h"
+#include "platform/Clock.h"
 
+#include <boost/bind/bind.hpp>
+#include <boost/weak_ptr.hpp>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -18,13 +40,45 @@ constexpr double kSecondsPerMs = 0.001;
 constexpr const char* kFrequencyFormat = "%0.2f Hz";
 constexpr const char* kMinimisedTitleFormat = "%s (%0.2f Hz, %s)";
 constexpr const char* kTargetFormat = "%0.2f";
+constexpr const char* kBackgroundEntry = "Background";
 // The displays redrawn on every pass with new data; those absent from the screen are skipped.
 constexpr const char* kDisplays[] = {"TuneVis", "SampleVis", "ThresholdVis", "PowerLightVis"};
+
+constexpr float kLowestTarget = 16.0f;    // Hz, the edit's range
+constexpr float kHighestTarget = 6645.0f;
+constexpr float kDefaultTarget = 440.0f;
+constexpr float kMaxFrequencyMargin = 50.0f;  // Hz above the style's highest note
+
+constexpr const char* kNoInputLine = "INFO: There is no valid input line available";
+constexpr const char* kCaptureFailed = "Could not open input device! Stop other applications using your sound port";
+constexpr const char* kAutoSelectOn = "INFO: To manually select a note to tune to, switch AUTO SELECT off.";
+constexpr const char* kAutoSelectButtons = "LATER, CHANGE";
+constexpr const char* kChangeAnswer = "CHANGE";
+constexpr const char* kDefaultInput = "MIC";
+
+// The reference tone.
+constexpr int kToneRate = 44100;
+constexpr float kLoopTolerance = 0.009f;
+constexpr int kLoopSearchLimit = 1000;
+constexpr int kLongestLoop = 441000;              // samples, 10 s
+constexpr float kMsPerSample = 0.022675738f;      // 1 / 44.1
+constexpr float kPlainToneMs = 441000.0f;         // capped to 10 s by the generator
+constexpr float kGainCeiling = 30.0f;
 
 std::string Format(const char* format, double value)
 {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// The name without its octave digits ("Bb3" shows as "Bb").
+std::string WithoutDigits(const std::string& name)
+{
+    std::string text;
+    for (char c : name)
+        if (c < '0' || c > '9')
+            text += c;
     return text;
 }
 
@@ -37,19 +91,91 @@ TunerLayout::TunerLayout(TiXmlElement* element)
     , m_lastUpdateMs(NowMs())
     , m_lastTitleMs(m_lastUpdateMs)
     , m_config(GetChild(element, "Config"))
+    , m_asker([this](const std::string& message, const std::string& buttons) {
+        return Orv::ShowMessageBox(this, message, buttons);
+    })
 {
     AppConfig& config = AppConfigInstance();
     config.NoteTable.Build(m_config.GetNotes());
+    PlaybackBufferInstance().SetLoudnessCurve(m_config.GetLoudnessCurve());
+
+    // The mixer's listeners are never removed: they act only while this screen lives.
+    const boost::weak_ptr<void> life = GetLifeToken();
+    AudioIO& audio = AudioIOInstance();
+    audio.AddVolumeListener([this, life] {
+        if (!life.expired())
+            RefreshVolumes();
+    });
+    audio.AddInputLineListener([this, life](double lineId) {
+        if (!life.expired())
+            OnRecordSourceChanged(lineId);
+    });
     SetNotSelectable(false);
+
+    for (const Instrument& instrument : m_config.GetInstruments().GetInstruments())
+        m_instruments.AddName(instrument.Name);
+    if (!m_instruments.GetNames().empty())
+        SetChoiceText("INST", m_instruments.GetNames().front());
+    PopulateCombo("InstrumentCombo", m_instruments, &TunerLayout::OnInstrumentEntry);
+    FillStyles(ChoiceText("INST"));
+
+    for (const auto& transposition : m_config.GetTranspositions().GetEntries())
+        m_transpositions.AddName(transposition.first);
+    if (!m_transpositions.GetNames().empty())
+        SetChoiceText("TRANS", m_transpositions.GetNames().front());
+    PopulateCombo("TransposeCombo", m_transpositions, &TunerLayout::OnTransposeEntry);
+
+    const AudioIO::InputLines& lines = audio.GetInputLines();
+    if (lines.empty())
+        ShowMessage(kNoInputLine, "OK");
+    // In the configuration's order (the microphone first), then any other line the mixer has.
+    std::vector<std::string> names;
+    for (const auto& configured : m_config.GetInputLines().GetEntries())
+        if (lines.count(configured.first) != 0 && std::count(names.begin(), names.end(), configured.first) == 0)
+            names.push_back(configured.first);
+    for (const auto& line : lines)
+        if (std::count(names.begin(), names.end(), line.first) == 0)
+            names.push_back(line.first);
+    for (const std::string& name : names)
+        m_inputLines.AddName(name);
+    SetChoiceText("INPUT", lines.empty() ? std::string() : m_inputLines.GetNames().front());
+    PopulateCombo("InputCombo", m_inputLines, &TunerLayout::OnInputEntry);
+
+    if (auto* slider = GetXMLObject<Orv::ObjectSlider>("VolumeInput")) {
+        Orv::ConnectSignal<Orv::Signal::ObjectSliderSignal>(slider, &TunerLayout::OnInputVolume, this, nullptr);
+        slider->SetPosition(audio.GetInputVolume());
+    }
+    if (auto* slider = GetXMLObject<Orv::ObjectSlider>("VolumeOutput")) {
+        Orv::ConnectSignal<Orv::Signal::ObjectSliderSignal>(slider, &TunerLayout::OnOutputVolume, this, nullptr);
+        slider->SetPosition(audio.GetOutputVolume());
+    }
+    SetStandby(ButtonState("Standby") == Orv::ToggleButton::kDown);
+    if (auto* edit = GetXMLObject<Orv::EditBox>("DesiredFrequency")) {
+        Orv::ConnectSignal<Orv::Signal::EditBoxSignal>(edit, &TunerLayout::OnFrequencyEntered, this, nullptr);
+        edit->SetText(Format(kTargetFormat, config.Frequency));
+    }
+    if (auto* slider = GetXMLObject<Orv::ObjectSlider>("ThresholdSlider")) {
+        Orv::ConnectSignal<Orv::Signal::ObjectSliderSignal>(slider, &TunerLayout::OnThresholdSlider, this, nullptr);
+        slider->SetPosition(config.Threshold);
+    }
     RefillNotes();
-    SetStandby(false);
     m_lastUpdateMs = NowMs();
     m_lastTitleMs = m_lastUpdateMs;
     Orv::ConnectSignal<Orv::Signal::Timer>(this, &TunerLayout::Update, this, nullptr);
+    // The screen's own visibility: an XML connection can name no object as its own signal source.
+    Orv::ConnectSignal<Orv::Signal::ObjectVisibilityChange>(this, &TunerLayout::VisibilityChangeSlot, this, this);
+    SetAutoSelect(Orv::ToggleButton::kDown);
+    RestartAnimation();
 }
 
-// The capture stream is stopped by AudioIO itself when it goes, which may be after this screen.
-TunerLayout::~TunerLayout() = default;
+TunerLayout::~TunerLayout()
+{
+    // At exit the process's settings may already be gone; nothing is left to save them to.
+    try {
+        SaveSettings();
+    } catch (const std::exception&) {
+    }
+}
 
 bool TunerLayout::Resize(int width, int height)
 {
@@ -58,10 +184,319 @@ bool TunerLayout::Resize(int width, int height)
     return true;
 }
 
-long TunerLayout::NowMs()
+std::string TunerLayout::ShowMessage(const std::string& message, const std::string& buttons)
 {
-    return static_cast<long>(static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC);
+    return m_asker ? m_asker(message, buttons) : std::string();
 }
+
+// ---- choices ---------------------------------------------------------------------------------
+
+std::string TunerLayout::ChoiceText(const char* name)
+{
+    auto* button = GetXMLObject<AppMenuButton>(name);
+    return button ? button->GetButtonText() : std::string();
+}
+
+void TunerLayout::SetChoiceText(const char* name, const std::string& text)
+{
+    if (auto* button = GetXMLObject<AppMenuButton>(name))
+        button->SetButtonText(text);
+}
+
+void TunerLayout::PopulateCombo(const char* comboName, ComboPopulator& populator,
+                                void (TunerLayout::*handler)(Orv::Signal::Base*, Orv::GuiObject*))
+{
+    auto* combo = GetXMLObject<ComboBox>(comboName);
+    if (combo == nullptr)
+        return;
+    combo->Populate(populator);
+    for (const auto& entry : populator.GetEntries())
+        Orv::ConnectSignal<Orv::Signal::Activate>(entry.get(), handler, this, nullptr);
+}
+
+void TunerLayout::FillStyles(const std::string& instrumentName)
+{
+    Instrument* instrument = m_config.GetInstruments().FindInstrument(instrumentName);
+    if (instrument == nullptr)
+        return;
+    m_styles.Clear();
+    for (const Style& style : instrument->Styles)
+        m_styles.AddName(style.Name);
+    if (!m_styles.GetNames().empty())
+        SetChoiceText("STYLE", m_styles.GetNames().front());
+    PopulateCombo("StyleCombo", m_styles, &TunerLayout::OnStyleEntry);
+}
+
+void TunerLayout::OnInstrumentEntry(Orv::Signal::Base*, Orv::GuiObject* entry)
+{
+    const std::string& name = entry->GetName();
+    if (name != kBackgroundEntry && name != ChoiceText("INST"))
+        OnInstrumentChanged(name);
+}
+
+void TunerLayout::OnStyleEntry(Orv::Signal::Base*, Orv::GuiObject* entry)
+{
+    if (entry->GetName() != kBackgroundEntry)
+        OnStyleChanged(entry->GetName());
+}
+
+void TunerLayout::OnTransposeEntry(Orv::Signal::Base*, Orv::GuiObject* entry)
+{
+    if (entry->GetName() != kBackgroundEntry)
+        OnTransposeChanged(entry->GetName());
+}
+
+void TunerLayout::OnInputEntry(Orv::Signal::Base*, Orv::GuiObject* entry)
+{
+    if (entry->GetName() != kBackgroundEntry)
+        OnInputChanged(entry->GetName());
+}
+
+void TunerLayout::OnInstrumentChanged(const std::string& name)
+{
+    if (name == kBackgroundEntry)
+        return;
+    SetChoiceText("INST", name);
+    if (m_config.GetInstruments().FindInstrument(name) == nullptr)
+        return;
+    FillStyles(name);
+    RefillNotes();
+}
+
+void TunerLayout::OnStyleChanged(const std::string& name)
+{
+    if (name == kBackgroundEntry)
+        return;
+    SetChoiceText("STYLE", name);
+    RefillNotes();
+}
+
+void TunerLayout::OnTransposeChanged(const std::string& name)
+{
+    if (name == kBackgroundEntry)
+        return;
+    SetChoiceText("TRANS", name);
+    AppConfigInstance().Transpose = m_config.GetTranspositions().FindShift(name);
+    RefillNotes();
+}
+
+void TunerLayout::OnInputChanged(const std::string& name)
+{
+    AudioIO& audio = AudioIOInstance();
+    // Only a line the mixer knows is shown: the text names what is being recorded.
+    if (name == kBackgroundEntry || audio.GetInputLines().count(name) == 0)
+        return;
+    SetChoiceText("INPUT", name);
+    audio.SelectInputLine(name);
+    // The sound server moves no running stream to the new source: the capture opens on it afresh.
+    if (audio.IsCaptureRunning())
+        audio.RestoreInputHandler();
+    audio.SetInputVolume(100);
+    RefreshVolumes();
+}
+
+void TunerLayout::OnRecordSourceChanged(double lineId)
+{
+    const auto id = static_cast<std::uint32_t>(static_cast<long long>(lineId));
+    for (const auto& line : AudioIOInstance().GetInputLines())
+        if (line.second.dwLineID == id) {
+            OnInputChanged(line.first);
+            return;
+        }
+}
+
+// ---- notes -----------------------------------------------------------------------------------
+
+float TunerLayout::StyleNoteFrequency(const std::string& name)
+{
+    const Note* note = m_config.GetNotes().Find(name);
+    float hertz = note ? note->Frequency : 0.0f;
+    const AppConfig& config = AppConfigInstance();
+    for (int step = 0; step < config.Transpose; ++step)
+        hertz = config.GetNextFrequency(hertz);
+    for (int step = 0; step > config.Transpose; --step)
+        hertz = config.GetPreviousFrequency(hertz);
+    return hertz;
+}
+
+std::string TunerLayout::StyleNoteText(const std::string& name, bool label)
+{
+    const AppConfig& config = AppConfigInstance();
+    if (config.Transpose == 0)
+        return label ? WithoutDigits(name) : name;
+    const float hertz = StyleNoteFrequency(name);
+    return label ? config.GetNoteLabel(hertz) : config.GetNoteName(hertz);
+}
+
+void TunerLayout::RefillNotes()
+{
+    AppConfig& config = AppConfigInstance();
+    Instrument* instrument = m_config.GetInstruments().FindInstrument(ChoiceText("INST"));
+    Style* style = instrument ? instrument->FindStyle(ChoiceText("STYLE")) : nullptr;
+    if (style != nullptr) {
+        m_notes.Clear();
+        float highest = 0.0f;
+        for (const Note& note : style->Notes) {
+            m_notes.AddName(StyleNoteText(note.Name, true));
+            highest = std::max(highest, StyleNoteFrequency(note.Name));
+        }
+        config.SetMaxFrequency(Round(highest + kMaxFrequencyMargin));
+        style->HighestFrequency = highest;
+    }
+
+    auto* container = GetXMLObject<Orv::LargeFocusContainer>("NoteContainer");
+    m_noteButtons.clear();
+    m_focusedNote = nullptr;
+    if (container == nullptr || style == nullptr)
+        return;
+    container->RemoveAllObjects();
+    const int count = static_cast<int>(m_notes.GetNames().size());
+    m_notes.ForEachEntry(container->GetObjectXMLPath(),
+                         [container, count](const boost::shared_ptr<Orv::GuiObject>& entry, int index) {
+                             container->AddObject(entry, index, count);
+                         });
+    const std::vector<Orv::GuiObject*> buttons = container->GetWrappedObjects();
+    for (Orv::GuiObject* button : buttons)
+        Orv::ConnectSignal<Orv::Signal::Activate>(button, &TunerLayout::OnNoteActivated, this, nullptr);
+    container->Layout();
+    for (std::size_t i = 0; i < buttons.size() && i < style->Notes.size(); ++i)
+        m_noteButtons[buttons[i]] = StyleNoteFrequency(style->Notes[i].Name);
+}
+
+void TunerLayout::OnNoteActivated(Orv::Signal::Base*, Orv::GuiObject* button)
+{
+    OnNoteChosen(button);
+}
+
+void TunerLayout::OnNoteChosen(Orv::GuiObject* button)
+{
+    if (ButtonState("AutoSelect") != Orv::ToggleButton::kUp) {
+        if (ShowMessage(kAutoSelectOn, kAutoSelectButtons) == kChangeAnswer)
+            SetAutoSelect(Orv::ToggleButton::kUp);
+        return;
+    }
+    const auto found = m_noteButtons.find(button);
+    if (found == m_noteButtons.end())
+        return;
+    m_focusedNote = button;
+    SetDesiredFrequency(found->second);
+}
+
+Orv::GuiObject* TunerLayout::GetFocusedNote() const
+{
+    return m_focusedNote;
+}
+
+void TunerLayout::SetAutoSelect(int value)
+{
+    SetButtonState("AutoSelect", value);
+    if (auto* container = GetXMLObject<Orv::LargeFocusContainer>("NoteContainer")) {
+        container->SetFocusOnSelection(value == 0);
+        if (value == 1)
+            container->LayoutEvenly();
+    }
+}
+
+int TunerLayout::ButtonState(const char* name)
+{
+    auto* button = GetXMLObject<Orv::ToggleButton>(name);
+    return button ? button->GetState() : Orv::ToggleButton::kUp;
+}
+
+void TunerLayout::SetButtonState(const char* name, int state)
+{
+    if (auto* button = GetXMLObject<Orv::ToggleButton>(name)) {
+        button->SetState(state);
+        button->Redraw();
+    }
+}
+
+bool TunerLayout::IsAutoSelectOn()
+{
+    // Without its button the screen chooses the target itself, as it does when the button is down.
+    auto* button = GetXMLObject<Orv::ToggleButton>("AutoSelect");
+    return button == nullptr || button->GetState() == Orv::ToggleButton::kDown;
+}
+
+// ---- target ----------------------------------------------------------------------------------
+
+void TunerLayout::SetDesiredFrequency(float hertz)
+{
+    AppConfig& config = AppConfigInstance();
+    auto* edit = GetXMLObject<Orv::EditBox>("DesiredFrequency");
+    if (hertz != config.Frequency) {
+        config.Frequency = hertz;
+        if (edit)
+            edit->SetText(Format(kTargetFormat, hertz));
+        if (ButtonState("Play") == Orv::ToggleButton::kDown)
+            PlayReferenceTone(true);
+    } else if (hertz == kHighestTarget && edit) {
+        edit->SetText(Format(kTargetFormat, config.Frequency));
+    }
+}
+
+void TunerLayout::OnDesiredFrequencyEdited(const std::string& text)
+{
+    float hertz = 0.0f;
+    if (!ParseCNumber(text, hertz) || std::isnan(hertz))
+        hertz = kHighestTarget;
+    SetDesiredFrequency(std::clamp(hertz, kLowestTarget, kHighestTarget));
+}
+
+void TunerLayout::OnFrequencyEntered(Orv::Signal::Base*, Orv::GuiObject* sender)
+{
+    if (auto* edit = dynamic_cast<Orv::EditBox*>(sender))
+        OnDesiredFrequencyEdited(edit->GetEditText());
+}
+
+// ---- sliders ---------------------------------------------------------------------------------
+
+void TunerLayout::OnThresholdSlider(Orv::Signal::Base* signal, Orv::GuiObject*)
+{
+    if (auto* slider = dynamic_cast<Orv::Signal::ObjectSliderSignal*>(signal))
+        AppConfigInstance().Threshold = slider->value;
+}
+
+void TunerLayout::SetThreshold(int value)
+{
+    AppConfigInstance().Threshold = value;
+    if (auto* slider = GetXMLObject<Orv::ObjectSlider>("ThresholdSlider"))
+        slider->SetPosition(value);
+}
+
+void TunerLayout::OnInputVolume(Orv::Signal::Base* signal, Orv::GuiObject*)
+{
+    if (!m_ignoreInputVolume)
+        if (auto* slider = dynamic_cast<Orv::Signal::ObjectSliderSignal*>(signal))
+            AudioIOInstance().SetInputVolume(slider->value);
+    m_ignoreInputVolume = false;
+}
+
+void TunerLayout::OnOutputVolume(Orv::Signal::Base* signal, Orv::GuiObject*)
+{
+    if (!m_ignoreOutputVolume)
+        if (auto* slider = dynamic_cast<Orv::Signal::ObjectSliderSignal*>(signal))
+            AudioIOInstance().SetOutputVolume(slider->value);
+    m_ignoreOutputVolume = false;
+}
+
+void TunerLayout::RefreshVolumes()
+{
+    AudioIO& audio = AudioIOInstance();
+    if (auto* slider = GetXMLObject<Orv::ObjectSlider>("VolumeInput")) {
+        const int volume = audio.GetInputVolume();
+        // An unchanged position emits nothing, and a flag left set would swallow the user's next move.
+        m_ignoreInputVolume = volume != slider->GetValue();
+        slider->SetPosition(volume);
+    }
+    if (auto* slider = GetXMLObject<Orv::ObjectSlider>("VolumeOutput")) {
+        const int volume = audio.GetOutputVolume();
+        m_ignoreOutputVolume = volume != slider->GetValue();
+        slider->SetPosition(volume);
+    }
+}
+
+// ---- switches --------------------------------------------------------------------------------
 
 bool TunerLayout::SetStandby(bool standby)
 {
@@ -70,55 +505,179 @@ bool TunerLayout::SetStandby(bool standby)
         capture.Stop();
         return true;
     }
-    return capture.Start() == paNoError;
+    if (capture.IsActive() == 1 || capture.Start() == paNoError)
+        return true;
+    SetButtonState("Standby", Orv::ToggleButton::kUp);
+    ShowMessage(kCaptureFailed, "");
+    return false;
 }
 
-bool TunerLayout::IsAutoSelectOn()
+void TunerLayout::PlayReferenceTone(bool play)
 {
-    // Without its button the screen chooses the target itself, as it does when the button is down.
-    auto* button = GetXMLObject<Orv::ToggleButton>("AutoSelect");
-    return button == nullptr || button->GetState() == 1;
-}
-
-void TunerLayout::RefillNotes()
-{
-    m_noteButtons.clear();
-    m_styleNotes.clear();
-    auto& instruments = m_config.GetInstruments().GetInstruments();
-    if (instruments.empty() || instruments.front().Styles.empty())
+    WaveOut& output = AudioIOInstance().GetOutputStream();
+    if (!play) {
+        output.Stop();
         return;
-    for (const Note& note : instruments.front().Styles.front().Notes) {
-        const Note* known = m_config.GetNotes().Find(note.Name);
-        if (known != nullptr)
-            m_styleNotes[note.Name] = known->Frequency;
+    }
+    PlaybackBuffer& buffer = PlaybackBufferInstance();
+    BuildReferenceTone(buffer, AppConfigInstance().Frequency);
+    output.StartWithHandler(kToneRate, static_cast<unsigned long>(buffer.Length()),
+                            boost::bind(&PlaybackBuffer::FillOutput, &buffer, boost::placeholders::_1,
+                                        boost::placeholders::_2, boost::placeholders::_3,
+                                        boost::placeholders::_4, boost::placeholders::_5),
+                            Wave::StartVariant::LoopPlayback);
+}
+
+void TunerLayout::StopAudio()
+{
+    SetButtonState("Standby", Orv::ToggleButton::kUp);
+    SetButtonState("Play", Orv::ToggleButton::kUp);
+    AudioIO& audio = AudioIOInstance();
+    audio.GetCaptureStream().Stop();
+    audio.GetOutputStream().Stop();
+}
+
+void TunerLayout::PlayActiveSlot(Orv::Signal::Base*, Orv::GuiObject* sender)
+{
+    auto* button = dynamic_cast<Orv::ToggleButton*>(sender);
+    PlayReferenceTone(button && button->GetState() == Orv::ToggleButton::kDown);
+}
+
+void TunerLayout::AutoSelectActiveSlot(Orv::Signal::Base*, Orv::GuiObject* sender)
+{
+    if (auto* button = dynamic_cast<Orv::ToggleButton*>(sender))
+        SetAutoSelect(button->GetState());
+}
+
+void TunerLayout::StandbyActiveSlot(Orv::Signal::Base*, Orv::GuiObject* sender)
+{
+    auto* button = dynamic_cast<Orv::ToggleButton*>(sender);
+    SetStandby(button && button->GetState() == Orv::ToggleButton::kDown);
+}
+
+void TunerLayout::HelpActiveSlot(Orv::Signal::Base*, Orv::GuiObject*)
+{
+    RunAboutWindow(this);
+}
+
+void TunerLayout::CloseClickedSlot(Orv::Signal::Base*, Orv::GuiObject*)
+{
+    WaveOut& output = AudioIOInstance().GetOutputStream();
+    if (output.IsActive() == 1)
+        output.Stop();
+    if (auto* window = dynamic_cast<Orv::Window*>(GetHostWindowObject()))
+        window->Close();
+}
+
+void TunerLayout::SwitchClickedSlot(Orv::Signal::Base*, Orv::GuiObject*)
+{
+    StopAudio();
+}
+
+void TunerLayout::MinimiseClickedSlot(Orv::Signal::Base*, Orv::GuiObject*)
+{
+    if (auto* window = dynamic_cast<Orv::Window*>(GetHostWindowObject()))
+        window->Minimize();
+}
+
+void TunerLayout::VisibilityChangeSlot(Orv::Signal::Base* signal, Orv::GuiObject*)
+{
+    auto* change = dynamic_cast<Orv::Signal::ObjectVisibilityChange*>(signal);
+    if (change == nullptr)
+        return;
+    m_visible = change->visible;
+    if (m_visible) {
+        RefreshVolumes();
+        RestartAnimation();
+        return;
+    }
+    // A focused edit box of a hidden screen would go on taking the keys.
+    try {
+        Orv::ScreenManager* manager = GetHostWnd();
+        for (Orv::GuiObject* focused = manager->GetFocusedObject(); focused; focused = focused->GetParent())
+            if (focused == this) {
+                manager->SetFocusedObject(nullptr);
+                break;
+            }
+    } catch (const Orv::ScreenManagerNotReady&) {
     }
 }
 
-void TunerLayout::SetDesiredFrequency(float hertz)
+// ---- settings --------------------------------------------------------------------------------
+
+void TunerLayout::NoteContainerReady(Orv::Signal::Base*, Orv::GuiObject*)
 {
-    AppConfig& config = AppConfigInstance();
-    if (hertz == config.Frequency)
+    if (m_settingsRestored)
         return;
-    config.Frequency = hertz;
-    if (auto* edit = GetXMLObject<Orv::EditBox>("DesiredFrequency"))
-        edit->SetText(Format(kTargetFormat, hertz));
+    RestoreSettings();
+    m_settingsRestored = true;
 }
+
+void TunerLayout::SaveSettings()
+{
+    ProfileSettings& profile = ProfileSettingsInstance();
+    const AppConfig& config = AppConfigInstance();
+    profile.SetFloat("Frequency", config.Frequency);
+    profile.SetString("Instrument", ChoiceText("INST"));
+    profile.SetString("Style", ChoiceText("STYLE"));
+    profile.SetString("Transpose", ChoiceText("TRANS"));
+    profile.SetString("Input", ChoiceText("INPUT"));
+    profile.SetInt("AutoSelect", ButtonState("AutoSelect"));
+    profile.SetInt("Threshold", config.Threshold);
+}
+
+void TunerLayout::RestoreSettings()
+{
+    ProfileSettings& profile = ProfileSettingsInstance();
+    float hertz = profile.GetFloat("Frequency", kDefaultTarget);
+    // A damaged file must not leave the tuner aiming outside what its edit accepts.
+    if (!std::isfinite(hertz) || hertz < kLowestTarget || hertz > kHighestTarget)
+        hertz = kDefaultTarget;
+    SetDesiredFrequency(hertz);
+    const std::string instrument = profile.GetString("Instrument", "");
+    if (!instrument.empty())
+        OnInstrumentChanged(instrument);
+    const std::string style = profile.GetString("Style", "");
+    if (!style.empty())
+        OnStyleChanged(style);
+    const std::string transposition = profile.GetString("Transpose", "");
+    if (!transposition.empty())
+        OnTransposeChanged(transposition);
+    const std::string input = profile.GetString("Input", kDefaultInput);
+    if (!input.empty())
+        OnInputChanged(input);
+    // A damaged state is neither up nor down: the button shows the default then.
+    const int autoSelect = profile.GetInt("AutoSelect", Orv::ToggleButton::kDown);
+    SetAutoSelect(autoSelect == Orv::ToggleButton::kUp ? Orv::ToggleButton::kUp : Orv::ToggleButton::kDown);
+    SetThreshold(profile.GetInt("Threshold", AppConfigInstance().Threshold));
+}
+
+// ---- the update ------------------------------------------------------------------------------
 
 void TunerLayout::ChooseTarget(float hertz)
 {
     const std::string name = AppConfigInstance().GetNoteName(hertz);
-    const auto note = m_styleNotes.find(name);
-    if (note != m_styleNotes.end())
-        SetDesiredFrequency(note->second);
+    const Note* note = m_config.GetNotes().Find(name);
+    if (note == nullptr)
+        return;
+    for (const auto& button : m_noteButtons) {
+        if (button.second != note->Frequency)
+            continue;
+        if (auto* container = GetXMLObject<Orv::LargeFocusContainer>("NoteContainer"))
+            container->SetFocusObject(button.first);
+        m_focusedNote = button.first;
+        SetDesiredFrequency(note->Frequency);
+        return;
+    }
 }
 
 void TunerLayout::Update(Orv::Signal::Base*, Orv::GuiObject*)
 {
-    if (!IsVisible())
+    if (!IsVisible() || !m_visible)
         return;
     const AppConfig& config = AppConfigInstance();
-    const long now = NowMs();
-    if ((now - m_lastUpdateMs) * kSecondsPerMs <= config.TunerUpdatePeriod)
+    const std::int64_t now = NowMs();
+    if (static_cast<double>(now - m_lastUpdateMs) * kSecondsPerMs <= config.TunerUpdatePeriod)
         return;
     m_lastUpdateMs = NowMs();
     AnalysisEngine& engine = AnalysisEngineInstance();
@@ -133,12 +692,13 @@ void TunerLayout::Update(Orv::Signal::Base*, Orv::GuiObject*)
 
     const std::string frequencyText = Format(kFrequencyFormat, pitched ? hertz : 0.0f);
     const std::string label = pitched ? config.GetNoteLabel(hertz) : std::string();
-    if (auto* text = GetXMLObject<Orv::Text>("VisFreq"))
+    // An unchanged text is not drawn again: laying out the large note label is the dearest part.
+    if (auto* text = GetXMLObject<Orv::Text>("VisFreq"); text && text->GetText() != frequencyText)
         text->SetText(frequencyText);
-    if (auto* text = GetXMLObject<Orv::Text>("VisNote"))
+    if (auto* text = GetXMLObject<Orv::Text>("VisNote"); text && text->GetText() != label)
         text->SetText(label);
     if (!m_displaysFound) {
-        // Once: a display the screen lacks is logged once, not on every pass.
+        // Looked up once: a display the screen lacks is logged once, not on every pass.
         for (const char* name : kDisplays)
             if (Orv::GuiObject* display = GetXMLObject<Orv::GuiObject>(name))
                 m_displays.push_back(display);
@@ -151,7 +711,7 @@ void TunerLayout::Update(Orv::Signal::Base*, Orv::GuiObject*)
 
 void TunerLayout::UpdateTitle(const std::string& frequencyText, const std::string& label)
 {
-    auto* window = dynamic_cast<Orv::Window*>(GetWindow());
+    auto* window = dynamic_cast<Orv::Window*>(GetHostWindowObject());
     if (window == nullptr)
         return;
     if (!m_titleTaken) {
@@ -160,8 +720,8 @@ void TunerLayout::UpdateTitle(const std::string& frequencyText, const std::strin
         m_titleTaken = true;
     }
     const bool minimised = window->IsMinimized();
-    const long now = NowMs();
-    if ((now - m_lastTitleMs) * kSecondsPerMs <= AppConfigInstance().TitleUpdatePeriod)
+    const std::int64_t now = NowMs();
+    if (static_cast<double>(now - m_lastTitleMs) * kSecondsPerMs <= AppConfigInstance().TitleUpdatePeriod)
         return;
     m_lastTitleMs = NowMs();
     if (minimised) {
@@ -174,8 +734,50 @@ void TunerLayout::UpdateTitle(const std::string& frequencyText, const std::strin
     }
 }
 
+// ---- reference tone --------------------------------------------------------------------------
+
+void BuildReferenceTone(PlaybackBuffer& buffer, float frequency)
+{
+    const int loop = FindSineLoopPoint(frequency, kToneRate, kLoopTolerance, kLoopSearchLimit) - 1;
+    // The search also accepts the first samples of a slow sine, which are close to 0 and rising: a
+    // loop shorter than one period is no loop.
+    const bool looped = loop > 0 && loop < kLongestLoop && static_cast<double>(loop) * frequency / kToneRate > 0.5;
+    std::lock_guard<std::mutex> lock(buffer.Lock());
+    std::vector<float>& samples = buffer.Samples();
+    if (looped) {
+        // The loop repeated, not one long sine: a loop is a whole number of periods only to within
+        // the tolerance, and over ten seconds that error would add up to a jump at the seam.
+        ToneGenerator(frequency, static_cast<float>(loop) * kMsPerSample, kToneRate, samples, SineWave);
+        const std::vector<float> period(samples.begin(), samples.begin() + std::min<long>(loop, static_cast<long>(samples.size())));
+        const int repeats = kLongestLoop / loop;
+        samples.clear();
+        samples.reserve(period.size() * static_cast<std::size_t>(repeats));
+        for (int i = 0; i < repeats; ++i)
+            samples.insert(samples.end(), period.begin(), period.end());
+    } else {
+        ToneGenerator(frequency, kPlainToneMs, kToneRate, samples, SineWave);
+    }
+    // An empty curve is 0 dB throughout.
+    const float decibels = buffer.LoudnessCurve().Lookup(frequency);
+    const float gain = std::min(static_cast<float>(std::pow(10.0, decibels * 0.05)), kGainCeiling) / kGainCeiling;
+    for (float& sample : samples)
+        sample *= gain;
+}
+
 void RegisterTunerLayout()
 {
+    using Orv::Signal::Activate;
     Orv::RegisterClass<TunerLayout>(TunerLayout::kTypeName, "",
                                     [](TiXmlElement* element) { return new TunerLayout(element); });
+    Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::PlayActiveSlot", &TunerLayout::PlayActiveSlot);
+    Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::AutoSelectActiveSlot", &TunerLayout::AutoSelectActiveSlot);
+    Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::StandbyActiveSlot", &TunerLayout::StandbyActiveSlot);
+    Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::HelpActiveSlot", &TunerLayout::HelpActiveSlot);
+    Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::CloseClickedSlot", &TunerLayout::CloseClickedSlot);
+    Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::SwitchClickedSlot", &TunerLayout::SwitchClickedSlot);
+    Orv::RegisterSlot<TunerLayout, Orv::Signal::ObjectVisibilityChange>("TunerLayout::VisibilityChangeSlot",
+                                                                        &TunerLayout::VisibilityChangeSlot);
+    Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::MinimiseClickedSlot", &TunerLayout::MinimiseClickedSlot);
+    Orv::RegisterSlot<TunerLayout, Orv::Signal::ObjectReady>("TunerLayout::NoteContainerReady",
+                                                             &TunerLayout::NoteContainerReady);
 }

@@ -1,3 +1,4 @@
+#include "app/AboutWindow.h"
 #include "app/AppMenuButton.h"
 #include "app/ComboBox.h"
 #include "app/FaultyDocumentLog.h"
@@ -27,6 +28,7 @@ constexpr int kExitFailure = 1;
 // The application's own types first, then the framework's: the first registration of a name wins.
 void RegisterEverything()
 {
+    RegisterAboutWindow();
     RegisterComboBox();
     Orv::RegisterMessageBox();
     RegisterMetronomeLayout();

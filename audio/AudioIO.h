@@ -83,12 +83,14 @@ public:
     void SetOutputVolume(int percent);
     int GetOutputVolume();
 
-    // Listeners run on the GUI thread, in the order added; none is ever removed.
+    // Listeners run on the GUI thread, in the order added; none is ever removed, so a listener
+    // that may outlive its receiver checks the receiver's life itself.
     void AddVolumeListener(boost::function<void()> listener);
-    void AddInputLineListener(boost::function<void(double)> listener);  // gets the new line's component type
+    void AddInputLineListener(boost::function<void(double)> listener);  // gets the new line's id
     void NotifyVolumeListeners();
     // The mixer's notices: a watched line's volume, and the recording source, changed elsewhere.
     void OnInputVolumeChanged(const MIXERLINEA& changedLine);
+    // componentType: of the line that now records; the listeners get that input line's id.
     void OnRecordSourceChanged(double componentType);
 
 private:

@@ -138,8 +138,16 @@ void AudioIO::OnRecordSourceChanged(double componentType)
 {
     if (componentType == static_cast<double>(m_currentInputLine.dwComponentType))
         return;
+    // The listeners look the line up by its id: a component type names no line of theirs.
+    const MIXERLINEA* recording = nullptr;
+    for (const auto& entry : m_inputLines)
+        if (static_cast<double>(entry.second.dwComponentType) == componentType)
+            recording = &entry.second;
+    if (recording == nullptr)
+        return;
+    const double lineId = recording->dwLineID;
     const auto listeners = m_inputLineListeners;
     for (const auto& listener : listeners)
         if (listener)
-            listener(componentType);
+            listener(lineId);
 }

@@ -117,7 +117,7 @@ TEST_F(AudioIOMixerRig, ChangesMadeWithPactlReachTheListenersAfterOnePump)
     int volumeNotices = 0;
     std::vector<double> lineNotices;
     audio->AddVolumeListener([&] { ++volumeNotices; });
-    audio->AddInputLineListener([&](double type) { lineNotices.push_back(type); });
+    audio->AddInputLineListener([&](double lineId) { lineNotices.push_back(lineId); });
     struct Case {
         std::string command;
         int volumeNotices;
@@ -129,7 +129,8 @@ TEST_F(AudioIOMixerRig, ChangesMadeWithPactlReachTheListenersAfterOnePump)
         {std::string("set-source-volume ") + rig::kMicrophoneSource + " 30%", 0, {}},  // not the current line
         // The current line is "LINE": the server recording from it is no news.
         {std::string("set-default-source ") + rig::kLineSource, 0, {}},
-        {std::string("set-default-source ") + rig::kMicrophoneSource, 0, {MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE}},
+        {std::string("set-default-source ") + rig::kMicrophoneSource, 0,
+         {static_cast<double>(audio->GetInputLines().at("MIC").dwLineID)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

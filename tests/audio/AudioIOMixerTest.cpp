@@ -82,7 +82,7 @@ TEST_F(AudioIOMixerTest, TellsListenersAboutOutsideChangesOnly)
     int volumeNotices = 0;
     std::vector<double> lineNotices;
     audio.AddVolumeListener([&] { ++volumeNotices; });
-    audio.AddInputLineListener([&](double type) { lineNotices.push_back(type); });
+    audio.AddInputLineListener([&](double lineId) { lineNotices.push_back(lineId); });
     struct Case {
         const char* what;
         std::function<void()> change;
@@ -98,7 +98,7 @@ TEST_F(AudioIOMixerTest, TellsListenersAboutOutsideChangesOnly)
         {"the record source to the current line", [&] { card.backend->ChangeFromOutside(card.recordSource, {0, 1}); },
          0, {}},
         {"the record source to another line", [&] { card.backend->ChangeFromOutside(card.recordSource, {1, 0}); }, 0,
-         {MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE}},
+         {static_cast<double>(audio.GetInputLines().at("MIC").dwLineID)}},
         {"our selection", [&] { audio.SelectInputLine("LINE"); }, 0, {}},
     };
     for (const Case& c : cases) {
