@@ -15,8 +15,10 @@
 #include "framework/widgets/ObjectSlider.h"
 #include "framework/widgets/PopupMenuWindow.h"
 #include "framework/widgets/Text.h"
+#include "framework/widgets/Text2.h"
 #include "framework/widgets/TextValidate.h"
 #include "framework/widgets/ToggleButton.h"
+#include "framework/widgets/ToolTip.h"
 
 void RegisterFrameworkClasses()
 {
@@ -56,6 +58,10 @@ void RegisterFrameworkClasses()
                           [](TiXmlElement* element) { return new Window(element); });
     RegisterClass<GridLayout>("Orv::GridLayout", "$ORV/Objects/GridLayout/GridLayout.xml",
                               [](TiXmlElement* element) { return new GridLayout(element, true); });
+    RegisterClass<Text2>("Orv::Text2", "$ORV/Objects/Text2/Text2.xml",
+                         [](TiXmlElement* element) { return new Text2(element); });
+    RegisterClass<ToolTip>("Orv::ToolTip", "$ORV/Objects/ToolTip/ToolTip.xml",
+                           [](TiXmlElement* element) { return new ToolTip(element); });
     RegisterClass<PopupMenuWindow>("Orv::PopupMenuWindow", "$ORV/Objects/PopupMenuWindow/PopupMenuWindow.xml",
                                    [](TiXmlElement* element) { return new PopupMenuWindow(element); });
     RegisterClass<EditBox>("Orv::EditBox", "$ORV/Objects/EditBox/EditBox.xml",
