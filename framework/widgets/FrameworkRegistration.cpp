@@ -14,6 +14,7 @@
 #include "framework/widgets/MenuButton.h"
 #include "framework/widgets/ObjectSlider.h"
 #include "framework/widgets/PopupMenuWindow.h"
+#include "framework/widgets/ScrollText.h"
 #include "framework/widgets/Text.h"
 #include "framework/widgets/Text2.h"
 #include "framework/widgets/TextValidate.h"
@@ -64,6 +65,8 @@ void RegisterFrameworkClasses()
                            [](TiXmlElement* element) { return new ToolTip(element); });
     RegisterClass<PopupMenuWindow>("Orv::PopupMenuWindow", "$ORV/Objects/PopupMenuWindow/PopupMenuWindow.xml",
                                    [](TiXmlElement* element) { return new PopupMenuWindow(element); });
+    RegisterClass<ScrollText>("Orv::ScrollText", "$ORV/Objects/ScrollText/ScrollText.xml",
+                              [](TiXmlElement* element) { return new ScrollText(element); });
     RegisterClass<EditBox>("Orv::EditBox", "$ORV/Objects/EditBox/EditBox.xml",
                            [](TiXmlElement* element) { return new EditBox(element); });
     RegisterClass<TextValidate::Float>("Orv::TextValidate::Float",
