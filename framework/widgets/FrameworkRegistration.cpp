@@ -13,6 +13,7 @@
 #include "framework/widgets/LargeFocusContainer.h"
 #include "framework/widgets/MenuButton.h"
 #include "framework/widgets/ObjectSlider.h"
+#include "framework/widgets/PackedLayout.h"
 #include "framework/widgets/PopupMenuWindow.h"
 #include "framework/widgets/ScrollText.h"
 #include "framework/widgets/Text.h"
@@ -59,6 +60,8 @@ void RegisterFrameworkClasses()
                           [](TiXmlElement* element) { return new Window(element); });
     RegisterClass<GridLayout>("Orv::GridLayout", "$ORV/Objects/GridLayout/GridLayout.xml",
                               [](TiXmlElement* element) { return new GridLayout(element, true); });
+    RegisterClass<PackedLayout>("Orv::PackedLayout", "$ORV/Objects/PackedLayout/PackedLayout.xml",
+                                [](TiXmlElement* element) { return new PackedLayout(element, true); });
     RegisterClass<Text2>("Orv::Text2", "$ORV/Objects/Text2/Text2.xml",
                          [](TiXmlElement* element) { return new Text2(element); });
     RegisterClass<ToolTip>("Orv::ToolTip", "$ORV/Objects/ToolTip/ToolTip.xml",
