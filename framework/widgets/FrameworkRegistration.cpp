@@ -8,6 +8,7 @@
 #include "framework/Signals.h"
 #include "framework/TitleWindow.h"
 #include "framework/Window.h"
+#include "framework/widgets/AnimatedImage.h"
 #include "framework/widgets/EditBox.h"
 #include "framework/widgets/ImageButton.h"
 #include "framework/widgets/LargeFocusContainer.h"
@@ -46,6 +47,8 @@ void RegisterFrameworkClasses()
     RegisterSignal<S::ObjectDeselected>("Orv::Signal::ObjectDeselected");
     RegisterSignal<S::ObjectVisibilityChange>("Orv::Signal::ObjectVisibilityChange");
     RegisterSignal<S::EditBoxSignal>("Orv::Signal::EditBoxSignal");
+    RegisterSignal<AnimatedImage::SignalAnimateForwards>("Orv::AnimatedImage::SignalAnimateForwards");
+    RegisterSignal<AnimatedImage::SignalAnimateBackwards>("Orv::AnimatedImage::SignalAnimateBackwards");
     RegisterSignal<Window::CloseSignal>("Orv::Window::CloseSignal");
     RegisterSignal<Window::VisibleSignal>("Orv::Window::VisibleSignal");
     RegisterSignal<S::ObjectReady>("Orv::Signal::ObjectReady");
@@ -77,6 +80,8 @@ void RegisterFrameworkClasses()
                                        [](TiXmlElement* element) { return new TextValidate::Float(element); });
     RegisterClass<TextValidate::Int>("Orv::TextValidate::Int", "$ORV/Objects/TextValidateInt/TextValidateInt.xml",
                                      [](TiXmlElement* element) { return new TextValidate::Int(element); });
+    RegisterClass<AnimatedImage>("Orv::AnimatedImage", "$ORV/Objects/AnimatedImage/AnimatedImage.xml",
+                                 [](TiXmlElement* element) { return new AnimatedImage(element); });
     RegisterClass<ObjectSlider>("Orv::ObjectSlider", "$ORV/Objects/ObjectSlider/ObjectSlider.xml",
                                 [](TiXmlElement* element) { return new ObjectSlider(element); });
     RegisterClass<Image>("Orv::Image", "$ORV/Objects/Image/Image.xml",
@@ -100,6 +105,11 @@ void RegisterFrameworkClasses()
                                                               &TextValidate::Float::SlotValidate);
     RegisterSlot<TextValidate::Int, TextValidate::Validate>("Orv::TextValidate::Int::SlotValidate",
                                                             &TextValidate::Int::SlotValidate);
+    RegisterSlot<AnimatedImage, S::Base>("Orv::AnimatedImage::SlotStopAnimating", &AnimatedImage::SlotStopAnimating);
+    RegisterSlot<AnimatedImage, S::Base>("Orv::AnimatedImage::SlotAnimateForwards",
+                                         &AnimatedImage::SlotAnimateForwards);
+    RegisterSlot<AnimatedImage, S::Base>("Orv::AnimatedImage::SlotAnimateBackwards",
+                                         &AnimatedImage::SlotAnimateBackwards);
     RegisterSlot<Window, S::Base>("Orv::Window::CloseSlot", &Window::CloseSlot);
     RegisterSlot<Window, S::Base>("Orv::Window::HideSlot", &Window::HideSlot);
     RegisterSlot<Window, S::Base>("Orv::Window::MinimizeSlot", &Window::MinimizeSlot);
