@@ -14,6 +14,7 @@
 #include "framework/widgets/ImageButton.h"
 #include "framework/widgets/LargeFocusContainer.h"
 #include "framework/widgets/MenuButton.h"
+#include "framework/widgets/NewListBox.h"
 #include "framework/widgets/ObjectSlider.h"
 #include "framework/widgets/PopupMenuWindow.h"
 #include "framework/widgets/Text.h"
@@ -48,6 +49,8 @@ void RegisterFrameworkClasses()
     RegisterSignal<Window::VisibleSignal>("Orv::Window::VisibleSignal");
     RegisterSignal<S::ObjectReady>("Orv::Signal::ObjectReady");
 
+    RegisterClass<NewListBox>("Orv::NewListBox", "$ORV/Objects/NewListBox/NewListBox.xml",
+                              [](TiXmlElement* element) { return new NewListBox(element); });
     RegisterClass<AddObjectDialog>("Orv::AddObjectDialog", "$ORV/Objects/AddObjectDialog/AddObjectDialog.xml",
                                    [](TiXmlElement* element) { return new AddObjectDialog(element); });
     RegisterClass<Screen>("Orv::Screen", "$ORV/Objects/Screen/Screen.xml",
