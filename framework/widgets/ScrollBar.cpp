@@ -1,23 +1,13 @@
 #include "framework/widgets/ScrollBar.h"
 
 #include "framework/Signals.h"
-#include "framework/xml/XMLLoadSave.h"
+#include "framework/widgets/RequiredChild.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
 
 namespace Orv {
-
-namespace {
-
-TiXmlElement* RequiredChild(TiXmlElement* element, const char* tag)
-{
-    XMLLoadSave reader;
-    return reader.GetChild(element, tag);
-}
-
-} // namespace
 
 ScrollBase::ScrollBase(TiXmlElement* element)
     : FlowLayoutStartAligned(element), m_track(element), m_inner(element),

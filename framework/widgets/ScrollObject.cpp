@@ -1,7 +1,7 @@
 #include "framework/widgets/ScrollObject.h"
 
 #include "framework/Signals.h"
-#include "framework/xml/XMLLoadSave.h"
+#include "framework/widgets/RequiredChild.h"
 
 #include <tinyxml.h>
 
@@ -15,13 +15,6 @@ namespace {
 
 // The "CallbackMode" that lets the pointer drag the bar; any other value leaves it inert.
 constexpr const char* kInteractiveMode = "Interactive";
-
-// The child tag of element; a missing one is an XML error.
-TiXmlElement* RequiredChild(TiXmlElement* element, const char* tag)
-{
-    XMLLoadSave reader;
-    return reader.GetChild(element, tag);
-}
 
 } // namespace
 
