@@ -8,11 +8,14 @@
 #include "framework/Signals.h"
 #include "framework/TitleWindow.h"
 #include "framework/Window.h"
+#include "framework/XmlObjectHolder.h"
+#include "framework/widgets/AddObjectDialog.h"
 #include "framework/widgets/AnimatedImage.h"
 #include "framework/widgets/EditBox.h"
 #include "framework/widgets/ImageButton.h"
 #include "framework/widgets/LargeFocusContainer.h"
 #include "framework/widgets/MenuButton.h"
+#include "framework/widgets/NewListBox.h"
 #include "framework/widgets/ObjectSlider.h"
 #include "framework/widgets/PackedLayout.h"
 #include "framework/widgets/PopupMenuWindow.h"
@@ -53,6 +56,10 @@ void RegisterFrameworkClasses()
     RegisterSignal<Window::VisibleSignal>("Orv::Window::VisibleSignal");
     RegisterSignal<S::ObjectReady>("Orv::Signal::ObjectReady");
 
+    RegisterClass<NewListBox>("Orv::NewListBox", "$ORV/Objects/NewListBox/NewListBox.xml",
+                              [](TiXmlElement* element) { return new NewListBox(element); });
+    RegisterClass<AddObjectDialog>("Orv::AddObjectDialog", "$ORV/Objects/AddObjectDialog/AddObjectDialog.xml",
+                                   [](TiXmlElement* element) { return new AddObjectDialog(element); });
     RegisterClass<Screen>("Orv::Screen", "$ORV/Objects/Screen/Screen.xml",
                           [](TiXmlElement* element) { return new Screen(element); });
     RegisterClass<Text>("Orv::Text", "$ORV/Objects/Text/Text.xml",
@@ -115,5 +122,10 @@ void RegisterFrameworkClasses()
     RegisterSlot<Window, S::Base>("Orv::Window::MinimizeSlot", &Window::MinimizeSlot);
     RegisterSlot<Window, S::Base>("Orv::Window::MaxRestoreSlot", &Window::MaxRestoreSlot);
     RegisterSlot<Window, S::Base>("Orv::Window::ToggleVisibilitySlot", &Window::ToggleVisibilitySlot);
+    RegisterSlot<AddObjectDialog, S::Activate>("Orv::AddObjectDialog::OKSlot", &AddObjectDialog::OKSlot);
+    RegisterSlot<AddObjectDialog, S::String>("Orv::AddObjectDialog::StringSlot", &AddObjectDialog::StringSlot);
     RegisterSlot<ToggleButton, S::Base>("Orv::ToggleButton::SlotToggle", &ToggleButton::SlotToggle);
+
+    // The GUI builder asks for a new object's name with the framework's own dialog window.
+    SetAddObjectDialogRunner(&RunAddObjectDialogWindow);
 }
