@@ -19,6 +19,7 @@
 #include "framework/widgets/ObjectSlider.h"
 #include "framework/widgets/PackedLayout.h"
 #include "framework/widgets/PopupMenuWindow.h"
+#include "framework/widgets/ProgressBar.h"
 #include "framework/widgets/ScrollText.h"
 #include "framework/widgets/Text.h"
 #include "framework/widgets/Text2.h"
@@ -82,6 +83,8 @@ void RegisterFrameworkClasses()
                               [](TiXmlElement* element) { return new ScrollText(element); });
     RegisterClass<EditBox>("Orv::EditBox", "$ORV/Objects/EditBox/EditBox.xml",
                            [](TiXmlElement* element) { return new EditBox(element); });
+    RegisterClass<ProgressBar>("Orv::ProgressBar", "$ORV/Objects/ProgressBar/ProgressBar.xml",
+                               [](TiXmlElement* element) { return new ProgressBar(element); });
     RegisterClass<TextValidate::Float>("Orv::TextValidate::Float",
                                        "$ORV/Objects/TextValidateFloat/TextValidateFloat.xml",
                                        [](TiXmlElement* element) { return new TextValidate::Float(element); });
