@@ -36,6 +36,16 @@ int ExtentRight(GuiObject* object, bool vertical)
     return right;
 }
 
+// Where parent puts its children's origin in window coordinates: its own offsets, as every child
+// position is computed, so that a parent that shifts its children (a scrolled view) is followed.
+Point ChildOrigin(GuiObject* parent)
+{
+    Point origin;
+    parent->AddOffsetX(origin.x);
+    parent->AddOffsetY(origin.y);
+    return origin;
+}
+
 } // namespace
 
 GuiObject::GuiObject(int notSelectable, int sizeFixed)
@@ -338,8 +348,9 @@ bool GuiObject::Contains(int x, int y)
 {
     GuiObject* parent = GetParent();
     if (!m_hasOwnWindow && parent) {
-        x -= parent->GetAbsoluteX();
-        y -= parent->GetAbsoluteY();
+        const Point origin = ChildOrigin(parent);
+        x -= origin.x;
+        y -= origin.y;
     }
     const int left = OwnX();
     const int top = OwnY();
@@ -374,8 +385,9 @@ void GuiObject::ToLocal(Point& point)
     GuiObject* parent = GetParent();
     if (!parent)
         return;
-    point.x -= parent->GetAbsoluteX() + GetX();
-    point.y -= parent->GetAbsoluteY() + GetY();
+    const Point origin = ChildOrigin(parent);
+    point.x -= origin.x + GetX();
+    point.y -= origin.y + GetY();
 }
 
 // ---- state flags -------------------------------------------------------------------------------

@@ -219,6 +219,7 @@ protected:
     void SetDrawOnTop(bool drawOnTop) { m_drawOnTop = drawOnTop; }
     void SetKeepSelectionOnDeactivate(bool keep) { m_keepSelectionOnDeactivate = keep; }
     void SetAutoSized(bool autoSized) { m_autoSized = autoSized; }
+    void SetActive(bool active) { m_active = active; }
     Point GetPressPoint() const { return m_pressPoint; }
 
 private:

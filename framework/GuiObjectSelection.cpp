@@ -176,7 +176,7 @@ GuiObject* GuiObject::FindTabStop(int x, int y, GuiObject* exclude)
 int GuiObject::OnSelectNextObject(Signal::Base* signal, GuiObject*)
 {
     auto* next = static_cast<Signal::SelectNextObject*>(signal);
-    if (next->result != 0)
+    if (next->handled)
         return 0;
     if (!HasSelectedDescendant()) {
         for (const TabStop& stop : m_tabStops) {
@@ -185,6 +185,7 @@ int GuiObject::OnSelectNextObject(Signal::Base* signal, GuiObject*)
             const Point step = StepTabCoord(stop.tabX, stop.tabY, next->direction);
             if (GuiObject* found = FindTabStop(step.x, step.y, stop.object)) {
                 found->SelectByKey();
+                next->handled = found;
                 break;
             }
         }
@@ -194,8 +195,10 @@ int GuiObject::OnSelectNextObject(Signal::Base* signal, GuiObject*)
         });
         if (current != m_tabStops.end() && current->object->AcceptsNavigationKey(next->direction)) {
             const Point step = StepTabCoord(current->tabX, current->tabY, next->direction);
-            if (GuiObject* found = FindTabStop(step.x, step.y, current->object))
+            if (GuiObject* found = FindTabStop(step.x, step.y, current->object)) {
                 found->SelectByKey();
+                next->handled = found;
+            }
         }
     }
     Redraw();

@@ -225,7 +225,9 @@ public:
     GuiObject* requester;        // not owned
 };
 
-// Keyboard navigation over tab stops. A non-zero result means some object has handled it.
+// Keyboard navigation over tab stops. The object that took the selection marks the signal as
+// handled, so that the objects reached after it leave it alone and the sender learns where the
+// selection went.
 class SelectNextObject : public Base {
 public:
     enum Direction { Left = 0, Right = 1, Up = 2, Down = 3 };
@@ -234,9 +236,9 @@ public:
     void ClearTargets() override
     {
         Base::ClearTargets();
-        result = 0;
+        handled = nullptr;
     }
-    int result = 0;
+    GuiObject* handled = nullptr;  // not owned; null while no object has taken the selection
     int direction;
 };
 
@@ -261,12 +263,21 @@ public:
     int value;
 };
 
+// A scroll track's bar moved or was asked to move; used from code only (XML cannot name it).
 class ScrollObjectSignal : public Base {
 public:
-    ScrollObjectSignal(unsigned kind, unsigned position, unsigned orientation, unsigned extra)
-        : Base(GetId<ScrollObjectSignal>(), false), words{kind, position, orientation, extra} {}
+    enum Kind { Tick = 0, Step = 1, Moved = 2, ReachedStart = 3, ReachedEnd = 4 };
+    enum Direction { Forward = 0, Back = 1 };
+    ScrollObjectSignal(int direction = Forward, int kind = Tick, int value = 0, bool horizontal = false)
+        : Base(GetId<ScrollObjectSignal>(), false), direction(direction), kind(kind), value(value),
+          horizontal(horizontal)
+    {
+    }
     const char* GetName() const override { return "ScrollObjectSignal"; }
-    unsigned words[4];
+    int direction;    // Forward or Back; Forward for kinds Moved, ReachedStart and ReachedEnd
+    int kind;         // a Kind
+    int value;        // the requested move in pixels for Moved, ReachedStart and ReachedEnd; else 0
+    bool horizontal;  // the sender's track lies horizontally
 };
 
 } // namespace Signal

@@ -8,15 +8,24 @@
 #include "framework/Signals.h"
 #include "framework/TitleWindow.h"
 #include "framework/Window.h"
+#include "framework/XmlObjectHolder.h"
+#include "framework/widgets/AddObjectDialog.h"
+#include "framework/widgets/AnimatedImage.h"
 #include "framework/widgets/EditBox.h"
 #include "framework/widgets/ImageButton.h"
 #include "framework/widgets/LargeFocusContainer.h"
 #include "framework/widgets/MenuButton.h"
+#include "framework/widgets/NewListBox.h"
 #include "framework/widgets/ObjectSlider.h"
+#include "framework/widgets/PackedLayout.h"
 #include "framework/widgets/PopupMenuWindow.h"
+#include "framework/widgets/ProgressBar.h"
+#include "framework/widgets/ScrollText.h"
 #include "framework/widgets/Text.h"
+#include "framework/widgets/Text2.h"
 #include "framework/widgets/TextValidate.h"
 #include "framework/widgets/ToggleButton.h"
+#include "framework/widgets/ToolTip.h"
 
 void RegisterFrameworkClasses()
 {
@@ -42,10 +51,16 @@ void RegisterFrameworkClasses()
     RegisterSignal<S::ObjectDeselected>("Orv::Signal::ObjectDeselected");
     RegisterSignal<S::ObjectVisibilityChange>("Orv::Signal::ObjectVisibilityChange");
     RegisterSignal<S::EditBoxSignal>("Orv::Signal::EditBoxSignal");
+    RegisterSignal<AnimatedImage::SignalAnimateForwards>("Orv::AnimatedImage::SignalAnimateForwards");
+    RegisterSignal<AnimatedImage::SignalAnimateBackwards>("Orv::AnimatedImage::SignalAnimateBackwards");
     RegisterSignal<Window::CloseSignal>("Orv::Window::CloseSignal");
     RegisterSignal<Window::VisibleSignal>("Orv::Window::VisibleSignal");
     RegisterSignal<S::ObjectReady>("Orv::Signal::ObjectReady");
 
+    RegisterClass<NewListBox>("Orv::NewListBox", "$ORV/Objects/NewListBox/NewListBox.xml",
+                              [](TiXmlElement* element) { return new NewListBox(element); });
+    RegisterClass<AddObjectDialog>("Orv::AddObjectDialog", "$ORV/Objects/AddObjectDialog/AddObjectDialog.xml",
+                                   [](TiXmlElement* element) { return new AddObjectDialog(element); });
     RegisterClass<Screen>("Orv::Screen", "$ORV/Objects/Screen/Screen.xml",
                           [](TiXmlElement* element) { return new Screen(element); });
     RegisterClass<Text>("Orv::Text", "$ORV/Objects/Text/Text.xml",
@@ -56,15 +71,27 @@ void RegisterFrameworkClasses()
                           [](TiXmlElement* element) { return new Window(element); });
     RegisterClass<GridLayout>("Orv::GridLayout", "$ORV/Objects/GridLayout/GridLayout.xml",
                               [](TiXmlElement* element) { return new GridLayout(element, true); });
+    RegisterClass<PackedLayout>("Orv::PackedLayout", "$ORV/Objects/PackedLayout/PackedLayout.xml",
+                                [](TiXmlElement* element) { return new PackedLayout(element, true); });
+    RegisterClass<Text2>("Orv::Text2", "$ORV/Objects/Text2/Text2.xml",
+                         [](TiXmlElement* element) { return new Text2(element); });
+    RegisterClass<ToolTip>("Orv::ToolTip", "$ORV/Objects/ToolTip/ToolTip.xml",
+                           [](TiXmlElement* element) { return new ToolTip(element); });
     RegisterClass<PopupMenuWindow>("Orv::PopupMenuWindow", "$ORV/Objects/PopupMenuWindow/PopupMenuWindow.xml",
                                    [](TiXmlElement* element) { return new PopupMenuWindow(element); });
+    RegisterClass<ScrollText>("Orv::ScrollText", "$ORV/Objects/ScrollText/ScrollText.xml",
+                              [](TiXmlElement* element) { return new ScrollText(element); });
     RegisterClass<EditBox>("Orv::EditBox", "$ORV/Objects/EditBox/EditBox.xml",
                            [](TiXmlElement* element) { return new EditBox(element); });
+    RegisterClass<ProgressBar>("Orv::ProgressBar", "$ORV/Objects/ProgressBar/ProgressBar.xml",
+                               [](TiXmlElement* element) { return new ProgressBar(element); });
     RegisterClass<TextValidate::Float>("Orv::TextValidate::Float",
                                        "$ORV/Objects/TextValidateFloat/TextValidateFloat.xml",
                                        [](TiXmlElement* element) { return new TextValidate::Float(element); });
     RegisterClass<TextValidate::Int>("Orv::TextValidate::Int", "$ORV/Objects/TextValidateInt/TextValidateInt.xml",
                                      [](TiXmlElement* element) { return new TextValidate::Int(element); });
+    RegisterClass<AnimatedImage>("Orv::AnimatedImage", "$ORV/Objects/AnimatedImage/AnimatedImage.xml",
+                                 [](TiXmlElement* element) { return new AnimatedImage(element); });
     RegisterClass<ObjectSlider>("Orv::ObjectSlider", "$ORV/Objects/ObjectSlider/ObjectSlider.xml",
                                 [](TiXmlElement* element) { return new ObjectSlider(element); });
     RegisterClass<Image>("Orv::Image", "$ORV/Objects/Image/Image.xml",
@@ -88,10 +115,20 @@ void RegisterFrameworkClasses()
                                                               &TextValidate::Float::SlotValidate);
     RegisterSlot<TextValidate::Int, TextValidate::Validate>("Orv::TextValidate::Int::SlotValidate",
                                                             &TextValidate::Int::SlotValidate);
+    RegisterSlot<AnimatedImage, S::Base>("Orv::AnimatedImage::SlotStopAnimating", &AnimatedImage::SlotStopAnimating);
+    RegisterSlot<AnimatedImage, S::Base>("Orv::AnimatedImage::SlotAnimateForwards",
+                                         &AnimatedImage::SlotAnimateForwards);
+    RegisterSlot<AnimatedImage, S::Base>("Orv::AnimatedImage::SlotAnimateBackwards",
+                                         &AnimatedImage::SlotAnimateBackwards);
     RegisterSlot<Window, S::Base>("Orv::Window::CloseSlot", &Window::CloseSlot);
     RegisterSlot<Window, S::Base>("Orv::Window::HideSlot", &Window::HideSlot);
     RegisterSlot<Window, S::Base>("Orv::Window::MinimizeSlot", &Window::MinimizeSlot);
     RegisterSlot<Window, S::Base>("Orv::Window::MaxRestoreSlot", &Window::MaxRestoreSlot);
     RegisterSlot<Window, S::Base>("Orv::Window::ToggleVisibilitySlot", &Window::ToggleVisibilitySlot);
+    RegisterSlot<AddObjectDialog, S::Activate>("Orv::AddObjectDialog::OKSlot", &AddObjectDialog::OKSlot);
+    RegisterSlot<AddObjectDialog, S::String>("Orv::AddObjectDialog::StringSlot", &AddObjectDialog::StringSlot);
     RegisterSlot<ToggleButton, S::Base>("Orv::ToggleButton::SlotToggle", &ToggleButton::SlotToggle);
+
+    // The GUI builder asks for a new object's name with the framework's own dialog window.
+    SetAddObjectDialogRunner(&RunAddObjectDialogWindow);
 }

@@ -73,7 +73,8 @@ std::string _DocMap::DocumentPath(const std::string& name, bool raw) const
         return name;
     if (const auto macro = name.find(kPathMacro); macro != std::string::npos)
         return m_libraryRoot + "/" + name.substr(macro + std::char_traits<char>::length(kPathMacro));
-    if (name.find(':') != std::string::npos)
+    // A name the attribute reader already expanded from "$ORV" is absolute and stays as it is.
+    if (name.find(':') != std::string::npos || (!name.empty() && name.front() == '/'))
         return name;
     return m_applicationRoot + "/" + name;
 }

@@ -138,6 +138,8 @@ TEST(KeyboardNavigation, ArrowsMoveTheSelectionOverTheTabStops)
         grid.window.DispatchSignal(next, true);
         grid.window.DeliverToConnected(next, nullptr);
         EXPECT_EQ(grid.Selected(), step.selected);
+        ASSERT_NE(next.handled, nullptr);
+        EXPECT_EQ(next.handled->GetName(), step.selected);
     }
 }
 
@@ -147,11 +149,13 @@ TEST(KeyboardNavigation, AHandledSignalChangesNothing)
     grid.Add("a", 0, 0);
     grid.Add("b", 1, 0);
     SelectNextObject next(SelectNextObject::Right);
-    next.result = 1;
+    GuiObject elsewhere(0, 0);
+    next.handled = &elsewhere;
     grid.window.OnSelectNextObject(&next, &grid.window);
     EXPECT_EQ(grid.Selected(), "a");
+    EXPECT_EQ(next.handled, &elsewhere);
     next.ClearTargets();
-    EXPECT_EQ(next.result, 0);
+    EXPECT_EQ(next.handled, nullptr);
 }
 
 TEST(KeyboardNavigation, WithNothingSelectedTheFirstStopThatCanStepMoves)

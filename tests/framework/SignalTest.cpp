@@ -1,6 +1,7 @@
 #include "framework/Signals.h"
 
 #include "framework/GlobalObjectFactory.h"
+#include "framework/GuiObject.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST(Signals, NamesKindsAndBroadcastFlags)
         {std::make_shared<ShowToolTip>(0, 0), "ShowToolTip", true, false},
         {std::make_shared<ConnectXMLSlots>(), "Signal::ConnectXMLSlots", false, true},
         {std::make_shared<ObjectSliderSignal>(5), "ObjectSliderSignal", false, false},
-        {std::make_shared<ScrollObjectSignal>(1, 2, 3, 4), "ScrollObjectSignal", false, false},
+        {std::make_shared<ScrollObjectSignal>(1, 2, 3, true), "ScrollObjectSignal", false, false},
     };
     std::set<unsigned> ids;
     for (const Case& c : cases) {
@@ -94,14 +95,15 @@ TEST(Signals, ACopyKeepsEveryFieldIncludingTheTargets)
     EXPECT_EQ(copy.x, 3);
 }
 
-TEST(Signals, ClearingTheTargetsOfANavigationSignalResetsItsResult)
+TEST(Signals, ClearingTheTargetsOfANavigationSignalForgetsWhoHandledIt)
 {
     SelectNextObject next(SelectNextObject::Left);
-    next.result = 5;
+    Orv::GuiObject handler(0, 0);
+    next.handled = &handler;
     next.GetTargets().push_back({nullptr, 0, 0});
     next.ClearTargets();
     EXPECT_TRUE(next.GetTargets().empty());
-    EXPECT_EQ(next.result, 0);
+    EXPECT_EQ(next.handled, nullptr);
     EXPECT_EQ(next.direction, SelectNextObject::Left);
 }
 

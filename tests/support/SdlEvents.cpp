@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <initializer_list>
+
 namespace sdl_events {
 
 namespace {
@@ -50,6 +52,18 @@ void PushText(std::uint32_t windowId, const char* utf8)
     e.text.windowID = windowId;
     SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
     Push(e);
+}
+
+void PushKey(std::uint32_t windowId, Key key)
+{
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = windowId;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key == kTab ? SDLK_TAB : SDLK_RETURN;
+        Push(e);
+    }
 }
 
 void PushDrop(std::uint32_t windowId, const char* file)

@@ -8,10 +8,12 @@
 namespace sdl_events {
 
 enum Button { kLeft = 1, kRight = 3 };  // SDL's button numbers
+enum Key { kTab, kReturn };
 
 void PushButton(std::uint32_t windowId, Button button, bool down, int x, int y);
 void PushMotion(std::uint32_t windowId, int x, int y);
 void PushText(std::uint32_t windowId, const char* utf8);
+void PushKey(std::uint32_t windowId, Key key);  // pressed and released
 void PushDrop(std::uint32_t windowId, const char* file);  // one file, as a whole drop
 
 } // namespace sdl_events

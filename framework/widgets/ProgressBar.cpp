@@ -1,0 +1,39 @@
+#include "framework/widgets/ProgressBar.h"
+
+#include <algorithm>
+
+namespace Orv {
+
+ProgressBar::ProgressBar(TiXmlElement* element) : TicScrollObject(element)
+{
+    SetTickCount(kFull);
+    SetNotSelectable(1);
+    // Hovering or clicking any piece must not show it selected either.
+    for (GuiObject* piece : {static_cast<GuiObject*>(&GetBufferBefore()), static_cast<GuiObject*>(&GetBufferAfter()),
+                             static_cast<GuiObject*>(&GetBar()), static_cast<GuiObject*>(&GetBar().GetStart()),
+                             static_cast<GuiObject*>(&GetBar().GetMiddle()),
+                             static_cast<GuiObject*>(&GetBar().GetEnd())})
+        piece->SetNotSelectable(1);
+}
+
+ProgressBar::~ProgressBar() = default;
+
+int ProgressBar::AddProgress(int delta)
+{
+    // Widened, so that no delta can wrap the sum; a negative progress would mean nothing.
+    const long long sum = static_cast<long long>(m_progress) + delta;
+    m_progress = static_cast<int>(std::clamp<long long>(sum, 0, GetTickCount()));
+    SetBarSizeFraction(static_cast<float>(m_progress) / static_cast<float>(GetTickCount()));
+    MoveBar(0, false);
+    Redraw();
+    return m_progress;
+}
+
+int ProgressBar::SetProgress(int value)
+{
+    m_progress = 0;
+    Redraw();
+    return AddProgress(value);
+}
+
+} // namespace Orv
