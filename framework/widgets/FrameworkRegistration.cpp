@@ -15,6 +15,7 @@
 #include "framework/widgets/LargeFocusContainer.h"
 #include "framework/widgets/MenuButton.h"
 #include "framework/widgets/NewListBox.h"
+#include "framework/widgets/NewScrolledListBox.h"
 #include "framework/widgets/ObjectSlider.h"
 #include "framework/widgets/PopupMenuWindow.h"
 #include "framework/widgets/Text.h"
@@ -51,6 +52,9 @@ void RegisterFrameworkClasses()
 
     RegisterClass<NewListBox>("Orv::NewListBox", "$ORV/Objects/NewListBox/NewListBox.xml",
                               [](TiXmlElement* element) { return new NewListBox(element); });
+    RegisterClass<NewScrolledListBox>("Orv::NewScrolledListBox",
+                                      "$ORV/Objects/NewScrolledListBox/NewScrolledListBox.xml",
+                                      [](TiXmlElement* element) { return new NewScrolledListBox(element); });
     RegisterClass<AddObjectDialog>("Orv::AddObjectDialog", "$ORV/Objects/AddObjectDialog/AddObjectDialog.xml",
                                    [](TiXmlElement* element) { return new AddObjectDialog(element); });
     RegisterClass<Screen>("Orv::Screen", "$ORV/Objects/Screen/Screen.xml",

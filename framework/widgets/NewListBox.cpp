@@ -8,7 +8,7 @@
 
 namespace Orv {
 
-NewListBox::NewListBox(TiXmlElement* element) : GridLayout(element, true)
+NewListBox::NewListBox(TiXmlElement* element, bool createObjects) : GridLayout(element, createObjects)
 {
     ConnectXMLLoader(element, this, &NewListBox::LoadFromXML);
 }
