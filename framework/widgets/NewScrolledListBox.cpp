@@ -94,7 +94,8 @@ void NewScrolledListBox::OnTimer(Signal::Base*, GuiObject*)
     const int direction = m_autoScrollAmount > 0 ? 1 : -1;
     ScrollStepsY(direction);
     m_autoScrollCounter += direction;
-    const bool done = direction > 0 ? m_autoScrollCounter >= m_autoScrollAmount : m_autoScrollCounter <= m_autoScrollAmount;
+    const bool done =
+        direction > 0 ? m_autoScrollCounter >= m_autoScrollAmount : m_autoScrollCounter <= m_autoScrollAmount;
     if (done) {
         m_autoScrolling = false;
         // Without a selection the move counts from the first item, and it stops at either end.
