@@ -6,6 +6,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cstdint>
+
 namespace Orv {
 
 namespace {

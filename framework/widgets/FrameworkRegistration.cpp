@@ -16,6 +16,7 @@
 #include "framework/widgets/LargeFocusContainer.h"
 #include "framework/widgets/MenuButton.h"
 #include "framework/widgets/NewListBox.h"
+#include "framework/widgets/NewScrolledListBox.h"
 #include "framework/widgets/ObjectSlider.h"
 #include "framework/widgets/PackedLayout.h"
 #include "framework/widgets/PopupMenuWindow.h"
@@ -59,6 +60,9 @@ void RegisterFrameworkClasses()
 
     RegisterClass<NewListBox>("Orv::NewListBox", "$ORV/Objects/NewListBox/NewListBox.xml",
                               [](TiXmlElement* element) { return new NewListBox(element); });
+    RegisterClass<NewScrolledListBox>("Orv::NewScrolledListBox",
+                                      "$ORV/Objects/NewScrolledListBox/NewScrolledListBox.xml",
+                                      [](TiXmlElement* element) { return new NewScrolledListBox(element); });
     RegisterClass<AddObjectDialog>("Orv::AddObjectDialog", "$ORV/Objects/AddObjectDialog/AddObjectDialog.xml",
                                    [](TiXmlElement* element) { return new AddObjectDialog(element); });
     RegisterClass<Screen>("Orv::Screen", "$ORV/Objects/Screen/Screen.xml",

@@ -8,7 +8,7 @@
 
 namespace Orv {
 
-NewListBox::NewListBox(TiXmlElement* element) : GridLayout(element, true)
+NewListBox::NewListBox(TiXmlElement* element, bool createObjects) : GridLayout(element, createObjects)
 {
     ConnectXMLLoader(element, this, &NewListBox::LoadFromXML);
 }
@@ -53,7 +53,8 @@ void NewListBox::SelectByKey()
 bool NewListBox::Draw(GdiplusGfxLayer& g)
 {
     if (m_activeItem && m_activeOverlayColor)
-        g.FillRect({m_activeItem->GetX() + GetX(), m_activeItem->GetY() + GetY(), GetWidth(), m_activeItem->GetHeight()},
+        g.FillRect({m_activeItem->GetX() + GetX(), m_activeItem->GetY() + GetY(), GetWidth(),
+                    m_activeItem->GetHeight()},
                    *m_activeOverlayColor);
     GridLayout::Draw(g);
     return true;

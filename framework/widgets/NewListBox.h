@@ -21,7 +21,8 @@ namespace Orv {
 class NewListBox : public GridLayout {
 public:
     // Throws XMLLoadSave::XMLLoadSaveException when "ActiveOverlayColor" is missing or unreadable.
-    explicit NewListBox(TiXmlElement* element);
+    // Without createObjects the element's "CreateObject" children are left to its other reader.
+    explicit NewListBox(TiXmlElement* element, bool createObjects = true);
     ~NewListBox() override;
 
     int GetHeight() override;  // the sum of the item heights
@@ -46,10 +47,10 @@ public:
     GuiObject* GetActiveItem() const { return m_activeItem; }
     void SetSelectedItem(GuiObject* item) { m_selectedItem = item; }  // the field only
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    int IndexOf(const GuiObject* item) const;  // -1 when it is not an item
 
 private:
     bool LoadFromXML(TiXmlElement* element);
-    int IndexOf(const GuiObject* item) const;  // -1 when it is not an item
     void RestackItems();
 
     std::vector<boost::shared_ptr<GuiObject>> m_items;

@@ -6,7 +6,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 namespace Orv {

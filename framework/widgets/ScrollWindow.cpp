@@ -46,7 +46,10 @@ bool ScrollWindow::LoadFromXML(TiXmlElement* element)
         return true;
     std::string bars;
     GetAttribute(bars, element, "ScrollBars", true);
-    m_barMode = bars == "Both" ? kBothBars : bars == "Vertical" ? kVerticalOnly : bars == "Horizontal" ? kHorizontalOnly : 0;
+    m_barMode = bars == "Both"         ? kBothBars
+                : bars == "Vertical"   ? kVerticalOnly
+                : bars == "Horizontal" ? kHorizontalOnly
+                                       : 0;
     m_barThickness = 0;
     if (m_barMode & kHorizontalBar) {
         TiXmlElement* barElement = GetChild(element, "ScrollBarX");
@@ -115,7 +118,8 @@ int ScrollWindow::Limit(const Axis& axis)
     GuiObject* object = m_view.GetContent();
     if (!object)
         return 0;
-    const int overhang = axis.vertical ? object->GetHeight() - m_view.GetHeight() : object->GetWidth() - m_view.GetWidth();
+    const int overhang =
+        axis.vertical ? object->GetHeight() - m_view.GetHeight() : object->GetWidth() - m_view.GetWidth();
     return std::max(0, overhang);
 }
 
@@ -157,7 +161,8 @@ void ScrollWindow::UpdateScrollBars()
         const int limit = Limit(*axis);
         int ticks = 0;
         if (axis->vertical && objectLength > 0) {
-            const float q = static_cast<float>(m_itemCount) * static_cast<float>(limit) / static_cast<float>(objectLength);
+            const float q =
+                static_cast<float>(m_itemCount) * static_cast<float>(limit) / static_cast<float>(objectLength);
             ticks = static_cast<int>(std::ceil(std::max(0.0f, q)));
         } else if (!axis->vertical && axis->step > 0) {
             ticks = (limit + axis->step - 1) / axis->step;

@@ -88,6 +88,7 @@ TEST(DocMap, DocumentNamesBecomePaths)
         {"$ORV/Objects/Text/Text.xml", true, "$ORV/Objects/Text/Text.xml"},
         {"C:/skins/Skin.xml", false, "C:/skins/Skin.xml"},
         {"odd:name.xml", false, "odd:name.xml"},
+        {"/orv/lib//Objects/Text/Text.xml", false, "/orv/lib//Objects/Text/Text.xml"},  // "$ORV" read already
         {"XML/Tuner.xml", false, "/app/XML/Tuner.xml"},
         {"XML/Tuner.xml", true, "XML/Tuner.xml"},
     };
