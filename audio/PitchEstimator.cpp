@@ -27,6 +27,14 @@ constexpr float kVotingFloorDb = 35.0f;  // under the strongest peak: no vote
 constexpr int kKernelLength = 9;
 constexpr int kKernelHalf = 4;
 
+// How far, in bins, a partial may lie from the multiple of a pitch of fundamentalBin that it
+// belongs to: a wide vibrato smears each partial over several bins, and the strongest bin of the
+// second harmonic strays from twice that of the first by more than the vote's tolerance.
+int HarmonicTolerance(int fundamentalBin)
+{
+    return std::max(kVoteTolerance, static_cast<int>(kHarmonicSlack * fundamentalBin));
+}
+
 float At(const std::vector<float>& s, int i)
 {
     return (i >= 0 && static_cast<std::size_t>(i) < s.size()) ? s[static_cast<std::size_t>(i)] : 0.0f;
@@ -293,9 +301,11 @@ int HarmonicSpacingVote(const std::vector<float>& s, int n, int w, PitchScratch&
 int SubharmonicCandidate(const std::vector<float>& s, int n, int w, std::vector<float>& copy)
 {
     const int g = FindNthStrongestBin(s, 1, 0, w, n, copy);
-    for (int k = 2; k <= 4; ++k) {
+    // A wide vibrato splits each partial into several peaks, so the first may rank below the
+    // pieces of the second.
+    for (int k = 2; k <= kMaxVotedPeaks; ++k) {
         const int c = FindNthStrongestBin(s, k, 0, w, n, copy);
-        if (std::abs(2 * c - g) <= kVoteTolerance && IsProminentPeak(s, c, kProminenceMarginDb)
+        if (std::abs(2 * c - g) <= HarmonicTolerance(c) && IsProminentPeak(s, c, kProminenceMarginDb)
             && Db(At(s, g)) - Db(At(s, c)) < kWeakFundamentalMaxDropDb)
             return c;
     }
@@ -345,7 +355,7 @@ float EstimatePitch(const std::vector<float>& s, int n, float rate, int kernelCo
     const int t = SubharmonicCandidate(s, n, w, scratch.copy);
     const float f1 = RefinePeakFrequency(s, n, rate, t, kernelCount, kernels, scratch.scores);
     for (int k = 2; k <= 3; ++k)
-        if (std::abs(k * static_cast<double>(f1) - f2) <= tolerance)
+        if (std::abs(k * static_cast<double>(f1) - f2) <= std::max(tolerance, kHarmonicSlack * f1))
             return f1;
     return f2;
 }

@@ -146,25 +146,38 @@ TEST(PitchEstimator, HarmonicToneIsDecidedByTheSpacingVote)
 
 TEST(PitchEstimator, AWaveringNoteWithItsFundamentalUnderTheSecondHarmonicReadsTheFundamental)
 {
-    // E6 with its fundamental 10 dB under the second harmonic and a 10-cent vibrato at 5.5 Hz, as
-    // an oboe plays it; the vote fails on three harmonics and the sub-harmonic check decides.
-    const double f0 = 1318.5;
-    const double amplitudes[] = {0.316, 1.0, 0.5};
+    // The vote fails on a few harmonics and the sub-harmonic check decides.
+    struct Case {
+        const char* name;
+        double f0;
+        std::vector<double> amplitudes;
+        double vibratoCents;  // at 5.5 Hz
+    };
+    const Case cases[] = {
+        // An oboe's E6, its fundamental 10 dB under the second harmonic.
+        {"oboe E6, 10 cents", 1318.5, {0.316, 1.0, 0.5}, 10.0},
+        // A violin's high notes: a vibrato so wide that the second harmonic's strongest bin strays
+        // from twice the first's by several bins and the partials split into several peaks.
+        {"violin D6, 12 cents", 1174.66, {0.6, 1.0, 0.8}, 12.0},
+        {"violin C6, 12 cents", 1046.5, {0.5, 1.0, 0.9}, 12.0},
+    };
     FftAnalyser fft;
     ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
-    for (int start = 0; start < 2000; start += 100) {
-        SCOPED_TRACE(testing::Message() << "window from sample " << start);
-        std::vector<float> samples(kSize);
-        double phase = 0.0;
-        for (int i = 0; i < kSize; ++i) {
-            const double cents = 10.0 * std::sin(2.0 * M_PI * 5.5 * (start + i) / kRate);
-            phase += 2.0 * M_PI * f0 * std::pow(2.0, cents / 1200.0) / kRate;
-            double v = 0.0;
-            for (int h = 0; h < 3; ++h)
-                v += amplitudes[h] * std::sin((h + 1) * phase);
-            samples[i] = static_cast<float>(0.1 * v);
+    for (const Case& c : cases) {
+        for (int start = 0; start < 2000; start += 100) {
+            SCOPED_TRACE(testing::Message() << c.name << ", window from sample " << start);
+            std::vector<float> samples(kSize);
+            double phase = 0.0;
+            for (int i = 0; i < kSize; ++i) {
+                const double cents = c.vibratoCents * std::sin(2.0 * M_PI * 5.5 * (start + i) / kRate);
+                phase += 2.0 * M_PI * c.f0 * std::pow(2.0, cents / 1200.0) / kRate;
+                double v = 0.0;
+                for (std::size_t h = 0; h < c.amplitudes.size(); ++h)
+                    v += c.amplitudes[h] * std::sin(static_cast<double>(h + 1) * phase);
+                samples[i] = static_cast<float>(0.1 * v);
+            }
+            EXPECT_NEAR(Cents(fft.Process(samples), c.f0), 0.0, 50.0);
         }
-        EXPECT_NEAR(Cents(fft.Process(samples), f0), 0.0, 50.0);
     }
 }
 
