@@ -27,12 +27,16 @@ constexpr float kVotingFloorDb = 35.0f;  // under the strongest peak: no vote
 constexpr int kKernelLength = 9;
 constexpr int kKernelHalf = 4;
 
-// How far, in bins, a partial may lie from the multiple of a pitch of fundamentalBin that it
-// belongs to: a wide vibrato smears each partial over several bins, and the strongest bin of the
-// second harmonic strays from twice that of the first by more than the vote's tolerance.
+// A violin's vibrato, up to 15 cents either way, smears each partial over several bins: the
+// strongest bin of the second harmonic strays from twice that of the first by up to this share of
+// the pitch, more than the vote's tolerance high up. Wider would take a piano's weak resonances
+// under a high note for its half.
+constexpr double kVibratoSlack = 0.05;
+
+// How far, in bins, the second harmonic's strongest bin may lie from twice fundamentalBin.
 int HarmonicTolerance(int fundamentalBin)
 {
-    return std::max(kVoteTolerance, static_cast<int>(kHarmonicSlack * fundamentalBin));
+    return std::max(kVoteTolerance, static_cast<int>(kVibratoSlack * fundamentalBin));
 }
 
 float At(const std::vector<float>& s, int i)
@@ -355,7 +359,7 @@ float EstimatePitch(const std::vector<float>& s, int n, float rate, int kernelCo
     const int t = SubharmonicCandidate(s, n, w, scratch.copy);
     const float f1 = RefinePeakFrequency(s, n, rate, t, kernelCount, kernels, scratch.scores);
     for (int k = 2; k <= 3; ++k)
-        if (std::abs(k * static_cast<double>(f1) - f2) <= std::max(tolerance, kHarmonicSlack * f1))
+        if (std::abs(k * static_cast<double>(f1) - f2) <= std::max(tolerance, kVibratoSlack * f1))
             return f1;
     return f2;
 }

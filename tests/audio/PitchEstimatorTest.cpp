@@ -259,6 +259,8 @@ TEST(PitchEstimator, WeakFundamentalsAndWeakUnrelatedLinesDoNotMoveTheReading)
         {"naive sawtooth 2085.8 Hz", 2085.8, NaiveWavePartials(2085.8, false)},
         {"naive square 1159.7 Hz", 1159.66, NaiveWavePartials(1159.66, true)},
         {"naive square 1272.1 Hz", 1272.05, NaiveWavePartials(1272.05, true)},
+        // A high piano note over weak resonances near its half.
+        {"piano F7 over resonances near its half", 2821.0, {{2821.0, 1.0}, {1324.0, 0.18}, {1572.0, 0.18}}},
     };
     FftAnalyser fft;
     ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
