@@ -348,7 +348,12 @@ float EstimatePitch(const std::vector<float>& s, int n, float rate, int kernelCo
     if (c != -1) {
         // Bins below 0 count as 0 and so never hold the maximum.
         const int p = ArgMaxInRange(s, std::max(c - w / 2, 0), c + w / 2).index;
-        const float voted = RefinePeakFrequency(s, n, rate, p, kernelCount, kernels, scratch.scores);
+        float voted = RefinePeakFrequency(s, n, rate, p, kernelCount, kernels, scratch.scores);
+        // A low piano string's fundamental may be missing altogether, and the refinement of the
+        // empty bins at the voted spacing lands anywhere: the strongest partial over its number
+        // stands for it.
+        if (!IsProminentPeak(s, p, kProminenceMarginDb))
+            voted = f2 / static_cast<float>(std::max(std::round(f2 / (c * binHz)), 1.0));
         // Weak lines unrelated to the note (a naive sawtooth's folded-back partials) voted for
         // their own spacings, which no harmonic of the note shares: a pitch whose harmonics miss
         // the strongest peak is not the note's.

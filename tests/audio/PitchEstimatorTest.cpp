@@ -234,6 +234,19 @@ std::vector<Partial> NaiveWavePartials(double f0, bool oddOnly)
     return partials;
 }
 
+// Partials of a stiff string: partial h (from 1) at h * f0 * sqrt(1 + B h^2), B the inharmonicity
+// coefficient, with amplitudes[h - 1]; the partials of amplitude 0 left out.
+std::vector<Partial> StretchedPartials(double f0, double b, const std::vector<double>& amplitudes)
+{
+    std::vector<Partial> partials;
+    for (std::size_t i = 0; i < amplitudes.size(); ++i) {
+        const double h = static_cast<double>(i + 1);
+        if (amplitudes[i] > 0.0)
+            partials.push_back({h * f0 * std::sqrt(1.0 + b * h * h), amplitudes[i]});
+    }
+    return partials;
+}
+
 TEST(PitchEstimator, WeakFundamentalsAndWeakUnrelatedLinesDoNotMoveTheReading)
 {
     struct Case {
@@ -259,6 +272,12 @@ TEST(PitchEstimator, WeakFundamentalsAndWeakUnrelatedLinesDoNotMoveTheReading)
         {"naive sawtooth 2085.8 Hz", 2085.8, NaiveWavePartials(2085.8, false)},
         {"naive square 1159.7 Hz", 1159.66, NaiveWavePartials(1159.66, true)},
         {"naive square 1272.1 Hz", 1272.05, NaiveWavePartials(1272.05, true)},
+        // A piano's lowest strings: stretched partials and no fundamental at all, so nothing lies
+        // at the voted spacing to refine.
+        {"piano C#1, no fundamental", 34.35,
+         StretchedPartials(34.35, 0.0004, {0, 1.0, 0.95, 0.63, 0.37, 0.3, 0.5, 0.25, 0.2, 0.3, 0.15, 0.2})},
+        {"piano D#1, no fundamental", 38.56,
+         StretchedPartials(38.56, 0.0004, {0, 1.0, 0.65, 0.6, 0.55, 0.45, 0.4, 0.3, 0.3, 0.2})},
         // A high piano note over weak resonances near its half.
         {"piano F7 over resonances near its half", 2821.0, {{2821.0, 1.0}, {1324.0, 0.18}, {1572.0, 0.18}}},
     };
