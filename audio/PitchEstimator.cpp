@@ -24,6 +24,12 @@ constexpr float kWeakFundamentalMaxDropDb = 22.0f;
 constexpr double kHarmonicSlack = 0.2;  // of the voted pitch
 constexpr int kMinHeldShare = 2;         // a pitch's harmonics up to the strongest peak: 1 in 2 hold a peak
 constexpr float kVotingFloorDb = 35.0f;  // under the strongest peak: no vote
+// How far a peak may lie from an odd multiple of a half pitch to count as one: a bin at most,
+// and a tenth of the half where that is less, as at the lowest notes, where whole bins would make
+// most of the spectrum count.
+constexpr double kOddHalfToleranceBins = 1.0;
+constexpr double kOddHalfToleranceShare = 0.1;
+constexpr int kMinOddHalves = 2;           // strong peaks at odd multiples of a half pitch
 constexpr int kKernelLength = 9;
 constexpr int kKernelHalf = 4;
 
@@ -159,6 +165,27 @@ bool HarmonicsHoldPeaks(const std::vector<float>& s, int n, double fundamentalBi
         if (last % kDivisors[i] == 0 && strongest - lacked[i] >= kWeakFundamentalMaxDropDb)
             return false;
     return held * kMinHeldShare >= last;
+}
+
+// Whether peaks (bins) within the sub-harmonic check's drop of the strongest, g, lie at odd
+// multiples of half of fundamentalBins often enough to belong to that half instead: the lowest
+// piano strings' partials alternate in strength, and where the odd ones are weak the spacing
+// between the strong ones is twice the note's.
+bool OddHalvesHoldPeaks(const std::vector<float>& s, const std::vector<int>& peaks, double fundamentalBins, int g)
+{
+    const double half = 0.5 * fundamentalBins;
+    if (!(half > 0.0))
+        return false;
+    const double strongest = Db(At(s, g));
+    const double tolerance = std::min(kOddHalfToleranceBins, kOddHalfToleranceShare * half);
+    int odd = 0;
+    for (int q : peaks) {
+        const double multiple = std::round(q / half);
+        if (std::fmod(multiple, 2.0) == 1.0 && std::abs(q - multiple * half) <= tolerance
+            && strongest - Db(At(s, q)) < kSubharmonicMaxDropDb)
+            ++odd;
+    }
+    return odd >= kMinOddHalves;
 }
 
 void SortDescending(std::vector<int>& v)
@@ -359,7 +386,7 @@ float EstimatePitch(const std::vector<float>& s, int n, float rate, int kernelCo
         // the strongest peak is not the note's.
         if (IsHarmonicOf(f2, voted, std::max(tolerance, kHarmonicSlack * voted))
             && HarmonicsHoldPeaks(s, n, voted / binHz, gmax))
-            return voted;
+            return OddHalvesHoldPeaks(s, scratch.peaks, voted / binHz, gmax) ? 0.5f * voted : voted;
     }
     const int t = SubharmonicCandidate(s, n, w, scratch.copy);
     const float f1 = RefinePeakFrequency(s, n, rate, t, kernelCount, kernels, scratch.scores);

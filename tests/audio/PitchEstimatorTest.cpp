@@ -278,6 +278,12 @@ TEST(PitchEstimator, WeakFundamentalsAndWeakUnrelatedLinesDoNotMoveTheReading)
          StretchedPartials(34.35, 0.0004, {0, 1.0, 0.95, 0.63, 0.37, 0.3, 0.5, 0.25, 0.2, 0.3, 0.15, 0.2})},
         {"piano D#1, no fundamental", 38.56,
          StretchedPartials(38.56, 0.0004, {0, 1.0, 0.65, 0.6, 0.55, 0.45, 0.4, 0.3, 0.3, 0.2})},
+        // Low piano strings whose odd partials are the strong ones above the second: the strong
+        // partials lie two fundamentals apart.
+        {"piano F1, strong odd partials", 43.33,
+         StretchedPartials(43.33, 0.0004, {0, 1.0, 0.98, 0.25, 0.77, 0, 0.5, 0, 0.1, 0.4, 0, 0.35, 0, 0.43})},
+        {"piano F#1, strong odd partials", 45.9,
+         StretchedPartials(45.92, 0.0003, {0, 1.0, 0.88, 0.26, 0.78, 0, 0.54, 0, 0, 0.39, 0, 0.38, 0, 0.42})},
         // A high piano note over weak resonances near its half.
         {"piano F7 over resonances near its half", 2821.0, {{2821.0, 1.0}, {1324.0, 0.18}, {1572.0, 0.18}}},
     };
