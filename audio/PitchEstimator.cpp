@@ -29,7 +29,8 @@ constexpr float kVotingFloorDb = 35.0f;  // under the strongest peak: no vote
 // most of the spectrum count.
 constexpr double kOddHalfToleranceBins = 1.0;
 constexpr double kOddHalfToleranceShare = 0.1;
-constexpr int kMinOddHalves = 2;           // strong peaks at odd multiples of a half pitch
+constexpr int kMinOddHalves = 2;           // peaks at odd multiples of a half pitch
+constexpr double kStrongOddHalfDropDb = 10.0;  // under the strongest: one such peak is enough
 constexpr int kKernelLength = 9;
 constexpr int kKernelHalf = 4;
 
@@ -168,24 +169,32 @@ bool HarmonicsHoldPeaks(const std::vector<float>& s, int n, double fundamentalBi
 }
 
 // Whether peaks (bins) within the sub-harmonic check's drop of the strongest, g, lie at odd
-// multiples of half of fundamentalBins often enough to belong to that half instead: the lowest
-// piano strings' partials alternate in strength, and where the odd ones are weak the spacing
-// between the strong ones is twice the note's.
-bool OddHalvesHoldPeaks(const std::vector<float>& s, const std::vector<int>& peaks, double fundamentalBins, int g)
+// multiples of half of fundamentalBins, two of them or one within kStrongOddHalfDropDb of g, so
+// that the pitch is that half: no harmonic of fundamentalBins lies there. The lowest piano
+// strings' partials alternate in strength, so the strong ones may lie two fundamentals apart;
+// and with a bass string's fundamental died away, the second and third harmonics vote for the
+// second.
+bool OddHalvesHoldPeaks(const std::vector<float>& s, const std::vector<int>& peaks, double fundamentalBins, int g,
+                        int w)
 {
+    // Partials closer than a peak's width cannot be told apart.
     const double half = 0.5 * fundamentalBins;
-    if (!(half > 0.0))
+    if (!(half >= w))
         return false;
     const double strongest = Db(At(s, g));
     const double tolerance = std::min(kOddHalfToleranceBins, kOddHalfToleranceShare * half);
     int odd = 0;
+    bool strong = false;
     for (int q : peaks) {
         const double multiple = std::round(q / half);
+        const double drop = strongest - Db(At(s, q));
         if (std::fmod(multiple, 2.0) == 1.0 && std::abs(q - multiple * half) <= tolerance
-            && strongest - Db(At(s, q)) < kSubharmonicMaxDropDb)
+            && drop < kSubharmonicMaxDropDb) {
             ++odd;
+            strong = strong || drop < kStrongOddHalfDropDb;
+        }
     }
-    return odd >= kMinOddHalves;
+    return odd >= kMinOddHalves || strong;
 }
 
 void SortDescending(std::vector<int>& v)
@@ -381,12 +390,14 @@ float EstimatePitch(const std::vector<float>& s, int n, float rate, int kernelCo
         // stands for it.
         if (!IsProminentPeak(s, p, kProminenceMarginDb))
             voted = f2 / static_cast<float>(std::max(std::round(f2 / (c * binHz)), 1.0));
+        if (OddHalvesHoldPeaks(s, scratch.peaks, voted / binHz, gmax, w))
+            voted *= 0.5f;
         // Weak lines unrelated to the note (a naive sawtooth's folded-back partials) voted for
         // their own spacings, which no harmonic of the note shares: a pitch whose harmonics miss
         // the strongest peak is not the note's.
         if (IsHarmonicOf(f2, voted, std::max(tolerance, kHarmonicSlack * voted))
             && HarmonicsHoldPeaks(s, n, voted / binHz, gmax))
-            return OddHalvesHoldPeaks(s, scratch.peaks, voted / binHz, gmax) ? 0.5f * voted : voted;
+            return voted;
     }
     const int t = SubharmonicCandidate(s, n, w, scratch.copy);
     const float f1 = RefinePeakFrequency(s, n, rate, t, kernelCount, kernels, scratch.scores);

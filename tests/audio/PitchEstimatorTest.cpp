@@ -284,6 +284,10 @@ TEST(PitchEstimator, WeakFundamentalsAndWeakUnrelatedLinesDoNotMoveTheReading)
          StretchedPartials(43.33, 0.0004, {0, 1.0, 0.98, 0.25, 0.77, 0, 0.5, 0, 0.1, 0.4, 0, 0.35, 0, 0.43})},
         {"piano F#1, strong odd partials", 45.9,
          StretchedPartials(45.92, 0.0003, {0, 1.0, 0.88, 0.26, 0.78, 0, 0.54, 0, 0, 0.39, 0, 0.38, 0, 0.42})},
+        // A piano's low note whose third partial is the strongest, then its fifth and seventh:
+        // the vote finds the spacing of the second and the third, and the fallback the third.
+        {"piano D#2, third partial strongest", 77.3,
+         StretchedPartials(77.3, 0.0002, {0, 0.3, 1.0, 0, 0.8, 0, 0.3, 0, 0, 0, 0.45, 0, 0, 0.6})},
         // A high piano note over weak resonances near its half.
         {"piano F7 over resonances near its half", 2821.0, {{2821.0, 1.0}, {1324.0, 0.18}, {1572.0, 0.18}}},
     };
