@@ -31,6 +31,7 @@ constexpr double kOddHalfToleranceBins = 1.0;
 constexpr double kOddHalfToleranceShare = 0.1;
 constexpr int kMinOddHalves = 2;           // peaks at odd multiples of a half pitch
 constexpr double kStrongOddHalfDropDb = 10.0;  // under the strongest: one such peak is enough
+constexpr double kLowestHalfWidths = 1.5;       // peak widths: the lowest half pitch taken
 constexpr int kKernelLength = 9;
 constexpr int kKernelHalf = 4;
 
@@ -177,9 +178,10 @@ bool HarmonicsHoldPeaks(const std::vector<float>& s, int n, double fundamentalBi
 bool OddHalvesHoldPeaks(const std::vector<float>& s, const std::vector<int>& peaks, double fundamentalBins, int g,
                         int w)
 {
-    // Partials closer than a peak's width cannot be told apart.
+    // A half under one and a half peak widths (24 Hz) lies under every note, and a low string's
+    // stretched upper partials fall on odd multiples of one so small by chance.
     const double half = 0.5 * fundamentalBins;
-    if (!(half >= w))
+    if (!(half >= kLowestHalfWidths * w))
         return false;
     const double strongest = Db(At(s, g));
     const double tolerance = std::min(kOddHalfToleranceBins, kOddHalfToleranceShare * half);

@@ -288,6 +288,10 @@ TEST(PitchEstimator, WeakFundamentalsAndWeakUnrelatedLinesDoNotMoveTheReading)
         // the vote finds the spacing of the second and the third, and the fallback the third.
         {"piano D#2, third partial strongest", 77.3,
          StretchedPartials(77.3, 0.0002, {0, 0.3, 1.0, 0, 0.8, 0, 0.3, 0, 0, 0, 0.45, 0, 0, 0.6})},
+        // A piano's lowest strings, whose stretched fifteenth partial falls halfway between two
+        // harmonics: its half would lie under any note.
+        {"piano C1, stretched partials", 32.36,
+         StretchedPartials(32.36, 0.0003, {0, 0.3, 1.0, 0.98, 0.7, 0.45, 0.45, 0, 0, 0, 0.41, 0.42, 0, 0.33, 0.41})},
         // A high piano note over weak resonances near its half.
         {"piano F7 over resonances near its half", 2821.0, {{2821.0, 1.0}, {1324.0, 0.18}, {1572.0, 0.18}}},
     };
