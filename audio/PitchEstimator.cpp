@@ -199,6 +199,25 @@ bool OddHalvesHoldPeaks(const std::vector<float>& s, const std::vector<int>& pea
     return odd >= kMinOddHalves || strong;
 }
 
+// The spacing of the series that the voting peaks (bins, descending) lie on, from the coarse voted
+// spacing c: each peak further from the lowest pins it down better while it lies on the series. A
+// low note's spacing is a few bins, and a whole bin off would give its strongest partial the
+// wrong number.
+double RefinedSpacing(const std::vector<int>& peaks, int c)
+{
+    double spacing = c;
+    if (peaks.empty())
+        return spacing;
+    const int lowest = peaks.back();
+    for (auto it = peaks.rbegin(); it != peaks.rend(); ++it) {
+        const int span = *it - lowest;
+        const double count = std::round(span / spacing);
+        if (count >= 1.0 && std::abs(span - count * spacing) <= kVoteTolerance)
+            spacing = span / count;
+    }
+    return spacing;
+}
+
 void SortDescending(std::vector<int>& v)
 {
     for (std::size_t pass = 0; pass + 1 < v.size(); ++pass)
@@ -391,7 +410,7 @@ float EstimatePitch(const std::vector<float>& s, int n, float rate, int kernelCo
         // empty bins at the voted spacing lands anywhere: the strongest partial over its number
         // stands for it.
         if (!IsProminentPeak(s, p, kProminenceMarginDb))
-            voted = f2 / static_cast<float>(std::max(std::round(f2 / (c * binHz)), 1.0));
+            voted = f2 / static_cast<float>(std::max(std::round(f2 / (RefinedSpacing(scratch.peaks, c) * binHz)), 1.0));
         if (OddHalvesHoldPeaks(s, scratch.peaks, voted / binHz, gmax, w))
             voted *= 0.5f;
         // Weak lines unrelated to the note (a naive sawtooth's folded-back partials) voted for
