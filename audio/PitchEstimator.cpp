@@ -409,8 +409,10 @@ float EstimatePitch(const std::vector<float>& s, int n, float rate, int kernelCo
         // A low piano string's fundamental may be missing altogether, and the refinement of the
         // empty bins at the voted spacing lands anywhere: the strongest partial over its number
         // stands for it.
-        if (!IsProminentPeak(s, p, kProminenceMarginDb))
-            voted = f2 / static_cast<float>(std::max(std::round(f2 / (RefinedSpacing(scratch.peaks, c) * binHz)), 1.0));
+        if (!IsProminentPeak(s, p, kProminenceMarginDb)) {
+            const double spacingHz = RefinedSpacing(scratch.peaks, c) * binHz;
+            voted = f2 / static_cast<float>(std::max(std::round(f2 / spacingHz), 1.0));
+        }
         if (OddHalvesHoldPeaks(s, scratch.peaks, voted / binHz, gmax, w))
             voted *= 0.5f;
         // Weak lines unrelated to the note (a naive sawtooth's folded-back partials) voted for

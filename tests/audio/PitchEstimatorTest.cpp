@@ -295,8 +295,8 @@ TEST(PitchEstimator, WeakFundamentalsAndWeakUnrelatedLinesDoNotMoveTheReading)
         // A piano's lowest A, whose partials lie five bins apart: the first spacing voted is six,
         // which alone would number the strongest partial, the fourth, as the third.
         {"piano A0, no fundamental", 27.2,
-         StretchedPartials(27.2, 0.0002, {0, 0.9, 0.93, 1.0, 0.3, 0.4, 0.67, 0, 0, 0.24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                          0.35})},
+         StretchedPartials(27.2, 0.0002,
+                           {0, 0.9, 0.93, 1.0, 0.3, 0.4, 0.67, 0, 0, 0.24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.35})},
         // A high piano note over weak resonances near its half.
         {"piano F7 over resonances near its half", 2821.0, {{2821.0, 1.0}, {1324.0, 0.18}, {1572.0, 0.18}}},
     };
