@@ -24,8 +24,28 @@ constexpr float kWeakFundamentalMaxDropDb = 22.0f;
 constexpr double kHarmonicSlack = 0.2;  // of the voted pitch
 constexpr int kMinHeldShare = 2;         // a pitch's harmonics up to the strongest peak: 1 in 2 hold a peak
 constexpr float kVotingFloorDb = 35.0f;  // under the strongest peak: no vote
+// How far a peak may lie from an odd multiple of a half pitch to count as one: a bin at most,
+// and a tenth of the half where that is less, as at the lowest notes, where whole bins would make
+// most of the spectrum count.
+constexpr double kOddHalfToleranceBins = 1.0;
+constexpr double kOddHalfToleranceShare = 0.1;
+constexpr int kMinOddHalves = 2;           // peaks at odd multiples of a half pitch
+constexpr double kStrongOddHalfDropDb = 10.0;  // under the strongest: one such peak is enough
+constexpr double kLowestHalfWidths = 1.5;       // peak widths: the lowest half pitch taken
 constexpr int kKernelLength = 9;
 constexpr int kKernelHalf = 4;
+
+// A violin's vibrato, up to 15 cents either way, smears each partial over several bins: the
+// strongest bin of the second harmonic strays from twice that of the first by up to this share of
+// the pitch, more than the vote's tolerance high up. Wider would take a piano's weak resonances
+// under a high note for its half.
+constexpr double kVibratoSlack = 0.05;
+
+// How far, in bins, the second harmonic's strongest bin may lie from twice fundamentalBin.
+int HarmonicTolerance(int fundamentalBin)
+{
+    return std::max(kVoteTolerance, static_cast<int>(kVibratoSlack * fundamentalBin));
+}
 
 float At(const std::vector<float>& s, int i)
 {
@@ -147,6 +167,55 @@ bool HarmonicsHoldPeaks(const std::vector<float>& s, int n, double fundamentalBi
         if (last % kDivisors[i] == 0 && strongest - lacked[i] >= kWeakFundamentalMaxDropDb)
             return false;
     return held * kMinHeldShare >= last;
+}
+
+// Whether peaks (bins) within the sub-harmonic check's drop of the strongest, g, lie at odd
+// multiples of half of fundamentalBins, two of them or one within kStrongOddHalfDropDb of g, so
+// that the pitch is that half: no harmonic of fundamentalBins lies there. The lowest piano
+// strings' partials alternate in strength, so the strong ones may lie two fundamentals apart;
+// and with a bass string's fundamental died away, the second and third harmonics vote for the
+// second.
+bool OddHalvesHoldPeaks(const std::vector<float>& s, const std::vector<int>& peaks, double fundamentalBins, int g,
+                        int w)
+{
+    // A half under one and a half peak widths (24 Hz) lies under every note, and a low string's
+    // stretched upper partials fall on odd multiples of one so small by chance.
+    const double half = 0.5 * fundamentalBins;
+    if (!(half >= kLowestHalfWidths * w))
+        return false;
+    const double strongest = Db(At(s, g));
+    const double tolerance = std::min(kOddHalfToleranceBins, kOddHalfToleranceShare * half);
+    int odd = 0;
+    bool strong = false;
+    for (int q : peaks) {
+        const double multiple = std::round(q / half);
+        const double drop = strongest - Db(At(s, q));
+        if (std::fmod(multiple, 2.0) == 1.0 && std::abs(q - multiple * half) <= tolerance
+            && drop < kSubharmonicMaxDropDb) {
+            ++odd;
+            strong = strong || drop < kStrongOddHalfDropDb;
+        }
+    }
+    return odd >= kMinOddHalves || strong;
+}
+
+// The spacing of the series that the voting peaks (bins, descending) lie on, from the coarse voted
+// spacing c: each peak further from the lowest pins it down better while it lies on the series. A
+// low note's spacing is a few bins, and a whole bin off would give its strongest partial the
+// wrong number.
+double RefinedSpacing(const std::vector<int>& peaks, int c)
+{
+    double spacing = c;
+    if (peaks.empty())
+        return spacing;
+    const int lowest = peaks.back();
+    for (auto it = peaks.rbegin(); it != peaks.rend(); ++it) {
+        const int span = *it - lowest;
+        const double count = std::round(span / spacing);
+        if (count >= 1.0 && std::abs(span - count * spacing) <= kVoteTolerance)
+            spacing = span / count;
+    }
+    return spacing;
 }
 
 void SortDescending(std::vector<int>& v)
@@ -293,9 +362,11 @@ int HarmonicSpacingVote(const std::vector<float>& s, int n, int w, PitchScratch&
 int SubharmonicCandidate(const std::vector<float>& s, int n, int w, std::vector<float>& copy)
 {
     const int g = FindNthStrongestBin(s, 1, 0, w, n, copy);
-    for (int k = 2; k <= 4; ++k) {
+    // A wide vibrato splits each partial into several peaks, so the first may rank below the
+    // pieces of the second.
+    for (int k = 2; k <= kMaxVotedPeaks; ++k) {
         const int c = FindNthStrongestBin(s, k, 0, w, n, copy);
-        if (std::abs(2 * c - g) <= kVoteTolerance && IsProminentPeak(s, c, kProminenceMarginDb)
+        if (std::abs(2 * c - g) <= HarmonicTolerance(c) && IsProminentPeak(s, c, kProminenceMarginDb)
             && Db(At(s, g)) - Db(At(s, c)) < kWeakFundamentalMaxDropDb)
             return c;
     }
@@ -334,7 +405,16 @@ float EstimatePitch(const std::vector<float>& s, int n, float rate, int kernelCo
     if (c != -1) {
         // Bins below 0 count as 0 and so never hold the maximum.
         const int p = ArgMaxInRange(s, std::max(c - w / 2, 0), c + w / 2).index;
-        const float voted = RefinePeakFrequency(s, n, rate, p, kernelCount, kernels, scratch.scores);
+        float voted = RefinePeakFrequency(s, n, rate, p, kernelCount, kernels, scratch.scores);
+        // A low piano string's fundamental may be missing altogether, and the refinement of the
+        // empty bins at the voted spacing lands anywhere: the strongest partial over its number
+        // stands for it.
+        if (!IsProminentPeak(s, p, kProminenceMarginDb)) {
+            const double spacingHz = RefinedSpacing(scratch.peaks, c) * binHz;
+            voted = f2 / static_cast<float>(std::max(std::round(f2 / spacingHz), 1.0));
+        }
+        if (OddHalvesHoldPeaks(s, scratch.peaks, voted / binHz, gmax, w))
+            voted *= 0.5f;
         // Weak lines unrelated to the note (a naive sawtooth's folded-back partials) voted for
         // their own spacings, which no harmonic of the note shares: a pitch whose harmonics miss
         // the strongest peak is not the note's.
@@ -345,7 +425,7 @@ float EstimatePitch(const std::vector<float>& s, int n, float rate, int kernelCo
     const int t = SubharmonicCandidate(s, n, w, scratch.copy);
     const float f1 = RefinePeakFrequency(s, n, rate, t, kernelCount, kernels, scratch.scores);
     for (int k = 2; k <= 3; ++k)
-        if (std::abs(k * static_cast<double>(f1) - f2) <= tolerance)
+        if (std::abs(k * static_cast<double>(f1) - f2) <= std::max(tolerance, kVibratoSlack * f1))
             return f1;
     return f2;
 }

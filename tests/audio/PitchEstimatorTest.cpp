@@ -146,25 +146,38 @@ TEST(PitchEstimator, HarmonicToneIsDecidedByTheSpacingVote)
 
 TEST(PitchEstimator, AWaveringNoteWithItsFundamentalUnderTheSecondHarmonicReadsTheFundamental)
 {
-    // E6 with its fundamental 10 dB under the second harmonic and a 10-cent vibrato at 5.5 Hz, as
-    // an oboe plays it; the vote fails on three harmonics and the sub-harmonic check decides.
-    const double f0 = 1318.5;
-    const double amplitudes[] = {0.316, 1.0, 0.5};
+    // The vote fails on a few harmonics and the sub-harmonic check decides.
+    struct Case {
+        const char* name;
+        double f0;
+        std::vector<double> amplitudes;
+        double vibratoCents;  // at 5.5 Hz
+    };
+    const Case cases[] = {
+        // An oboe's E6, its fundamental 10 dB under the second harmonic.
+        {"oboe E6, 10 cents", 1318.5, {0.316, 1.0, 0.5}, 10.0},
+        // A violin's high notes: a vibrato so wide that the second harmonic's strongest bin strays
+        // from twice the first's by several bins and the partials split into several peaks.
+        {"violin D6, 12 cents", 1174.66, {0.6, 1.0, 0.8}, 12.0},
+        {"violin C6, 12 cents", 1046.5, {0.5, 1.0, 0.9}, 12.0},
+    };
     FftAnalyser fft;
     ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
-    for (int start = 0; start < 2000; start += 100) {
-        SCOPED_TRACE(testing::Message() << "window from sample " << start);
-        std::vector<float> samples(kSize);
-        double phase = 0.0;
-        for (int i = 0; i < kSize; ++i) {
-            const double cents = 10.0 * std::sin(2.0 * M_PI * 5.5 * (start + i) / kRate);
-            phase += 2.0 * M_PI * f0 * std::pow(2.0, cents / 1200.0) / kRate;
-            double v = 0.0;
-            for (int h = 0; h < 3; ++h)
-                v += amplitudes[h] * std::sin((h + 1) * phase);
-            samples[i] = static_cast<float>(0.1 * v);
+    for (const Case& c : cases) {
+        for (int start = 0; start < 2000; start += 100) {
+            SCOPED_TRACE(testing::Message() << c.name << ", window from sample " << start);
+            std::vector<float> samples(kSize);
+            double phase = 0.0;
+            for (int i = 0; i < kSize; ++i) {
+                const double cents = c.vibratoCents * std::sin(2.0 * M_PI * 5.5 * (start + i) / kRate);
+                phase += 2.0 * M_PI * c.f0 * std::pow(2.0, cents / 1200.0) / kRate;
+                double v = 0.0;
+                for (std::size_t h = 0; h < c.amplitudes.size(); ++h)
+                    v += c.amplitudes[h] * std::sin(static_cast<double>(h + 1) * phase);
+                samples[i] = static_cast<float>(0.1 * v);
+            }
+            EXPECT_NEAR(Cents(fft.Process(samples), c.f0), 0.0, 50.0);
         }
-        EXPECT_NEAR(Cents(fft.Process(samples), f0), 0.0, 50.0);
     }
 }
 
@@ -221,6 +234,19 @@ std::vector<Partial> NaiveWavePartials(double f0, bool oddOnly)
     return partials;
 }
 
+// Partials of a stiff string: partial h (from 1) at h * f0 * sqrt(1 + B h^2), B the inharmonicity
+// coefficient, with amplitudes[h - 1]; the partials of amplitude 0 left out.
+std::vector<Partial> StretchedPartials(double f0, double b, const std::vector<double>& amplitudes)
+{
+    std::vector<Partial> partials;
+    for (std::size_t i = 0; i < amplitudes.size(); ++i) {
+        const double h = static_cast<double>(i + 1);
+        if (amplitudes[i] > 0.0)
+            partials.push_back({h * f0 * std::sqrt(1.0 + b * h * h), amplitudes[i]});
+    }
+    return partials;
+}
+
 TEST(PitchEstimator, WeakFundamentalsAndWeakUnrelatedLinesDoNotMoveTheReading)
 {
     struct Case {
@@ -246,6 +272,33 @@ TEST(PitchEstimator, WeakFundamentalsAndWeakUnrelatedLinesDoNotMoveTheReading)
         {"naive sawtooth 2085.8 Hz", 2085.8, NaiveWavePartials(2085.8, false)},
         {"naive square 1159.7 Hz", 1159.66, NaiveWavePartials(1159.66, true)},
         {"naive square 1272.1 Hz", 1272.05, NaiveWavePartials(1272.05, true)},
+        // A piano's lowest strings: stretched partials and no fundamental at all, so nothing lies
+        // at the voted spacing to refine.
+        {"piano C#1, no fundamental", 34.35,
+         StretchedPartials(34.35, 0.0004, {0, 1.0, 0.95, 0.63, 0.37, 0.3, 0.5, 0.25, 0.2, 0.3, 0.15, 0.2})},
+        {"piano D#1, no fundamental", 38.56,
+         StretchedPartials(38.56, 0.0004, {0, 1.0, 0.65, 0.6, 0.55, 0.45, 0.4, 0.3, 0.3, 0.2})},
+        // Low piano strings whose odd partials are the strong ones above the second: the strong
+        // partials lie two fundamentals apart.
+        {"piano F1, strong odd partials", 43.33,
+         StretchedPartials(43.33, 0.0004, {0, 1.0, 0.98, 0.25, 0.77, 0, 0.5, 0, 0.1, 0.4, 0, 0.35, 0, 0.43})},
+        {"piano F#1, strong odd partials", 45.9,
+         StretchedPartials(45.92, 0.0003, {0, 1.0, 0.88, 0.26, 0.78, 0, 0.54, 0, 0, 0.39, 0, 0.38, 0, 0.42})},
+        // A piano's low note whose third partial is the strongest, then its fifth and seventh:
+        // the vote finds the spacing of the second and the third, and the fallback the third.
+        {"piano D#2, third partial strongest", 77.3,
+         StretchedPartials(77.3, 0.0002, {0, 0.3, 1.0, 0, 0.8, 0, 0.3, 0, 0, 0, 0.45, 0, 0, 0.6})},
+        // A piano's lowest strings, whose stretched fifteenth partial falls halfway between two
+        // harmonics: its half would lie under any note.
+        {"piano C1, stretched partials", 32.36,
+         StretchedPartials(32.36, 0.0003, {0, 0.3, 1.0, 0.98, 0.7, 0.45, 0.45, 0, 0, 0, 0.41, 0.42, 0, 0.33, 0.41})},
+        // A piano's lowest A, whose partials lie five bins apart: the first spacing voted is six,
+        // which alone would number the strongest partial, the fourth, as the third.
+        {"piano A0, no fundamental", 27.2,
+         StretchedPartials(27.2, 0.0002,
+                           {0, 0.9, 0.93, 1.0, 0.3, 0.4, 0.67, 0, 0, 0.24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.35})},
+        // A high piano note over weak resonances near its half.
+        {"piano F7 over resonances near its half", 2821.0, {{2821.0, 1.0}, {1324.0, 0.18}, {1572.0, 0.18}}},
     };
     FftAnalyser fft;
     ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
