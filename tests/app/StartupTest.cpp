@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,6 +150,7 @@ public:
             return WEXITSTATUS(*m_status);
         return std::nullopt;
     }
+    void Signal(int number) { kill(m_pid, number); }
     bool Ended()
     {
         int status = 0;
@@ -176,6 +178,49 @@ private:
     fs::path m_errors;
     pid_t m_pid = -1;
     std::optional<int> m_status;
+};
+
+// An X server of the test's own, to be taken away under the program.
+class PrivateDisplay {
+public:
+    PrivateDisplay()
+    {
+        int ends[2];
+        if (pipe(ends) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ends[0]);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            const std::string fd = std::to_string(ends[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        char number[16] = {};
+        const ssize_t n = read(ends[0], number, sizeof number - 1);
+        close(ends[0]);
+        if (n > 0)
+            m_name = ":" + std::string(number, static_cast<std::size_t>(n - (number[n - 1] == '\n' ? 1 : 0)));
+    }
+    ~PrivateDisplay() { Stop(); }
+
+    const std::string& Name() const { return m_name; }  // empty when the server did not start
+    void Stop()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
 };
 
 class StartupTest : public testing::Test {
@@ -232,6 +277,15 @@ protected:
 
     static std::string Program() { return std::string(kProgramDir) + "/tuner"; }
 
+    // The settings the program wrote, empty when there is no file.
+    std::string Settings() const { return Read(folder / "config" / "quoril Tuner" / "tuner.ini"); }
+    // Written when the window goes, not before: the screens' choices are in it.
+    bool SettingsSaved() const
+    {
+        const std::string settings = Settings();
+        return settings.find("Instrument=GUITAR") != std::string::npos && settings.find("Bpm=") != std::string::npos;
+    }
+
     fs::path folder;
     std::map<std::string, std::string> env;
 };
@@ -256,6 +310,50 @@ TEST_F(StartupTest, TheWindowAppearsShapedAndCentredAndClosingItEndsWithStatusZe
     ClickAt(window->rect.x + kCloseButtonX, window->rect.y + kCloseButtonY);
     EXPECT_EQ(tuner.WaitForExit(), 0);
     EXPECT_TRUE(tuner.ErrorLines().empty()) << tuner.ErrorText();
+}
+
+TEST_F(StartupTest, SigtermSigintAndTheWindowManagersCloseEndItWithStatusZeroAndTheSettingsSaved)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TunerProcess&, const XWindow&)> end;
+    };
+    const Case cases[] = {
+        {"SIGTERM", [](TunerProcess& tuner, const XWindow&) { tuner.Signal(SIGTERM); }},
+        {"SIGINT", [](TunerProcess& tuner, const XWindow&) { tuner.Signal(SIGINT); }},
+        {"window manager's close", [](TunerProcess&, const XWindow& window) { EXPECT_TRUE(SendDeleteWindow(window.id)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder / "config");
+        TunerProcess tuner(Program(), folder, env);
+        std::optional<XWindow> window;
+        ASSERT_TRUE(WaitFor([&] { return (window = WindowOfSize(kMainWidth, kMainHeight)).has_value(); }));
+        EXPECT_TRUE(Settings().empty()) << "written before the end";
+        c.end(tuner, *window);
+        EXPECT_EQ(tuner.WaitForExit(), 0);
+        EXPECT_TRUE(tuner.ErrorLines().empty()) << tuner.ErrorText();
+        EXPECT_TRUE(SettingsSaved()) << Settings();
+        EXPECT_TRUE(WaitFor([] { return TunerWindows().empty(); }));
+    }
+}
+
+TEST_F(StartupTest, ALostDisplayEndsItWithStatusOneAMessageAndTheSettingsSaved)
+{
+    PrivateDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    env["DISPLAY"] = display.Name();
+    TunerProcess tuner(Program(), folder, env);
+    const std::string search =
+        "DISPLAY=" + display.Name() + " xdotool search --onlyvisible --name '^" + kTitle + "$' 2>/dev/null";
+    ASSERT_TRUE(WaitFor([&] { return !RunTool(search).empty(); }))
+        << "no tuner window appeared on " << display.Name() << ": " << tuner.ErrorText();
+
+    display.Stop();
+    EXPECT_EQ(tuner.WaitForExit(), 1);
+    EXPECT_EQ(tuner.ErrorLines(),
+              std::vector<std::string>{"tuner: the connection to the display was lost; the settings are saved"});
+    EXPECT_TRUE(SettingsSaved()) << Settings();
 }
 
 TEST_F(StartupTest, WithoutASoundServerTheQuestionComesFirstAndRetryGoesOnOnceItIsBack)

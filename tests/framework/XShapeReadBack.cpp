@@ -71,3 +71,20 @@ RectI OnScreenGeometry(unsigned long xid)
     return RectI{number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
                  number("Height:")};
 }
+
+bool SendDeleteWindow(unsigned long xid)
+{
+    Connection connection;
+    if (!connection.display)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xid;
+    event.xclient.message_type = XInternAtom(connection.display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection.display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(connection.display, xid, False, NoEventMask, &event) != 0;
+    XFlush(connection.display);
+    return sent;
+}

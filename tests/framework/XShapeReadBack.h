@@ -6,7 +6,7 @@
 #include <vector>
 
 // Reads X window state back through Xlib, on a connection of its own: the independent reference
-// for the display tests. Kept apart because X's headers clash with the program's Region.
+// for the display tests; and sends what a window manager would. Kept apart because X's headers clash with the program's Region.
 
 // The rectangles of the window's bounding shape; empty when it has none or cannot be read.
 std::vector<RectI> ReadBoundingShape(unsigned long xid);
@@ -16,3 +16,5 @@ bool IsOverrideRedirect(unsigned long xid);
 unsigned long KeyboardFocusWindow();
 // The window's place and size on the screen as xwininfo reports them; -1 where it cannot tell.
 RectI OnScreenGeometry(unsigned long xid);
+// Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
+bool SendDeleteWindow(unsigned long xid);
