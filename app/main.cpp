@@ -31,28 +31,26 @@ int main()
     SetEventLoopErrorHandler([](const std::exception& e) { LogMessage(std::string("Error: ") + e.what()); });
 
     FaultyDocumentLog faulty;
+    int status = kExitFailure;
+    std::string failure;
     try {
         CTunerApp app;
         app.InitInstance();
-        // The loops ended and the window, with the settings it keeps, has gone the ordinary way.
-        if (IsDisplayLost()) {
-            std::cerr << kDisplayLost << std::endl;
-            return kExitFailure;
-        }
-        return app.GetExitCode();
+        status = app.GetExitCode();
     } catch (const XMLLoadSave::XMLLoadSaveException&) {
-        if (IsDisplayLost()) {
-            std::cerr << kDisplayLost << std::endl;
-            return kExitFailure;
-        }
         const std::string document = faulty.GetDocument().empty() ? "a document" : faulty.GetDocument();
-        std::cerr << "tuner: cannot start: " << document
-                  << " is missing or faulty (QUORIL_LOG=1 shows the details)" << std::endl;
+        failure = document + " is missing or faulty (QUORIL_LOG=1 shows the details)";
     } catch (const std::exception& e) {
-        if (IsDisplayLost())
-            std::cerr << kDisplayLost << std::endl;
-        else
-            std::cerr << "tuner: cannot start: " << e.what() << std::endl;
+        failure = e.what();
     }
-    return kExitFailure;
+    // Whatever was under way then, the window has gone the ordinary way, and its settings with it.
+    if (IsDisplayLost()) {
+        std::cerr << kDisplayLost << std::endl;
+        return kExitFailure;
+    }
+    if (!failure.empty()) {
+        std::cerr << "tuner: cannot start: " << failure << std::endl;
+        return kExitFailure;
+    }
+    return status;
 }
