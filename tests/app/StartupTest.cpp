@@ -205,6 +205,10 @@ public:
         close(ends[0]);
         if (n > 0)
             m_name = ":" + std::string(number, static_cast<std::size_t>(n - (number[n - 1] == '\n' ? 1 : 0)));
+        // The number comes a moment before the server takes clients on a loaded machine.
+        const std::string probe = "DISPLAY=" + m_name + " xdotool getdisplaygeometry 2>/dev/null";
+        if (!m_name.empty() && !WaitFor([&] { return !RunTool(probe).empty(); }))
+            m_name.clear();
     }
     ~PrivateDisplay() { Stop(); }
 
