@@ -3,6 +3,7 @@
 // sound server (SDL's dummy video driver: nothing here is looked at).
 #include "app/AboutWindow.h"
 #include "app/AppMenuButton.h"
+#include "app/AppRegistration.h"
 #include "app/ComboBox.h"
 #include "app/MetronomeLayout.h"
 #include "app/TunerLayout.h"
@@ -22,9 +23,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
-#include "vis/GradientVis.h"
 #include "vis/MetronomeVis.h"
-#include "vis/ObjectSliderVis.h"
 #include "vis/SampleVis.h"
 #include "vis/TuneVis.h"
 
@@ -109,21 +108,7 @@ protected:
         DllDocMapInstance().SetApplicationRoot(TUNER_PROGRAM_DIR);
         DllDocMapInstance().SetLibraryRoot(TUNER_PROGRAM_DIR "/../lib/ORV/XML");
         // The application's types first, as the program registers them.
-        RegisterAboutWindow();
-        RegisterComboBox();
-        Orv::RegisterMessageBox();
-        RegisterMetronomeLayout();
-        RegisterSampleVis();
-        RegisterMetronomeSampleVis();
-        RegisterTuneVis();
-        RegisterMetronomeVis();
-        RegisterThresholdVis();
-        RegisterPowerLightVis();
-        RegisterBeatLightVis();
-        RegisterTunerLayout();
-        RegisterComboMenuButton();
-        RegisterFocusMenuButton();
-        RegisterMenuButton();
+        RegisterApplicationClasses();
         RegisterFrameworkClasses();
     }
 
@@ -199,6 +184,7 @@ TEST_F(TunerDocumentTest, EveryObjectTheScreensUseIsThereWithItsType)
 TEST_F(TunerDocumentTest, TheSwitchButtonsGoFromTheTunerToTheMetronomeAndBackAtTheSamePlace)
 {
     ASSERT_NO_FATAL_FAILURE(Build());
+    LogCapture log;
     EXPECT_TRUE(tuner->IsVisible());
     EXPECT_FALSE(metronome->IsVisible());
 
@@ -219,6 +205,8 @@ TEST_F(TunerDocumentTest, TheSwitchButtonsGoFromTheTunerToTheMetronomeAndBackAtT
         EXPECT_EQ(onTuner->GetAbsoluteY(), onMetronome->GetAbsoluteY()) << name;
         EXPECT_EQ(onTuner->GetWidth(), onMetronome->GetWidth()) << name;
     }
+    for (const std::string& message : log.Messages())
+        EXPECT_FALSE(IsMissingObjectReport(message)) << message;
 }
 
 TEST_F(TunerDocumentTest, SwitchingStopsTheScreensSounds)

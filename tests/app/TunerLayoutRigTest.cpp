@@ -4,8 +4,8 @@
 #include "app/AboutWindow.h"
 #include "app/AppConfig.h"
 #include "app/AppMenuButton.h"
+#include "app/AppRegistration.h"
 #include "app/ComboBox.h"
-#include "app/MetronomeLayout.h"
 #include "app/ShellLaunch.h"
 #include "app/TunerLayout.h"
 #include "audio/AnalysisEngine.h"
@@ -26,10 +26,6 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/RigAudio.h"
 #include "tests/support/TempFolder.h"
-#include "vis/GradientVis.h"
-#include "vis/MetronomeVis.h"
-#include "vis/ObjectSliderVis.h"
-#include "vis/SampleVis.h"
 #include "vis/TuneVis.h"
 
 #include <gtest/gtest.h>
@@ -112,21 +108,7 @@ protected:
         DllDocMapInstance().SetApplicationRoot(kProgramDir);
         DllDocMapInstance().SetLibraryRoot(std::string(kProgramDir) + "/../lib/ORV/XML");
         // Every type the application document names: the screens refer to each other.
-        RegisterAboutWindow();
-        RegisterComboBox();
-        Orv::RegisterMessageBox();
-        RegisterMetronomeLayout();
-        RegisterSampleVis();
-        RegisterMetronomeSampleVis();
-        RegisterTuneVis();
-        RegisterMetronomeVis();
-        RegisterThresholdVis();
-        RegisterPowerLightVis();
-        RegisterBeatLightVis();
-        RegisterTunerLayout();
-        RegisterComboMenuButton();
-        RegisterFocusMenuButton();
-        RegisterMenuButton();
+        RegisterApplicationClasses();
         RegisterFrameworkClasses();
     }
 
