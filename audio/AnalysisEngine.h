@@ -29,6 +29,8 @@ public:
     // GUI thread, from here on. Analyses a pending window, then returns the last frequency in Hz:
     // 0 before any window passed the gate, otherwise the last one that did.
     float GetFrequency();
+    // The last frequency as GetFrequency gave it, leaving a pending window for the next caller.
+    float GetLastFrequency() const { return m_frequency; }
     // Analyses a pending window, then returns the working window as the last analysis left it: the
     // 2048 spectrum magnitudes when the gate passed, the captured samples when it did not.
     std::vector<float>& GetAnalysedSamples();

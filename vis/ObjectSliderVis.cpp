@@ -1,5 +1,7 @@
 #include "vis/ObjectSliderVis.h"
 
+#include "app/AppConfig.h"
+#include "audio/AnalysisEngine.h"
 #include "framework/GlobalObjectFactory.h"
 #include "framework/Signals.h"
 #include "framework/widgets/ObjectSlider.h"
@@ -71,9 +73,21 @@ void ObjectSliderVis::Update()
 
 namespace {
 
+// The light is polled every tick: reading the engine's last estimate, it leaves each new window to
+// the tuner screen's update, which shows a note only from a window it analysed itself.
+float LastMeasuredFrequency()
+{
+    return AnalysisEngineInstance().GetLastFrequency();
+}
+
+float TargetFrequency()
+{
+    return AppConfigInstance().Frequency;
+}
+
 float TuneCloseness()
 {
-    static TuneSqrAbsValueFunctor<CentsPolicy> closeness;
+    static TuneSqrAbsValueFunctor<CentsPolicy> closeness(&LastMeasuredFrequency, &TargetFrequency);
     return closeness();
 }
 

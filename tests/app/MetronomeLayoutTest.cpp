@@ -5,6 +5,7 @@
 
 #include "app/AppConfig.h"
 #include "app/AppMenuButton.h"
+#include "app/AppRegistration.h"
 #include "app/ComboBox.h"
 #include "app/ProfileSettings.h"
 #include "app/TunerLayout.h"
@@ -81,16 +82,7 @@ protected:
         DllDocMapInstance().SetApplicationRoot(TUNER_PROGRAM_DIR);
         DllDocMapInstance().SetLibraryRoot(TUNER_PROGRAM_DIR "/../lib/ORV/XML");
         // As the program registers them: the application's types first.
-        RegisterComboBox();
-        Orv::RegisterMessageBox();
-        RegisterMetronomeLayout();
-        RegisterTuneVis();
-        RegisterMetronomeVis();
-        RegisterBeatLightVis();
-        RegisterTunerLayout();
-        RegisterComboMenuButton();
-        RegisterFocusMenuButton();
-        RegisterMenuButton();
+        RegisterApplicationClasses();
         RegisterFrameworkClasses();
         std::filesystem::remove(ProfileSettingsInstance().GetPath());
     }

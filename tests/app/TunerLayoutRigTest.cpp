@@ -4,6 +4,7 @@
 #include "app/AboutWindow.h"
 #include "app/AppConfig.h"
 #include "app/AppMenuButton.h"
+#include "app/AppRegistration.h"
 #include "app/ComboBox.h"
 #include "app/ShellLaunch.h"
 #include "app/TunerLayout.h"
@@ -106,14 +107,8 @@ protected:
         StartVideo();
         DllDocMapInstance().SetApplicationRoot(kProgramDir);
         DllDocMapInstance().SetLibraryRoot(std::string(kProgramDir) + "/../lib/ORV/XML");
-        RegisterAboutWindow();
-        RegisterComboBox();
-        Orv::RegisterMessageBox();
-        RegisterTuneVis();
-        RegisterTunerLayout();
-        RegisterComboMenuButton();
-        RegisterFocusMenuButton();
-        RegisterMenuButton();
+        // Every type the application document names: the screens refer to each other.
+        RegisterApplicationClasses();
         RegisterFrameworkClasses();
     }
 

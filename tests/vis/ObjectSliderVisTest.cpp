@@ -1,5 +1,6 @@
 #include "vis/ObjectSliderVis.h"
 
+#include "audio/AnalysisEngine.h"
 #include "framework/Image.h"
 #include "framework/widgets/ObjectSlider.h"
 #include "tests/vis/SignalDocuments.h"
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,14 +23,16 @@ float g_lightValue = 0.0f;
 // A screen holding one light at (10, 10), 40 x 20, whose value the test sets: a picture under a
 // slider 0..10 whose two position objects are red (0..4) and green (5..10).
 struct LightScene {
-    LightScene(bool withPicture, bool withSlider)
+    // realValue: the in-tune light's own value instead of the one the test sets.
+    LightScene(bool withPicture, bool withSlider, bool realValue = false)
     {
         const std::string children = (withPicture ? Picture(picture.path) : "") + (withSlider ? Slider() : "");
         g_lightValue = 0.0f;
         widget_scene::RegisterTypes();
-        DllGlobalObjectFactoryInstance().RegisterObjectCreator("Test::Light", [](TiXmlElement* e) -> Orv::GuiObject* {
-            return new PowerLightVis(e, [] { return g_lightValue; });
-        });
+        DllGlobalObjectFactoryInstance().RegisterObjectCreator(
+            "Test::Light", [realValue](TiXmlElement* e) -> Orv::GuiObject* {
+                return realValue ? new PowerLightVis(e) : new PowerLightVis(e, [] { return g_lightValue; });
+            });
         std::ofstream(picture.folder.Path() + "/Lights.xml")
             << "<Orv::Screen><CreateObject Name=\"Light\" XPos=\"10px\" YPos=\"10px\" Width=\"40px\" Height=\"20px\">"
                "<Test::Light>"
@@ -138,4 +142,21 @@ TEST(ObjectSliderVis, WithoutASliderNothingMoves)
     LightScene empty(false, false);
     EXPECT_TRUE(empty.light->GetLightChildren().empty());
     EXPECT_FALSE(empty.Tick());
+}
+
+// The light is polled on every tick, far more often than the tuner screen updates; the screen
+// shows a note only from a window it analysed itself, so the light must leave new windows to it.
+TEST(ObjectSliderVis, TheInTuneLightLeavesANewWindowPendingForTheTunerScreen)
+{
+    LightScene scene(false, true, true);
+    AnalysisEngine& engine = AnalysisEngineInstance();
+    engine.GetFrequency();
+    const std::vector<float> window(2048, 0.0f);
+    engine.SetSamples(window.data(), static_cast<int>(window.size()));
+    for (int tick = 0; tick < 5; ++tick)
+        scene.Tick();
+    EXPECT_TRUE(engine.IsPending());
+    const int analysed = engine.GetAnalysisCount();
+    engine.GetFrequency();
+    EXPECT_EQ(engine.GetAnalysisCount(), analysed + 1);
 }
