@@ -1,0 +1,348 @@
+// The whole program as a musician meets it: started from its own folder with a fresh profile on a
+// desktop with a window manager, used with the pointer and the keyboard, and judged by what it
+// shows, plays and saves.
+
+#include "tests/e2e/TunerProgram.h"
+#include "tests/support/BeatOnsets.h"
+#include "tests/support/RigAudio.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace e2e {
+namespace {
+
+// Automatic note choice and the minimised title follow a tone this fast on a desktop; a build with
+// the sanitizers is several times slower and is only asked to get there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kTimingHolds = false;
+#else
+constexpr bool kTimingHolds = true;
+#endif
+constexpr std::chrono::seconds kNoteShownWithin{2};
+
+// What the minimised window's title tells: "<heard> (<target>, <note>)".
+struct TitleReading {
+    double heard = 0.0;
+    double target = 0.0;
+    std::string note;
+};
+
+std::optional<TitleReading> ReadTitle(const std::string& title)
+{
+    TitleReading reading;
+    char note[16] = {};
+    if (std::sscanf(title.c_str(), "%lf Hz (%lf Hz, %15[^)])", &reading.heard, &reading.target, note) != 3)
+        return std::nullopt;
+    reading.note = note;
+    return reading;
+}
+
+// True when the title reads a tone near hertz with the given note.
+bool Hears(const std::string& title, double hertz, const std::string& note)
+{
+    const std::optional<TitleReading> reading = ReadTitle(title);
+    return reading && reading->note == note && std::abs(reading->heard - hertz) < 0.01 * hertz;
+}
+
+// The share of pixels in the window, away from its rounded corners, that nothing drew on (the
+// root window's black shows through) or that carry a graphics layer's "no image" magenta.
+double GapShare(const std::vector<std::uint8_t>& rgb, int width, int height)
+{
+    constexpr int kInset = 16;
+    if (rgb.size() != static_cast<std::size_t>(width * height * 3))
+        return 1.0;
+    int gaps = 0;
+    int total = 0;
+    for (int y = kInset; y < height - kInset; ++y)
+        for (int x = kInset; x < width - kInset; ++x) {
+            const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+            const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
+            const bool magenta = p[0] == 255 && p[1] == 0 && p[2] == 255;
+            gaps += black || magenta;
+            ++total;
+        }
+    return static_cast<double>(gaps) / total;
+}
+
+// The beat spacing, in samples, that most of the recorded beats keep; 0 without two beats.
+std::size_t CommonSpacing(const std::vector<float>& recording)
+{
+    const std::vector<std::size_t> spacing = beats::Spacing(beats::Onsets(recording));
+    std::size_t best = 0;
+    std::size_t bestCount = 0;
+    for (std::size_t candidate : spacing) {
+        const std::size_t count = std::count_if(spacing.begin(), spacing.end(),
+                                                [&](std::size_t s) { return beats::Near(s, candidate, 2); });
+        if (count > bestCount) {
+            best = candidate;
+            bestCount = count;
+        }
+    }
+    return bestCount * 2 >= spacing.size() ? best : 0;
+}
+
+std::size_t BeatSamples(int bpm)
+{
+    return static_cast<std::size_t>(std::lround(60.0 * rig::kSampleRate / bpm));
+}
+
+class TunerProgramTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            return;
+        s_desktop = std::make_unique<TempFolder>();
+        s_windowManager = std::make_unique<WindowManager>(s_desktop->Path());
+    }
+    static void TearDownTestSuite()
+    {
+        s_windowManager.reset();
+        s_desktop.reset();
+    }
+
+    void SetUp() override
+    {
+        REQUIRE_AUDIO_RIG();
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run inside scripts/rig";
+        ASSERT_TRUE(s_windowManager && s_windowManager->Running()) << "openbox did not start";
+    }
+    void TearDown() override
+    {
+        // A test that stopped the sound server leaves it running again for the others.
+        if (!SoundServerAnswers())
+            StartSoundServer();
+    }
+
+    std::unique_ptr<TunerProgram> Start()
+    {
+        auto program = std::make_unique<TunerProgram>(home.Path());
+        return program;
+    }
+
+    // Minimises with the window's own button; true once the window manager has iconified it.
+    static bool Minimise(TunerProgram& tuner)
+    {
+        tuner.Click("MinimiseButton");
+        return WaitFor([&] { return tuner.Minimised(); });
+    }
+
+    // Waits for the minimised title to read the tone; the reading, or none.
+    static std::optional<TitleReading> WaitForTone(TunerProgram& tuner, double hertz, const std::string& note)
+    {
+        std::string title;
+        if (!WaitFor([&] { return Hears(title = tuner.Title(), hertz, note); }))
+            return std::nullopt;
+        return ReadTitle(title);
+    }
+
+    static bool CloseAndEndWithZero(TunerProgram& tuner)
+    {
+        tuner.Click("CloseButton");
+        return tuner.WaitForExit() == 0;
+    }
+
+    // Waits until the window shows its first frame (something else than the root's black).
+    static std::vector<std::uint8_t> DrawnScreenshot(TunerProgram& tuner, const WindowGeometry& window,
+                                                     const std::string& name)
+    {
+        std::vector<std::uint8_t> pixels;
+        WaitFor([&] { return GapShare(pixels = tuner.Screenshot(window, name), window.width, window.height) < 0.5; });
+        return pixels;
+    }
+
+    TempFolder home;
+
+private:
+    static std::unique_ptr<TempFolder> s_desktop;
+    static std::unique_ptr<WindowManager> s_windowManager;
+};
+
+std::unique_ptr<TempFolder> TunerProgramTest::s_desktop;
+std::unique_ptr<WindowManager> TunerProgramTest::s_windowManager;
+
+TEST_F(TunerProgramTest, AToneIntoTheMicrophoneShowsItsNoteInTheMinimisedTitle)
+{
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    EXPECT_EQ(tuner->Title(), kTitle);
+    ASSERT_TRUE(Minimise(*tuner));
+
+    rig::SinkPlayer tone(rig::kMicrophoneFeedSink, rig::Sine(440.0, 30.0));
+    ASSERT_TRUE(tone.Started());
+    const auto started = std::chrono::steady_clock::now();
+    const std::optional<TitleReading> reading = WaitForTone(*tuner, 440.0, "A");
+    ASSERT_TRUE(reading) << tuner->Title();
+    const auto shownAfter = std::chrono::steady_clock::now() - started;
+    if (kTimingHolds) {
+        EXPECT_LE(shownAfter, kNoteShownWithin);
+    }
+    EXPECT_NEAR(reading->target, 440.0, 0.005) << "A4 is no guitar string: the target stays";
+
+    ASSERT_TRUE(tuner->Restore());
+    EXPECT_TRUE(WaitFor([&] { return tuner->Title() == kTitle; })) << tuner->Title();
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+}
+
+// The choices on the tuner screen, seen through what the tuner does with a tone: automatic note
+// choice moves the target only to a note that has a button, so the target in the minimised title
+// tells which buttons there are. Closing keeps the choices; the next start brings them back.
+TEST_F(TunerProgramTest, ChoicesChangeTheNoteButtonsLineFollowsTheLineFeedAndTheNextStartKeepsThem)
+{
+    constexpr double kD2 = 73.42;  // a string of drop D tuning, not of standard tuning
+    constexpr double kA2 = 110.0;
+    constexpr double kD3 = 146.83;
+    {
+        auto tuner = Start();
+        ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+        const WindowGeometry notesArea{tuner->Main().id, tuner->Main().x + 8, tuner->Main().y + 44 + 182,
+                                       kMainWidth - 16, 58};
+        const std::vector<std::uint8_t> standardNotes = DrawnScreenshot(*tuner, notesArea, "notes-standard");
+        {
+            rig::SinkPlayer low(rig::kMicrophoneFeedSink, rig::Sine(kD2, 60.0));
+            ASSERT_TRUE(Minimise(*tuner));
+            std::optional<TitleReading> reading = WaitForTone(*tuner, kD2, "D");
+            ASSERT_TRUE(reading) << tuner->Title();
+            EXPECT_NEAR(reading->target, 440.0, 0.005) << "standard tuning has no D2 button";
+
+            ASSERT_TRUE(tuner->Restore());
+            ASSERT_TRUE(tuner->Choose("Tuner/STYLE", 1, 2)) << "DROP D";
+            EXPECT_NE(tuner->Screenshot(notesArea, "notes-drop-d"), standardNotes) << "the note buttons stayed";
+            ASSERT_TRUE(Minimise(*tuner));
+            EXPECT_TRUE(WaitFor([&] {
+                reading = ReadTitle(tuner->Title());
+                return reading && std::abs(reading->target - kD2) < 0.005;
+            })) << "drop D's low string did not become the target: "
+                << tuner->Title();
+        }
+
+        ASSERT_TRUE(tuner->Restore());
+        ASSERT_TRUE(tuner->Choose("Tuner/INST", 2, 3)) << "CHROMATIC";
+        ASSERT_TRUE(tuner->Choose("Tuner/INPUT", 1, 2)) << "LINE";
+        rig::SinkPlayer microphone(rig::kMicrophoneFeedSink, rig::Sine(kA2, 60.0));
+        rig::SinkPlayer line(rig::kLineFeedSink, rig::Sine(kD3, 60.0));
+        ASSERT_TRUE(Minimise(*tuner));
+        const std::optional<TitleReading> reading = WaitForTone(*tuner, kD3, "D");
+        ASSERT_TRUE(reading) << "the line feed is not heard: " << tuner->Title();
+        EXPECT_NEAR(reading->target, kD3, 0.005);
+
+        ASSERT_TRUE(tuner->Restore());
+        EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+    }
+    std::map<std::string, std::string> settings = ReadSettings(home.Path());
+    EXPECT_EQ(settings["Instrument"], "CHROMATIC");
+    EXPECT_EQ(settings["Style"], "ALL NOTES");
+    EXPECT_EQ(settings["Input"], "LINE");
+    EXPECT_EQ(settings["Frequency"], "146.83");
+
+    // The next start listens to the line again and tunes to a chromatic note that no guitar has.
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    {
+        rig::SinkPlayer microphone(rig::kMicrophoneFeedSink, rig::Sine(kD3, 60.0));
+        rig::SinkPlayer line(rig::kLineFeedSink, rig::Sine(kA2 * std::pow(2.0, 1.0 / 12.0), 60.0));
+        ASSERT_TRUE(Minimise(*tuner));
+        const std::optional<TitleReading> reading = WaitForTone(*tuner, 116.54, "A#");
+        ASSERT_TRUE(reading) << "the line input or the chromatic notes were not restored: " << tuner->Title();
+        EXPECT_NEAR(reading->target, 116.54, 0.005);
+    }
+    ASSERT_TRUE(tuner->Restore());
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+    settings = ReadSettings(home.Path());
+    EXPECT_EQ(settings["Instrument"], "CHROMATIC");
+    EXPECT_EQ(settings["Input"], "LINE");
+}
+
+// Waits on the screen switch button of the skin's chrome ("Switch" on both screens).
+TEST_F(TunerProgramTest, TheMetronomePlaysBeatsAtTheShownTempoAndATypedTempoChangesThem)
+{
+    {
+        auto tuner = Start();
+        ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+        tuner->Click("Tuner/Switch");
+        tuner->Click("Metronome/Play");
+        // A fresh profile starts at 114 beats per minute.
+        EXPECT_TRUE(WaitFor([] {
+            return beats::Near(CommonSpacing(rig::RecordSource(rig::kSpeakersMonitor, 3.0)), BeatSamples(114), 2);
+        })) << "no beats at 114 bpm";
+
+        tuner->ClickAt(tuner->Main(), ControlAt("Metronome/DesiredBpm"));
+        tuner->Key("End BackSpace BackSpace BackSpace BackSpace BackSpace");
+        tuner->Type("90");
+        tuner->Key("Return");
+        EXPECT_TRUE(WaitFor([] {
+            return beats::Near(CommonSpacing(rig::RecordSource(rig::kSpeakersMonitor, 3.0)), BeatSamples(90), 2);
+        })) << "the typed tempo did not take";
+
+        tuner->Click("Metronome/Play");
+        EXPECT_TRUE(WaitFor([] { return beats::Onsets(rig::RecordSource(rig::kSpeakersMonitor, 2.0)).empty(); }))
+            << "the metronome plays on after stop";
+        EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+    }
+    EXPECT_EQ(ReadSettings(home.Path())["Bpm"], "90");
+}
+
+TEST_F(TunerProgramTest, WithTheSoundServerStoppedTheQuestionComesFirstAndRetryGoesOnOnceItIsBack)
+{
+    ASSERT_TRUE(StopSoundServer());
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMessageBox()) << tuner->Log();
+    EXPECT_FALSE(tuner->VisibleWindow(kMainWidth, kMainHeight)) << "the main window came before the question";
+    const WindowGeometry box = *tuner->VisibleWindow(kBoxWidth, kBoxHeight);
+    const std::vector<std::uint8_t> question = DrawnScreenshot(*tuner, box, "question");
+    EXPECT_LT(GapShare(question, box.width, box.height), 0.005);
+
+    ASSERT_TRUE(StartSoundServer());
+    // RETRY is the first of the two buttons in the box's button row (MessageBox.xml).
+    tuner->ClickAt(box, Point{20 + (kBoxWidth - 40) / 4, kBoxHeight - 52 + 17});
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << "RETRY did not go on to the main window\n" << tuner->Log();
+    EXPECT_FALSE(tuner->VisibleWindow(kBoxWidth, kBoxHeight)) << "the question stayed up";
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+}
+
+// Every screen drawn completely: no part left to the root window's black (a missing image) and no
+// object the documents name that could not be made or found.
+TEST_F(TunerProgramTest, EveryScreenIsDrawnWholeAndTheLogNamesNoMissingObject)
+{
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    const std::vector<std::uint8_t> tunerScreen = DrawnScreenshot(*tuner, tuner->Main(), "tuner");
+    EXPECT_LT(GapShare(tunerScreen, kMainWidth, kMainHeight), 0.005) << "the tuner screen has gaps";
+
+    ASSERT_TRUE(tuner->Choose("Tuner/INST", 0, 3));
+
+    // The about window, from the help button, closed with its own button (Tuner.xml "AboutWindow").
+    constexpr int kAboutWidth = 340;
+    constexpr int kAboutHeight = 190;
+    tuner->Click("Tuner/HelpButton");
+    std::optional<WindowGeometry> about;
+    ASSERT_TRUE(WaitFor([&] { return (about = tuner->VisibleWindow(kAboutWidth, kAboutHeight)).has_value(); }));
+    EXPECT_LT(GapShare(DrawnScreenshot(*tuner, *about, "about"), kAboutWidth, kAboutHeight), 0.005);
+    tuner->ClickAt(*about, Point{kAboutWidth - 160 + 60, kAboutHeight - 52 + 17});
+    ASSERT_TRUE(WaitFor([&] { return !tuner->VisibleWindow(kAboutWidth, kAboutHeight); }));
+
+    tuner->Click("Tuner/Switch");
+    std::vector<std::uint8_t> metronomeScreen;
+    ASSERT_TRUE(WaitFor([&] {
+        metronomeScreen = tuner->Screenshot(tuner->Main(), "metronome");
+        return metronomeScreen != tunerScreen && GapShare(metronomeScreen, kMainWidth, kMainHeight) < 0.5;
+    })) << "the switch did not show the metronome screen";
+    EXPECT_LT(GapShare(metronomeScreen, kMainWidth, kMainHeight), 0.005) << "the metronome screen has gaps";
+    tuner->Click("Metronome/Switch");
+
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+    const std::string log = tuner->Log();
+    EXPECT_EQ(log.find("Failed to create object"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Failed to find object"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ailed to create image"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ailed to load image"), std::string::npos) << log;
+}
+
+} // namespace
+} // namespace e2e
