@@ -251,24 +251,24 @@ void TunerProgram::Key(const std::string& keys)
     RunTool("xdotool key --delay 50 " + keys);
 }
 
+std::optional<WindowGeometry> TunerProgram::Popup() const
+{
+    for (unsigned long id : Numbers(RunTool("xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " 2>/dev/null")))
+        if (id != m_main.id)
+            if (std::optional<WindowGeometry> window = Geometry(id))
+                return window;
+    return std::nullopt;
+}
+
 bool TunerProgram::Choose(const std::string& button, int index, int count)
 {
-    auto popup = [&]() -> std::optional<WindowGeometry> {
-        for (unsigned long id :
-             Numbers(RunTool("xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " 2>/dev/null")))
-            if (id != m_main.id)
-                if (std::optional<WindowGeometry> window = Geometry(id))
-                    return window;
-        return std::nullopt;
-    };
     Click(button);
     std::optional<WindowGeometry> list;
-    if (!WaitFor([&] { return (list = popup()).has_value(); }))
+    if (!WaitFor([&] { return (list = Popup()).has_value(); }))
         return false;
     const int rowHeight = list->height / count;
-    RunTool("xdotool mousemove 1 1 sleep 0.2 mousemove " + std::to_string(list->x + list->width / 2) + " " +
-            std::to_string(list->y + rowHeight * index + rowHeight / 2) + " sleep 0.2 click 1");
-    return WaitFor([&] { return !popup().has_value(); });
+    ClickAt(*list, Point{list->width / 2, rowHeight * index + rowHeight / 2});
+    return WaitFor([&] { return !Popup().has_value(); });
 }
 
 std::string TunerProgram::Title() const

@@ -92,6 +92,8 @@ public:
     void Type(const std::string& text);
     void Key(const std::string& keys);
 
+    // A visible window of the program other than the main window (a list, a box).
+    std::optional<WindowGeometry> Popup() const;
     // Opens a combo box with its button and picks the entry at index of count (the entries are
     // equal rows of the popup window).
     bool Choose(const std::string& button, int index, int count);

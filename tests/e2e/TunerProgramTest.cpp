@@ -54,7 +54,7 @@ bool Hears(const std::string& title, double hertz, const std::string& note)
 // root window's black shows through) or that carry a graphics layer's "no image" magenta.
 double GapShare(const std::vector<std::uint8_t>& rgb, int width, int height)
 {
-    constexpr int kInset = 16;
+    const int kInset = std::min(16, std::min(width, height) / 4);
     if (rgb.size() != static_cast<std::size_t>(width * height * 3))
         return 1.0;
     int gaps = 0;
@@ -87,9 +87,10 @@ std::size_t CommonSpacing(const std::vector<float>& recording)
     return bestCount * 2 >= spacing.size() ? best : 0;
 }
 
+// A beat lasts whole milliseconds, so the tempo played is the shown one rounded to them.
 std::size_t BeatSamples(int bpm)
 {
-    return static_cast<std::size_t>(std::lround(60.0 * rig::kSampleRate / bpm));
+    return static_cast<std::size_t>(std::lround(std::lround(60000.0 / bpm) * (rig::kSampleRate / 1000.0)));
 }
 
 class TunerProgramTest : public testing::Test {
@@ -155,6 +156,21 @@ protected:
         std::vector<std::uint8_t> pixels;
         WaitFor([&] { return GapShare(pixels = tuner.Screenshot(window, name), window.width, window.height) < 0.5; });
         return pixels;
+    }
+
+    // The tuner screen's row of choice buttons (INST to INPUT): drawn only while that screen shows.
+    static WindowGeometry ChoiceRow(const TunerProgram& tuner)
+    {
+        const WindowGeometry& main = tuner.Main();
+        return WindowGeometry{main.id, main.x + 8, main.y + 44 + 248, kMainWidth - 16, 32};
+    }
+
+    // Clicks the screen switch of the screen shown and waits for the other screen: the tuner's
+    // choice row goes, or comes back as it was.
+    static bool SwitchScreen(TunerProgram& tuner, const std::vector<std::uint8_t>& tunerRow, bool toTuner)
+    {
+        tuner.Click(toTuner ? "Metronome/Switch" : "Tuner/Switch");
+        return WaitFor([&] { return (tuner.Screenshot(ChoiceRow(tuner), "choices") == tunerRow) == toTuner; });
     }
 
     TempFolder home;
@@ -265,7 +281,8 @@ TEST_F(TunerProgramTest, TheMetronomePlaysBeatsAtTheShownTempoAndATypedTempoChan
     {
         auto tuner = Start();
         ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
-        tuner->Click("Tuner/Switch");
+        const std::vector<std::uint8_t> tunerRow = DrawnScreenshot(*tuner, ChoiceRow(*tuner), "choices");
+        ASSERT_TRUE(SwitchScreen(*tuner, tunerRow, false)) << "no switch to the metronome";
         tuner->Click("Metronome/Play");
         // A fresh profile starts at 114 beats per minute.
         EXPECT_TRUE(WaitFor([] {
@@ -314,8 +331,14 @@ TEST_F(TunerProgramTest, EveryScreenIsDrawnWholeAndTheLogNamesNoMissingObject)
     ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
     const std::vector<std::uint8_t> tunerScreen = DrawnScreenshot(*tuner, tuner->Main(), "tuner");
     EXPECT_LT(GapShare(tunerScreen, kMainWidth, kMainHeight), 0.005) << "the tuner screen has gaps";
+    const std::vector<std::uint8_t> tunerRow = tuner->Screenshot(ChoiceRow(*tuner), "choices");
 
-    ASSERT_TRUE(tuner->Choose("Tuner/INST", 0, 3));
+    tuner->Click("Tuner/INST");
+    std::optional<WindowGeometry> list;
+    ASSERT_TRUE(WaitFor([&] { return (list = tuner->Popup()).has_value(); })) << "the instrument list did not open";
+    EXPECT_LT(GapShare(DrawnScreenshot(*tuner, *list, "instruments"), list->width, list->height), 0.005);
+    tuner->ClickAt(*list, Point{list->width / 2, list->height / 6});
+    ASSERT_TRUE(WaitFor([&] { return !tuner->Popup(); }));
 
     // The about window, from the help button, closed with its own button (Tuner.xml "AboutWindow").
     constexpr int kAboutWidth = 340;
@@ -327,14 +350,10 @@ TEST_F(TunerProgramTest, EveryScreenIsDrawnWholeAndTheLogNamesNoMissingObject)
     tuner->ClickAt(*about, Point{kAboutWidth - 160 + 60, kAboutHeight - 52 + 17});
     ASSERT_TRUE(WaitFor([&] { return !tuner->VisibleWindow(kAboutWidth, kAboutHeight); }));
 
-    tuner->Click("Tuner/Switch");
-    std::vector<std::uint8_t> metronomeScreen;
-    ASSERT_TRUE(WaitFor([&] {
-        metronomeScreen = tuner->Screenshot(tuner->Main(), "metronome");
-        return metronomeScreen != tunerScreen && GapShare(metronomeScreen, kMainWidth, kMainHeight) < 0.5;
-    })) << "the switch did not show the metronome screen";
+    ASSERT_TRUE(SwitchScreen(*tuner, tunerRow, false)) << "no switch to the metronome";
+    const std::vector<std::uint8_t> metronomeScreen = DrawnScreenshot(*tuner, tuner->Main(), "metronome");
     EXPECT_LT(GapShare(metronomeScreen, kMainWidth, kMainHeight), 0.005) << "the metronome screen has gaps";
-    tuner->Click("Metronome/Switch");
+    EXPECT_TRUE(SwitchScreen(*tuner, tunerRow, true)) << "no switch back to the tuner";
 
     EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
     const std::string log = tuner->Log();
