@@ -275,8 +275,41 @@ TEST_F(TunerProgramTest, ChoicesChangeTheNoteButtonsLineFollowsTheLineFeedAndThe
     EXPECT_EQ(settings["Input"], "LINE");
 }
 
+// The pitch of each whole beat in a recording: a tone beat sounds the target frequency, the
+// accented beat twice that.
+std::vector<double> BeatPitches(const std::vector<float>& recording)
+{
+    constexpr std::size_t kToneStart = 2000;
+    std::vector<double> pitches;
+    for (std::size_t onset : beats::Onsets(recording))
+        if (onset + kToneStart <= recording.size())
+            pitches.push_back(rig::ZeroCrossingFrequency(
+                std::vector<float>(recording.begin() + onset, recording.begin() + onset + kToneStart)));
+    return pitches;
+}
+
+// True when the metronome plays at bpm with every accentEvery-th beat accented.
+bool PlaysBar(int bpm, int accentEvery)
+{
+    const std::vector<float> recording = rig::RecordSource(rig::kSpeakersMonitor, 4.0);
+    if (!beats::Near(CommonSpacing(recording), BeatSamples(bpm), 2))
+        return false;
+    const std::vector<double> pitches = BeatPitches(recording);
+    std::vector<std::size_t> accents;
+    for (std::size_t i = 0; i < pitches.size(); ++i) {
+        if (std::abs(pitches[i] - 880.0) < 5.0)
+            accents.push_back(i);
+        else if (std::abs(pitches[i] - 440.0) >= 5.0)
+            return false;
+    }
+    for (std::size_t i = 1; i < accents.size(); ++i)
+        if (accents[i] - accents[i - 1] != static_cast<std::size_t>(accentEvery))
+            return false;
+    return accents.size() >= 2;
+}
+
 // Waits on the screen switch button of the skin's chrome ("Switch" on both screens).
-TEST_F(TunerProgramTest, TheMetronomePlaysBeatsAtTheShownTempoAndATypedTempoChangesThem)
+TEST_F(TunerProgramTest, TheMetronomePlaysTheShownTempoAndTheTypedTempoAndPatternAreKept)
 {
     {
         auto tuner = Start();
@@ -284,25 +317,35 @@ TEST_F(TunerProgramTest, TheMetronomePlaysBeatsAtTheShownTempoAndATypedTempoChan
         const std::vector<std::uint8_t> tunerRow = DrawnScreenshot(*tuner, ChoiceRow(*tuner), "choices");
         ASSERT_TRUE(SwitchScreen(*tuner, tunerRow, false)) << "no switch to the metronome";
         tuner->Click("Metronome/Play");
-        // A fresh profile starts at 114 beats per minute.
-        EXPECT_TRUE(WaitFor([] {
-            return beats::Near(CommonSpacing(rig::RecordSource(rig::kSpeakersMonitor, 3.0)), BeatSamples(114), 2);
-        })) << "no beats at 114 bpm";
+        // A fresh profile shows 114 beats per minute with an accent on every fourth beat.
+        EXPECT_TRUE(WaitFor([] { return PlaysBar(114, 4); })) << "no bar of four at 114 bpm";
 
-        tuner->ClickAt(tuner->Main(), ControlAt("Metronome/DesiredBpm"));
+        tuner->Click("Metronome/DesiredBpm");
         tuner->Key("End BackSpace BackSpace BackSpace BackSpace BackSpace");
         tuner->Type("90");
         tuner->Key("Return");
-        EXPECT_TRUE(WaitFor([] {
-            return beats::Near(CommonSpacing(rig::RecordSource(rig::kSpeakersMonitor, 3.0)), BeatSamples(90), 2);
-        })) << "the typed tempo did not take";
+        ASSERT_TRUE(tuner->Choose("Metronome/ACCENT", 2, 7)) << "ACCENT: 3";
+        EXPECT_TRUE(WaitFor([] { return PlaysBar(90, 3); })) << "the typed tempo or the pattern did not take";
 
         tuner->Click("Metronome/Play");
         EXPECT_TRUE(WaitFor([] { return beats::Onsets(rig::RecordSource(rig::kSpeakersMonitor, 2.0)).empty(); }))
             << "the metronome plays on after stop";
         EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
     }
-    EXPECT_EQ(ReadSettings(home.Path())["Bpm"], "90");
+    std::map<std::string, std::string> settings = ReadSettings(home.Path());
+    EXPECT_EQ(settings["Bpm"], "90");
+    EXPECT_EQ(settings["Accent"], "ACCENT: 3");
+
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    const std::vector<std::uint8_t> tunerRow = DrawnScreenshot(*tuner, ChoiceRow(*tuner), "choices");
+    ASSERT_TRUE(SwitchScreen(*tuner, tunerRow, false));
+    tuner->Click("Metronome/Play");
+    EXPECT_TRUE(WaitFor([] { return PlaysBar(90, 3); })) << "the tempo and pattern were not restored";
+    // Switching back stops the metronome.
+    EXPECT_TRUE(SwitchScreen(*tuner, tunerRow, true));
+    EXPECT_TRUE(WaitFor([] { return beats::Onsets(rig::RecordSource(rig::kSpeakersMonitor, 2.0)).empty(); }));
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
 }
 
 TEST_F(TunerProgramTest, WithTheSoundServerStoppedTheQuestionComesFirstAndRetryGoesOnOnceItIsBack)
