@@ -100,8 +100,8 @@ namespace {
 template <class T>
 void RegisterAppMenuButton(const std::string& name)
 {
-    Orv::RegisterClass<T>(name, "", [](TiXmlElement* element) { return new T(element); });
     Orv::RegisterSignal<typename T::SignalStartAnimation>(T::kStartAnimationSignalName);
+    Orv::RegisterClass<T>(name, "", [](TiXmlElement* element) { return new T(element); });
 }
 
 } // namespace

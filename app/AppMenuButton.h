@@ -71,7 +71,7 @@ public:
     explicit MenuButton(TiXmlElement* element);
 };
 
-// Each registers its type (no default document) and its start-animation signal.
+// Each registers its start-animation signal, then its type (no default document).
 void RegisterComboMenuButton();
 void RegisterFocusMenuButton();
 void RegisterMenuButton();

@@ -24,8 +24,11 @@ FaultyDocumentLog::FaultyDocumentLog()
           const std::string document = DocumentNamedBy(text);
           if (!document.empty())
               m_document = document;
+          // The default sink is the empty one: without this the log never reached stderr.
           if (m_previous)
               m_previous(text);
+          else
+              DefaultLogSink(text);
       }))
 {
 }

@@ -1,20 +1,12 @@
-#include "app/AboutWindow.h"
-#include "app/AppMenuButton.h"
-#include "app/ComboBox.h"
+#include "app/AppRegistration.h"
 #include "app/FaultyDocumentLog.h"
-#include "app/MetronomeLayout.h"
 #include "app/ProgramFolders.h"
 #include "app/TunerApp.h"
-#include "app/TunerLayout.h"
 #include "framework/xml/LogMessage.h"
 #include "framework/OrvInit.h"
 #include "framework/widgets/FrameworkRegistration.h"
-#include "framework/widgets/MessageBoxA.h"
 #include "framework/xml/XMLLoadSave.h"
 #include "platform/EventLoop.h"
-#include "vis/MetronomeVis.h"
-#include "vis/ObjectSliderVis.h"
-#include "vis/TuneVis.h"
 
 #include <cstdlib>
 #include <exception>
@@ -25,28 +17,13 @@ namespace {
 
 constexpr int kExitFailure = 1;
 
-// The application's own types first, then the framework's: the first registration of a name wins.
-void RegisterEverything()
-{
-    RegisterAboutWindow();
-    RegisterComboBox();
-    Orv::RegisterMessageBox();
-    RegisterMetronomeLayout();
-    RegisterTuneVis();
-    RegisterMetronomeVis();
-    RegisterBeatLightVis();
-    RegisterTunerLayout();
-    RegisterComboMenuButton();
-    RegisterFocusMenuButton();
-    RegisterMenuButton();
-    RegisterFrameworkClasses();
-}
-
 } // namespace
 
 int main()
 {
-    RegisterEverything();
+    // The application's names first: the first registration of a name wins.
+    RegisterApplicationClasses();
+    RegisterFrameworkClasses();
     UseProgramFolders(ProgramFolder());
     StartOrvOrExit();
     // An error in one handler must not end the program: it is logged and the loop goes on.

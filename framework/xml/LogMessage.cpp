@@ -7,13 +7,6 @@
 
 namespace {
 
-void DefaultSink(const std::string& text)
-{
-    const char* wanted = std::getenv("QUORIL_LOG");
-    if (wanted && std::strcmp(wanted, "1") == 0)
-        std::fprintf(stderr, "%s\n", text.c_str());
-}
-
 LogSink& CurrentSink()
 {
     // Never destroyed: destructors that run at exit may still log.
@@ -23,13 +16,20 @@ LogSink& CurrentSink()
 
 } // namespace
 
+void DefaultLogSink(const std::string& text)
+{
+    const char* wanted = std::getenv("QUORIL_LOG");
+    if (wanted && std::strcmp(wanted, "1") == 0)
+        std::fprintf(stderr, "%s\n", text.c_str());
+}
+
 void LogMessage(const std::string& text)
 {
     const LogSink& sink = CurrentSink();
     if (sink)
         sink(text);
     else
-        DefaultSink(text);
+        DefaultLogSink(text);
 }
 
 LogSink SetLogSink(LogSink sink)

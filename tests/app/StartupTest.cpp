@@ -332,6 +332,18 @@ TEST_F(StartupTest, AFaultyApplicationDocumentEndsWithStatusOneAndOneLineNamingI
     }
 }
 
+TEST_F(StartupTest, WithQuorilLogTheFrameworksOwnMessagesGoToStandardErrorAsWell)
+{
+    env["QUORIL_LOG"] = "1";
+    TunerProcess tuner(ProgramCopy({{"XML/Tuner.xml", "<Tuner><Other/></Tuner>"}}), folder, env);
+    EXPECT_EQ(tuner.WaitForExit(), 1);
+    const std::vector<std::string> lines = tuner.ErrorLines();
+    ASSERT_GE(lines.size(), 2u) << tuner.ErrorText();
+    EXPECT_EQ(lines.front().rfind("XML Error: Filename = ", 0), 0u) << tuner.ErrorText();
+    EXPECT_NE(lines.front().find("TunerApp"), std::string::npos) << lines.front();
+    EXPECT_EQ(lines.back().rfind("tuner: cannot start: ", 0), 0u) << lines.back();
+}
+
 TEST_F(StartupTest, WithoutSoundServerOrMessageBoxTheQuestionGoesToStandardErrorAndTheProgramEnds)
 {
     WithoutSoundServer();
