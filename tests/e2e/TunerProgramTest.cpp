@@ -393,10 +393,13 @@ TEST_F(TunerProgramTest, EveryScreenIsDrawnWholeAndTheLogNamesNoMissingObject)
     tuner->ClickAt(*about, Point{kAboutWidth - 160 + 60, kAboutHeight - 52 + 17});
     ASSERT_TRUE(WaitFor([&] { return !tuner->VisibleWindow(kAboutWidth, kAboutHeight); }));
 
-    ASSERT_TRUE(SwitchScreen(*tuner, tunerRow, false)) << "no switch to the metronome";
-    const std::vector<std::uint8_t> metronomeScreen = DrawnScreenshot(*tuner, tuner->Main(), "metronome");
-    EXPECT_LT(GapShare(metronomeScreen, kMainWidth, kMainHeight), 0.005) << "the metronome screen has gaps";
-    EXPECT_TRUE(SwitchScreen(*tuner, tunerRow, true)) << "no switch back to the tuner";
+    if (SwitchScreen(*tuner, tunerRow, false)) {
+        const std::vector<std::uint8_t> metronomeScreen = DrawnScreenshot(*tuner, tuner->Main(), "metronome");
+        EXPECT_LT(GapShare(metronomeScreen, kMainWidth, kMainHeight), 0.005) << "the metronome screen has gaps";
+        EXPECT_TRUE(SwitchScreen(*tuner, tunerRow, true)) << "no switch back to the tuner";
+    } else {
+        ADD_FAILURE() << "no switch to the metronome";
+    }
 
     EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
     const std::string log = tuner->Log();
