@@ -196,6 +196,8 @@ TEST_F(TunerProgramTest, AToneIntoTheMicrophoneShowsItsNoteInTheMinimisedTitle)
     const std::optional<TitleReading> reading = WaitForTone(*tuner, 440.0, "A");
     ASSERT_TRUE(reading) << tuner->Title();
     const auto shownAfter = std::chrono::steady_clock::now() - started;
+    RecordProperty("note_shown_after_ms",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(shownAfter).count()));
     if (kTimingHolds) {
         EXPECT_LE(shownAfter, kNoteShownWithin);
     }
