@@ -18,34 +18,40 @@ namespace {
 constexpr const char* kProgram = TUNER_PROGRAM_DIR "/tuner";
 constexpr const char* kRig = TUNER_SOURCE_DIR "/scripts/rig";
 
-// Where the controls are. Each entry is the middle of a named object of XML/Tuner.xml, relative
-// to the main window: a screen's objects lie below the window's title bar (the screens' YPos).
+// Where the controls are: each entry is a named object of the documents (XML/Tuner.xml, and
+// XML/Main/MessageBox.xml for the message box), as a rectangle relative to the window that shows
+// it. A screen's objects lie below the main window's title bar (the screens' YPos).
 constexpr int kScreenTop = 44;
 struct Control {
     const char* name;
-    Point at;
+    Area area;
 };
 const Control kControls[] = {
-    {"MinimiseButton", {600 - 74 + 12, 10 + 12}},
-    {"CloseButton", {600 - 42 + 12, 10 + 12}},
+    {"MinimiseButton", {600 - 74, 10, 24, 24}},
+    {"CloseButton", {600 - 42, 10, 24, 24}},
     // The tuner screen.
-    {"Tuner/DesiredFrequency", {82 + 46, kScreenTop + 146 + 12}},
-    {"Tuner/INST", {8 + 75, kScreenTop + 248 + 16}},
-    {"Tuner/STYLE", {164 + 75, kScreenTop + 248 + 16}},
-    {"Tuner/TRANS", {320 + 60, kScreenTop + 248 + 16}},
-    {"Tuner/INPUT", {446 + 73, kScreenTop + 248 + 16}},
-    {"Tuner/AutoSelect", {8 + 55, kScreenTop + 288 + 16}},
-    {"Tuner/Play", {124 + 45, kScreenTop + 288 + 16}},
-    {"Tuner/Standby", {220 + 50, kScreenTop + 288 + 16}},
-    {"Tuner/HelpButton", {600 - 62 + 27, kScreenTop + 288 + 16}},
-    {"Tuner/Switch", {600 - 106 + 12, 10 + 12}},
+    {"Tuner/DesiredFrequency", {82, kScreenTop + 146, 92, 24}},
+    {"Tuner/NoteContainer", {8, kScreenTop + 182, 600 - 16, 58}},
+    {"Tuner/ChoiceRow", {8, kScreenTop + 248, 600 - 16, 32}},  // INST, STYLE, TRANS and INPUT
+    {"Tuner/INST", {8, kScreenTop + 248, 150, 32}},
+    {"Tuner/STYLE", {164, kScreenTop + 248, 150, 32}},
+    {"Tuner/TRANS", {320, kScreenTop + 248, 120, 32}},
+    {"Tuner/INPUT", {446, kScreenTop + 248, 600 - 454, 32}},
+    {"Tuner/AutoSelect", {8, kScreenTop + 288, 110, 32}},
+    {"Tuner/Play", {124, kScreenTop + 288, 90, 32}},
+    {"Tuner/Standby", {220, kScreenTop + 288, 100, 32}},
+    {"Tuner/HelpButton", {600 - 62, kScreenTop + 288, 54, 32}},
+    {"Tuner/Switch", {600 - 106, 10, 24, 24}},
     // The metronome screen.
-    {"Metronome/DesiredBpm", {30 + 75, kScreenTop + 74 + 32}},
-    {"Metronome/ACCENT", {30 + 65, kScreenTop + 276 + 17}},
-    {"Metronome/OUTPUT", {172 + 65, kScreenTop + 276 + 17}},
-    {"Metronome/Play", {330 + 56, kScreenTop + 272 + 21}},
-    {"Metronome/Record", {452 + 59, kScreenTop + 272 + 21}},
-    {"Metronome/Switch", {600 - 106 + 12, 10 + 12}},
+    {"Metronome/DesiredBpm", {30, kScreenTop + 74, 150, 64}},
+    {"Metronome/ACCENT", {30, kScreenTop + 276, 130, 34}},
+    {"Metronome/OUTPUT", {172, kScreenTop + 276, 130, 34}},
+    {"Metronome/Play", {330, kScreenTop + 272, 112, 42}},
+    {"Metronome/Record", {452, kScreenTop + 272, 118, 42}},
+    {"Metronome/Switch", {600 - 106, 10, 24, 24}},
+    // The about window (340 x 190) and the message box (440 x 190) with two buttons.
+    {"AboutWindow/CloseButton", {340 - 160, 190 - 52, 120, 34}},
+    {"MessageBox/FirstOfTwo", {20, 190 - 52, (440 - 40) / 2, 34}},
 };
 
 std::vector<unsigned long> Numbers(const std::string& text)
@@ -135,12 +141,24 @@ std::string RunTool(const std::string& command)
     return output;
 }
 
-Point ControlAt(const std::string& name)
+Area AreaOf(const std::string& name)
 {
     for (const Control& control : kControls)
         if (name == control.name)
-            return control.at;
+            return control.area;
     throw std::invalid_argument("no control named " + name);
+}
+
+Point ControlAt(const std::string& name)
+{
+    const Area area = AreaOf(name);
+    return Point{area.x + area.width / 2, area.y + area.height / 2};
+}
+
+WindowGeometry Within(const WindowGeometry& window, const std::string& name)
+{
+    const Area area = AreaOf(name);
+    return WindowGeometry{window.id, window.x + area.x, window.y + area.y, area.width, area.height};
 }
 
 WindowManager::WindowManager(const fs::path& home)

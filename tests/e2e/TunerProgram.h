@@ -38,10 +38,6 @@ struct Point {
     int y = 0;
 };
 
-// The middle of a control, relative to the main window, by the control's name in XML/Tuner.xml
-// ("CloseButton", "Tuner/INST", "Metronome/Play", ...). An unknown name throws.
-Point ControlAt(const std::string& name);
-
 struct WindowGeometry {
     unsigned long id = 0;
     int x = 0;
@@ -49,6 +45,20 @@ struct WindowGeometry {
     int width = 0;
     int height = 0;
 };
+
+struct Area {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// A control or part of a window by its name in the documents ("CloseButton", "Tuner/INST",
+// "Metronome/Play", "MessageBox/FirstOfTwo", ...), relative to its window; an unknown name throws.
+Area AreaOf(const std::string& name);
+Point ControlAt(const std::string& name);  // its middle
+// The named part of a window, placed on the screen.
+WindowGeometry Within(const WindowGeometry& window, const std::string& name);
 
 // openbox on the rig's display, so that minimising and restoring work as on a desktop.
 class WindowManager {
@@ -87,7 +97,7 @@ public:
     const WindowGeometry& Main() const { return m_main; }
 
     // Real pointer and keyboard input on the main window.
-    void Click(const std::string& control);
+    void Click(const std::string& control);  // a control of the main window
     void ClickAt(const WindowGeometry& window, Point point);
     void Type(const std::string& text);
     void Key(const std::string& keys);

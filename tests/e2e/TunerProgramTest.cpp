@@ -158,19 +158,12 @@ protected:
         return pixels;
     }
 
-    // The tuner screen's row of choice buttons (INST to INPUT): drawn only while that screen shows.
-    static WindowGeometry ChoiceRow(const TunerProgram& tuner)
-    {
-        const WindowGeometry& main = tuner.Main();
-        return WindowGeometry{main.id, main.x + 8, main.y + 44 + 248, kMainWidth - 16, 32};
-    }
-
     // Clicks the screen switch of the screen shown and waits for the other screen: the tuner's
     // choice row goes, or comes back as it was.
     static bool SwitchScreen(TunerProgram& tuner, const std::vector<std::uint8_t>& tunerRow, bool toTuner)
     {
         tuner.Click(toTuner ? "Metronome/Switch" : "Tuner/Switch");
-        return WaitFor([&] { return (tuner.Screenshot(ChoiceRow(tuner), "choices") == tunerRow) == toTuner; });
+        return WaitFor([&] { return (tuner.Screenshot(Within(tuner.Main(), "Tuner/ChoiceRow"), "choices") == tunerRow) == toTuner; });
     }
 
     TempFolder home;
@@ -219,8 +212,7 @@ TEST_F(TunerProgramTest, ChoicesChangeTheNoteButtonsLineFollowsTheLineFeedAndThe
     {
         auto tuner = Start();
         ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
-        const WindowGeometry notesArea{tuner->Main().id, tuner->Main().x + 8, tuner->Main().y + 44 + 182,
-                                       kMainWidth - 16, 58};
+        const WindowGeometry notesArea = Within(tuner->Main(), "Tuner/NoteContainer");
         const std::vector<std::uint8_t> standardNotes = DrawnScreenshot(*tuner, notesArea, "notes-standard");
         {
             rig::SinkPlayer low(rig::kMicrophoneFeedSink, rig::Sine(kD2, 60.0));
@@ -316,7 +308,7 @@ TEST_F(TunerProgramTest, TheMetronomePlaysTheShownTempoAndTheTypedTempoAndPatter
     {
         auto tuner = Start();
         ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
-        const std::vector<std::uint8_t> tunerRow = DrawnScreenshot(*tuner, ChoiceRow(*tuner), "choices");
+        const std::vector<std::uint8_t> tunerRow = DrawnScreenshot(*tuner, Within(tuner->Main(), "Tuner/ChoiceRow"), "choices");
         ASSERT_TRUE(SwitchScreen(*tuner, tunerRow, false)) << "no switch to the metronome";
         tuner->Click("Metronome/Play");
         // A fresh profile shows 114 beats per minute with an accent on every fourth beat.
@@ -340,7 +332,7 @@ TEST_F(TunerProgramTest, TheMetronomePlaysTheShownTempoAndTheTypedTempoAndPatter
 
     auto tuner = Start();
     ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
-    const std::vector<std::uint8_t> tunerRow = DrawnScreenshot(*tuner, ChoiceRow(*tuner), "choices");
+    const std::vector<std::uint8_t> tunerRow = DrawnScreenshot(*tuner, Within(tuner->Main(), "Tuner/ChoiceRow"), "choices");
     ASSERT_TRUE(SwitchScreen(*tuner, tunerRow, false));
     tuner->Click("Metronome/Play");
     EXPECT_TRUE(WaitFor([] { return PlaysBar(90, 3); })) << "the tempo and pattern were not restored";
@@ -361,8 +353,7 @@ TEST_F(TunerProgramTest, WithTheSoundServerStoppedTheQuestionComesFirstAndRetryG
     EXPECT_LT(GapShare(question, box.width, box.height), 0.005);
 
     ASSERT_TRUE(StartSoundServer());
-    // RETRY is the first of the two buttons in the box's button row (MessageBox.xml).
-    tuner->ClickAt(box, Point{20 + (kBoxWidth - 40) / 4, kBoxHeight - 52 + 17});
+    tuner->ClickAt(box, ControlAt("MessageBox/FirstOfTwo"));  // RETRY
     ASSERT_TRUE(tuner->WaitForMainWindow()) << "RETRY did not go on to the main window\n" << tuner->Log();
     EXPECT_FALSE(tuner->VisibleWindow(kBoxWidth, kBoxHeight)) << "the question stayed up";
     EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
@@ -376,7 +367,7 @@ TEST_F(TunerProgramTest, EveryScreenIsDrawnWholeAndTheLogNamesNoMissingObject)
     ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
     const std::vector<std::uint8_t> tunerScreen = DrawnScreenshot(*tuner, tuner->Main(), "tuner");
     EXPECT_LT(GapShare(tunerScreen, kMainWidth, kMainHeight), 0.005) << "the tuner screen has gaps";
-    const std::vector<std::uint8_t> tunerRow = tuner->Screenshot(ChoiceRow(*tuner), "choices");
+    const std::vector<std::uint8_t> tunerRow = tuner->Screenshot(Within(tuner->Main(), "Tuner/ChoiceRow"), "choices");
 
     tuner->Click("Tuner/INST");
     std::optional<WindowGeometry> list;
@@ -385,14 +376,14 @@ TEST_F(TunerProgramTest, EveryScreenIsDrawnWholeAndTheLogNamesNoMissingObject)
     tuner->ClickAt(*list, Point{list->width / 2, list->height / 6});
     ASSERT_TRUE(WaitFor([&] { return !tuner->Popup(); }));
 
-    // The about window, from the help button, closed with its own button (Tuner.xml "AboutWindow").
+    // The about window, from the help button, closed with its own button.
     constexpr int kAboutWidth = 340;
     constexpr int kAboutHeight = 190;
     tuner->Click("Tuner/HelpButton");
     std::optional<WindowGeometry> about;
     ASSERT_TRUE(WaitFor([&] { return (about = tuner->VisibleWindow(kAboutWidth, kAboutHeight)).has_value(); }));
     EXPECT_LT(GapShare(DrawnScreenshot(*tuner, *about, "about"), kAboutWidth, kAboutHeight), 0.005);
-    tuner->ClickAt(*about, Point{kAboutWidth - 160 + 60, kAboutHeight - 52 + 17});
+    tuner->ClickAt(*about, ControlAt("AboutWindow/CloseButton"));
     ASSERT_TRUE(WaitFor([&] { return !tuner->VisibleWindow(kAboutWidth, kAboutHeight); }));
 
     if (SwitchScreen(*tuner, tunerRow, false)) {
