@@ -33,7 +33,7 @@ constexpr auto kPatience = std::chrono::seconds(30);
 
 // Sizes and places from XML/Tuner.xml and XML/Main/MessageBox.xml.
 constexpr int kMainWidth = 600;
-constexpr int kMainHeight = 420;
+constexpr int kMainHeight = 480;
 constexpr int kBoxWidth = 440;
 constexpr int kBoxHeight = 190;
 constexpr int kCloseButtonX = kMainWidth - 42 + 12;  // the middle of the close button

@@ -1,0 +1,265 @@
+// The application's own documents as the program loads them: XML/Tuner.xml with both screens, the
+// about window, the message box and the tool tip, built with every type registered, on the rig's
+// sound server (SDL's dummy video driver: nothing here is looked at).
+#include "app/AboutWindow.h"
+#include "app/AppMenuButton.h"
+#include "app/ComboBox.h"
+#include "app/MetronomeLayout.h"
+#include "app/TunerLayout.h"
+#include "framework/AppWindow.h"
+#include "framework/GlobalObjectFactory.h"
+#include "framework/Signals.h"
+#include "framework/widgets/EditBox.h"
+#include "framework/widgets/FrameworkRegistration.h"
+#include "framework/widgets/LargeFocusContainer.h"
+#include "framework/widgets/MessageBoxA.h"
+#include "framework/widgets/ObjectSlider.h"
+#include "framework/widgets/Text.h"
+#include "framework/widgets/ToggleButton.h"
+#include "framework/xml/DocMap.h"
+#include "framework/xml/XMLLoadSave.h"
+#include "platform/EventLoop.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+#include "vis/GradientVis.h"
+#include "vis/MetronomeVis.h"
+#include "vis/ObjectSliderVis.h"
+#include "vis/SampleVis.h"
+#include "vis/TuneVis.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The profile is a file under a temporary folder, set before anything makes the profile.
+class TemporaryProfile : public testing::Environment {
+public:
+    void SetUp() override { m_config = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", m_folder.Path().c_str()); }
+    void TearDown() override { m_config.reset(); }
+
+private:
+    TempFolder m_folder;
+    std::unique_ptr<ScopedEnv> m_config;
+};
+
+testing::Environment* const kTemporaryProfile = testing::AddGlobalTestEnvironment(new TemporaryProfile);
+
+template <class T>
+bool Is(Orv::GuiObject* object)
+{
+    return dynamic_cast<T*>(object) != nullptr;
+}
+
+struct NamedObject {
+    const char* name;
+    bool (*hasType)(Orv::GuiObject*);
+};
+
+// Every object each screen finds by name, with the type it uses it as.
+const NamedObject kTunerObjects[] = {
+    {"InstrumentCombo", Is<ComboBox>},          {"StyleCombo", Is<ComboBox>},
+    {"TransposeCombo", Is<ComboBox>},           {"InputCombo", Is<ComboBox>},
+    {"INST", Is<AppMenuButton>},                {"STYLE", Is<AppMenuButton>},
+    {"TRANS", Is<AppMenuButton>},               {"INPUT", Is<AppMenuButton>},
+    {"VolumeInput", Is<Orv::ObjectSlider>},     {"VolumeOutput", Is<Orv::ObjectSlider>},
+    {"ThresholdSlider", Is<Orv::ObjectSlider>}, {"Standby", Is<Orv::ToggleButton>},
+    {"Play", Is<Orv::ToggleButton>},            {"AutoSelect", Is<Orv::ToggleButton>},
+    {"DesiredFrequency", Is<Orv::EditBox>},     {"NoteContainer", Is<Orv::LargeFocusContainer>},
+    {"VisFreq", Is<Orv::Text>},                 {"VisNote", Is<Orv::Text>},
+    {"TuneVis", Is<TuneVis>},                   {"SampleVis", Is<SampleVis>},
+    {"ThresholdVis", Is<Orv::GuiObject>},       {"PowerLightVis", Is<Orv::GuiObject>},
+};
+
+const NamedObject kMetronomeObjects[] = {
+    {"AccentCombo", Is<ComboBox>},           {"ACCENT", Is<AppMenuButton>},
+    {"OutputCombo", Is<ComboBox>},           {"OUTPUT", Is<AppMenuButton>},
+    {"DesiredBpm", Is<Orv::EditBox>},        {"VisTitle", Is<Orv::Text>},
+    {"VisFreq", Is<Orv::Text>},              {"VolumeInput", Is<Orv::ObjectSlider>},
+    {"VolumeOutput", Is<Orv::ObjectSlider>}, {"PresetContainer", Is<Orv::LargeFocusContainer>},
+    {"Play", Is<Orv::ToggleButton>},         {"Record", Is<Orv::ToggleButton>},
+    {"MetronomeVis", Is<MetronomeVis>},      {"MetronomeSampleVis", Is<MetronomeSampleVis>},
+    {"BeatLightVis", Is<Orv::GuiObject>},
+};
+
+// The window's chrome, which each screen carries itself.
+const char* const kChrome[] = {"SwitchButton", "HelpButton", "MinimiseButton", "CloseButton"};
+
+bool IsMissingObjectReport(const std::string& message)
+{
+    return message.find("Failed to create object") != std::string::npos ||
+           message.find("Failed to find object") != std::string::npos ||
+           message.find("Failed to find or connect slot") != std::string::npos ||
+           message.find("Could not find") != std::string::npos;
+}
+
+class TunerDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        unsetenv("QUORIL_EDIT_XML");
+        StartVideo();
+        DllDocMapInstance().SetApplicationRoot(TUNER_PROGRAM_DIR);
+        DllDocMapInstance().SetLibraryRoot(TUNER_PROGRAM_DIR "/../lib/ORV/XML");
+        // The application's types first, as the program registers them.
+        RegisterAboutWindow();
+        RegisterComboBox();
+        Orv::RegisterMessageBox();
+        RegisterMetronomeLayout();
+        RegisterSampleVis();
+        RegisterMetronomeSampleVis();
+        RegisterTuneVis();
+        RegisterMetronomeVis();
+        RegisterThresholdVis();
+        RegisterPowerLightVis();
+        RegisterBeatLightVis();
+        RegisterTunerLayout();
+        RegisterComboMenuButton();
+        RegisterFocusMenuButton();
+        RegisterMenuButton();
+        RegisterFrameworkClasses();
+    }
+
+    void TearDown() override { window.reset(); }
+
+    // The application window as it opens: built, its slots connected, told it is ready.
+    void Build()
+    {
+        TiXmlElement* root = loader.LoadXMLFileOrThrow("XML/Tuner.xml", nullptr, false);
+        window = std::make_unique<Orv::AppWindow>(loader.GetChild(root, "TunerApp"));
+        Orv::Signal::ConnectXMLSlots connect;
+        window->Broadcast(connect);
+        Orv::Signal::ObjectReady ready;
+        window->Broadcast(ready);
+        tuner = window->GetXMLObject<TunerLayout>("Tuner");
+        metronome = window->GetXMLObject<MetronomeLayout>("Metronome");
+        ASSERT_NE(tuner, nullptr);
+        ASSERT_NE(metronome, nullptr);
+    }
+
+    void Press(Orv::GuiObject* screen, const std::string& name)
+    {
+        Orv::GuiObject* button = screen->GetXMLObject<Orv::GuiObject>(name);
+        ASSERT_NE(button, nullptr) << name;
+        Orv::Signal::Activate activate;
+        button->Emit(activate);
+    }
+
+    XMLLoadSave loader;
+    std::unique_ptr<Orv::AppWindow> window;
+    TunerLayout* tuner = nullptr;
+    MetronomeLayout* metronome = nullptr;
+};
+
+TEST_F(TunerDocumentTest, BothScreensAreBuiltWithoutAMissingTypeObjectOrSlot)
+{
+    LogCapture log;
+    Build();
+    for (const std::string& message : log.Messages())
+        EXPECT_FALSE(IsMissingObjectReport(message)) << message;
+}
+
+TEST_F(TunerDocumentTest, EveryObjectTheScreensUseIsThereWithItsType)
+{
+    ASSERT_NO_FATAL_FAILURE(Build());
+    LogCapture log;
+    const struct {
+        Orv::GuiObject* screen;
+        const char* screenName;
+        std::vector<NamedObject> objects;
+    } screens[] = {
+        {tuner, "tuner", {std::begin(kTunerObjects), std::end(kTunerObjects)}},
+        {metronome, "metronome", {std::begin(kMetronomeObjects), std::end(kMetronomeObjects)}},
+    };
+    for (const auto& screen : screens) {
+        for (const NamedObject& object : screen.objects) {
+            Orv::GuiObject* found = screen.screen->GetXMLObject<Orv::GuiObject>(object.name);
+            EXPECT_TRUE(found != nullptr && object.hasType(found)) << screen.screenName << ": " << object.name;
+        }
+        for (const char* name : kChrome) {
+            Orv::GuiObject* found = screen.screen->GetXMLObject<Orv::GuiObject>(name);
+            ASSERT_NE(found, nullptr) << screen.screenName << ": " << name;
+            // Within its screen, or a click there would never reach it.
+            EXPECT_GE(found->GetX(), screen.screen->GetX()) << name;
+            EXPECT_LE(found->GetX() + found->GetWidth(), screen.screen->GetX() + screen.screen->GetWidth()) << name;
+            EXPECT_GE(found->GetY(), screen.screen->GetY()) << name;
+        }
+    }
+    for (const std::string& message : log.Messages())
+        EXPECT_FALSE(IsMissingObjectReport(message)) << message;
+}
+
+TEST_F(TunerDocumentTest, TheSwitchButtonsGoFromTheTunerToTheMetronomeAndBackAtTheSamePlace)
+{
+    ASSERT_NO_FATAL_FAILURE(Build());
+    EXPECT_TRUE(tuner->IsVisible());
+    EXPECT_FALSE(metronome->IsVisible());
+
+    Press(tuner, "SwitchButton");
+    EXPECT_FALSE(tuner->IsVisible());
+    EXPECT_TRUE(metronome->IsVisible());
+
+    Press(metronome, "SwitchButton");
+    EXPECT_TRUE(tuner->IsVisible());
+    EXPECT_FALSE(metronome->IsVisible());
+
+    for (const char* name : kChrome) {
+        Orv::GuiObject* onTuner = tuner->GetXMLObject<Orv::GuiObject>(name);
+        Orv::GuiObject* onMetronome = metronome->GetXMLObject<Orv::GuiObject>(name);
+        ASSERT_TRUE(onTuner && onMetronome) << name;
+        EXPECT_NE(onTuner, onMetronome) << name;
+        EXPECT_EQ(onTuner->GetAbsoluteX(), onMetronome->GetAbsoluteX()) << name;
+        EXPECT_EQ(onTuner->GetAbsoluteY(), onMetronome->GetAbsoluteY()) << name;
+        EXPECT_EQ(onTuner->GetWidth(), onMetronome->GetWidth()) << name;
+    }
+}
+
+TEST_F(TunerDocumentTest, SwitchingStopsTheScreensSounds)
+{
+    ASSERT_NO_FATAL_FAILURE(Build());
+    auto& reference = *tuner->GetXMLObject<Orv::ToggleButton>("Play");
+    reference.SetState(Orv::ToggleButton::kDown);
+    Press(tuner, "SwitchButton");
+    EXPECT_EQ(reference.GetState(), Orv::ToggleButton::kUp);
+
+    auto& record = *metronome->GetXMLObject<Orv::ToggleButton>("Record");
+    record.SetState(Orv::ToggleButton::kDown);
+    Press(metronome, "SwitchButton");
+    EXPECT_EQ(record.GetState(), Orv::ToggleButton::kUp);
+}
+
+TEST_F(TunerDocumentTest, TheAboutWindowMessageBoxAndToolTipsLoadWithoutAMissingTypeOrObject)
+{
+    ASSERT_NO_FATAL_FAILURE(Build());
+    LogCapture log;
+    TiXmlElement* root = loader.LoadXMLFileOrThrow("XML/Tuner.xml", nullptr, false);
+    {
+        AboutWindow about(loader.GetChild(root, "AboutWindow"));
+        for (const char* name : {"Background", "Move", "Version", "About", "HelpButton", "CloseButton"})
+            EXPECT_NE(about.GetXMLObject<Orv::GuiObject>(name), nullptr) << name;
+    }
+    {
+        Orv::MessageBoxA box(loader.LoadXMLFileOrThrow("XML/Main/MessageBox.xml", nullptr, false));
+        box.SetButtons("CRITICAL PROBLEM: No sound card has been detected!", "RETRY, CANCEL");
+        for (const char* name : {"Background", "Move", "Title", "Message", "ButtonContainer"})
+            EXPECT_NE(box.GetXMLObject<Orv::GuiObject>(name), nullptr) << name;
+    }
+    for (Orv::GuiObject* screen : {static_cast<Orv::GuiObject*>(tuner), static_cast<Orv::GuiObject*>(metronome)}) {
+        Orv::GuiObject& close = *screen->GetXMLObject<Orv::GuiObject>("CloseButton");
+        ASSERT_FALSE(close.GetToolTipText().empty());
+        close.CreateToolTip(close.GetToolTipText());
+        ASSERT_NE(close.GetToolTipObject(), nullptr);
+        EXPECT_GT(close.GetToolTipObject()->GetWidth(), 8);
+    }
+    for (const std::string& message : log.Messages())
+        EXPECT_FALSE(IsMissingObjectReport(message)) << message;
+}
+
+} // namespace
