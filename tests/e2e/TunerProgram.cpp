@@ -20,35 +20,33 @@ constexpr const char* kRig = TUNER_SOURCE_DIR "/scripts/rig";
 
 // Where the controls are: each entry is a named object of the documents (XML/Tuner.xml, and
 // XML/Main/MessageBox.xml for the message box), as a rectangle relative to the window that shows
-// it. A screen's objects lie below the main window's title bar (the screens' YPos).
-constexpr int kScreenTop = 44;
+// it. Both screens fill the main window and carry its buttons at the same places.
 struct Control {
     const char* name;
     Area area;
 };
 const Control kControls[] = {
+    {"SwitchButton", {600 - 230, 9, 116, 26}},
+    {"HelpButton", {600 - 106, 10, 24, 24}},
     {"MinimiseButton", {600 - 74, 10, 24, 24}},
     {"CloseButton", {600 - 42, 10, 24, 24}},
     // The tuner screen.
-    {"Tuner/DesiredFrequency", {82, kScreenTop + 146, 92, 24}},
-    {"Tuner/NoteContainer", {8, kScreenTop + 182, 600 - 16, 58}},
-    {"Tuner/ChoiceRow", {8, kScreenTop + 248, 600 - 16, 32}},  // INST, STYLE, TRANS and INPUT
-    {"Tuner/INST", {8, kScreenTop + 248, 150, 32}},
-    {"Tuner/STYLE", {164, kScreenTop + 248, 150, 32}},
-    {"Tuner/TRANS", {320, kScreenTop + 248, 120, 32}},
-    {"Tuner/INPUT", {446, kScreenTop + 248, 600 - 454, 32}},
-    {"Tuner/AutoSelect", {8, kScreenTop + 288, 110, 32}},
-    {"Tuner/Play", {124, kScreenTop + 288, 90, 32}},
-    {"Tuner/Standby", {220, kScreenTop + 288, 100, 32}},
-    {"Tuner/HelpButton", {600 - 62, kScreenTop + 288, 54, 32}},
-    {"Tuner/Switch", {600 - 106, 10, 24, 24}},
+    {"Tuner/DesiredFrequency", {88, 189, 70, 24}},
+    {"Tuner/NoteContainer", {14, 228, 600 - 28, 56}},
+    {"Tuner/ChoiceRow", {14, 292, 600 - 28, 32}},  // INST, STYLE, TRANS and INPUT
+    {"Tuner/INST", {14, 292, 150, 32}},
+    {"Tuner/STYLE", {170, 292, 150, 32}},
+    {"Tuner/TRANS", {326, 292, 120, 32}},
+    {"Tuner/INPUT", {452, 292, 600 - 466, 32}},
+    {"Tuner/AutoSelect", {14, 332, 130, 30}},
+    {"Tuner/Play", {152, 332, 130, 30}},
+    {"Tuner/Standby", {290, 332, 120, 30}},
     // The metronome screen.
-    {"Metronome/DesiredBpm", {30, kScreenTop + 74, 150, 64}},
-    {"Metronome/ACCENT", {30, kScreenTop + 276, 130, 34}},
-    {"Metronome/OUTPUT", {172, kScreenTop + 276, 130, 34}},
-    {"Metronome/Play", {330, kScreenTop + 272, 112, 42}},
-    {"Metronome/Record", {452, kScreenTop + 272, 118, 42}},
-    {"Metronome/Switch", {600 - 106, 10, 24, 24}},
+    {"Metronome/DesiredBpm", {28, 108, 150, 58}},
+    {"Metronome/ACCENT", {14, 308, 150, 34}},
+    {"Metronome/OUTPUT", {170, 308, 150, 34}},
+    {"Metronome/Play", {326, 300, 120, 42}},
+    {"Metronome/Record", {452, 300, 600 - 466, 42}},
     // The about window (340 x 190) and the message box (440 x 190) with two buttons.
     {"AboutWindow/CloseButton", {340 - 160, 190 - 52, 120, 34}},
     {"MessageBox/FirstOfTwo", {20, 190 - 52, (440 - 40) / 2, 34}},

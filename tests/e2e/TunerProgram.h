@@ -23,7 +23,7 @@ constexpr std::chrono::seconds kPatience{60};
 
 constexpr const char* kTitle = "quoril Tuner";
 constexpr int kMainWidth = 600;
-constexpr int kMainHeight = 420;
+constexpr int kMainHeight = 480;
 constexpr int kBoxWidth = 440;   // the message box of XML/Main/MessageBox.xml
 constexpr int kBoxHeight = 190;
 

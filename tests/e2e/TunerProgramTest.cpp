@@ -162,7 +162,7 @@ protected:
     // choice row goes, or comes back as it was.
     static bool SwitchScreen(TunerProgram& tuner, const std::vector<std::uint8_t>& tunerRow, bool toTuner)
     {
-        tuner.Click(toTuner ? "Metronome/Switch" : "Tuner/Switch");
+        tuner.Click("SwitchButton");
         return WaitFor([&] { return (tuner.Screenshot(Within(tuner.Main(), "Tuner/ChoiceRow"), "choices") == tunerRow) == toTuner; });
     }
 
@@ -302,7 +302,6 @@ bool PlaysBar(int bpm, int accentEvery)
     return accents.size() >= 2;
 }
 
-// Waits on the screen switch button of the skin's chrome ("Switch" on both screens).
 TEST_F(TunerProgramTest, TheMetronomePlaysTheShownTempoAndTheTypedTempoAndPatternAreKept)
 {
     {
@@ -379,7 +378,7 @@ TEST_F(TunerProgramTest, EveryScreenIsDrawnWholeAndTheLogNamesNoMissingObject)
     // The about window, from the help button, closed with its own button.
     constexpr int kAboutWidth = 340;
     constexpr int kAboutHeight = 190;
-    tuner->Click("Tuner/HelpButton");
+    tuner->Click("HelpButton");
     std::optional<WindowGeometry> about;
     ASSERT_TRUE(WaitFor([&] { return (about = tuner->VisibleWindow(kAboutWidth, kAboutHeight)).has_value(); }));
     EXPECT_LT(GapShare(DrawnScreenshot(*tuner, *about, "about"), kAboutWidth, kAboutHeight), 0.005);
