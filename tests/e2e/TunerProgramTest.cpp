@@ -212,7 +212,8 @@ TEST_F(TunerProgramTest, ChoicesChangeTheNoteButtonsLineFollowsTheLineFeedAndThe
 
             ASSERT_TRUE(tuner->Restore());
             ASSERT_TRUE(tuner->Choose("Tuner/STYLE", 1, 2)) << "DROP D";
-            EXPECT_NE(tuner->Screenshot(notesArea, "notes-drop-d"), standardNotes) << "the note buttons stayed";
+            EXPECT_TRUE(WaitFor([&] { return tuner->Screenshot(notesArea, "notes-drop-d") != standardNotes; }))
+                << "the note buttons stayed";
             ASSERT_TRUE(Minimise(*tuner));
             EXPECT_TRUE(WaitFor([&] {
                 reading = ReadTitle(tuner->Title());
