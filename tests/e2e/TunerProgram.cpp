@@ -269,9 +269,12 @@ void TunerProgram::Key(const std::string& keys)
 
 std::optional<WindowGeometry> TunerProgram::Popup() const
 {
-    for (unsigned long id : Numbers(RunTool("xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " 2>/dev/null")))
+    // A tool tip is a window of one line of text: lower than any list or box.
+    constexpr int kToolTipHeight = 40;
+    for (unsigned long id :
+         Numbers(RunTool("xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " 2>/dev/null")))
         if (id != m_main.id)
-            if (std::optional<WindowGeometry> window = Geometry(id))
+            if (std::optional<WindowGeometry> window = Geometry(id); window && window->height >= kToolTipHeight)
                 return window;
     return std::nullopt;
 }

@@ -102,7 +102,7 @@ public:
     void Type(const std::string& text);
     void Key(const std::string& keys);
 
-    // A visible window of the program other than the main window (a list, a box).
+    // A visible window of the program other than the main window and its tool tips (a list, a box).
     std::optional<WindowGeometry> Popup() const;
     // Opens a combo box with its button and picks the entry at index of count (the entries are
     // equal rows of the popup window).
