@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -159,6 +160,29 @@ WindowGeometry Within(const WindowGeometry& window, const std::string& name)
     return WindowGeometry{window.id, window.x + area.x, window.y + area.y, area.width, area.height};
 }
 
+double GapShare(const std::vector<std::uint8_t>& rgb, int width, int height)
+{
+    const int inset = std::min(16, std::min(width, height) / 4);
+    if (rgb.size() != static_cast<std::size_t>(width) * height * 3)
+        return 1.0;
+    int gaps = 0;
+    int total = 0;
+    for (int y = inset; y < height - inset; ++y)
+        for (int x = inset; x < width - inset; ++x) {
+            const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+            const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
+            const bool magenta = p[0] == 255 && p[1] == 0 && p[2] == 255;
+            gaps += black || magenta;
+            ++total;
+        }
+    return total > 0 ? static_cast<double>(gaps) / total : 1.0;
+}
+
+bool Drawn(const std::vector<std::uint8_t>& rgb, const WindowGeometry& window)
+{
+    return GapShare(rgb, window.width, window.height) < 0.5;
+}
+
 WindowManager::WindowManager(const fs::path& home)
 {
     fs::create_directories(home / "openbox");
@@ -236,7 +260,8 @@ bool TunerProgram::WaitForMainWindow()
         !window)
         return false;
     m_main = *window;
-    return true;
+    // Input that comes before the first frame may reach a window that is not built yet.
+    return WaitFor([&] { return Drawn(Screenshot(m_main, "main"), m_main); });
 }
 
 bool TunerProgram::WaitForMessageBox()
@@ -282,8 +307,15 @@ std::optional<WindowGeometry> TunerProgram::Popup() const
 bool TunerProgram::Choose(const std::string& button, int index, int count)
 {
     Click(button);
+    // The list opens at its final size and is drawn before a row is clicked.
     std::optional<WindowGeometry> list;
-    if (!WaitFor([&] { return (list = Popup()).has_value(); }))
+    std::optional<WindowGeometry> before;
+    if (!WaitFor([&] {
+            before = list;
+            list = Popup();
+            return list && before && list->height == before->height && list->y == before->y &&
+                   Drawn(Screenshot(*list, "list"), *list);
+        }))
         return false;
     const int rowHeight = list->height / count;
     ClickAt(*list, Point{list->width / 2, rowHeight * index + rowHeight / 2});
@@ -307,7 +339,10 @@ bool TunerProgram::Minimised() const
 bool TunerProgram::Restore()
 {
     RunTool("xdotool windowactivate " + std::to_string(m_main.id) + " >/dev/null 2>&1");
-    return WaitFor([&] { return !Minimised() && VisibleWindow(kMainWidth, kMainHeight).has_value(); });
+    return WaitFor([&] {
+        return !Minimised() && VisibleWindow(kMainWidth, kMainHeight).has_value() &&
+               Drawn(Screenshot(m_main, "main"), m_main);
+    });
 }
 
 std::vector<std::uint8_t> TunerProgram::Screenshot(const WindowGeometry& window, const std::string& name)

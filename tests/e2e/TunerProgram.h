@@ -60,6 +60,13 @@ Point ControlAt(const std::string& name);  // its middle
 // The named part of a window, placed on the screen.
 WindowGeometry Within(const WindowGeometry& window, const std::string& name);
 
+// The share of pixels in a screenshot of the window, away from its rounded corners, that nothing
+// drew on (the root window's black shows through) or that carry a graphics layer's "no image"
+// magenta.
+double GapShare(const std::vector<std::uint8_t>& rgb, int width, int height);
+// The window has shown its first frame: most of it is drawn.
+bool Drawn(const std::vector<std::uint8_t>& rgb, const WindowGeometry& window);
+
 // openbox on the rig's display, so that minimising and restoring work as on a desktop.
 class WindowManager {
 public:

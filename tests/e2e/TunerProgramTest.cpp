@@ -41,26 +41,6 @@ bool Hears(const std::string& title, double hertz, const std::string& note)
     return reading && reading->note == note && std::abs(reading->heard - hertz) < 0.01 * hertz;
 }
 
-// The share of pixels in the window, away from its rounded corners, that nothing drew on (the
-// root window's black shows through) or that carry a graphics layer's "no image" magenta.
-double GapShare(const std::vector<std::uint8_t>& rgb, int width, int height)
-{
-    const int kInset = std::min(16, std::min(width, height) / 4);
-    if (rgb.size() != static_cast<std::size_t>(width * height * 3))
-        return 1.0;
-    int gaps = 0;
-    int total = 0;
-    for (int y = kInset; y < height - kInset; ++y)
-        for (int x = kInset; x < width - kInset; ++x) {
-            const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-            const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
-            const bool magenta = p[0] == 255 && p[1] == 0 && p[2] == 255;
-            gaps += black || magenta;
-            ++total;
-        }
-    return static_cast<double>(gaps) / total;
-}
-
 // The beat spacing, in samples, that most of the recorded beats keep; 0 without two beats.
 std::size_t CommonSpacing(const std::vector<float>& recording)
 {
@@ -140,12 +120,14 @@ protected:
         return tuner.WaitForExit() == 0;
     }
 
-    // Waits until the window shows its first frame (something else than the root's black).
+    static WindowGeometry ChoiceRow(const TunerProgram& tuner) { return Within(tuner.Main(), "Tuner/ChoiceRow"); }
+
+    // Waits until the window shows its first frame; its pixels.
     static std::vector<std::uint8_t> DrawnScreenshot(TunerProgram& tuner, const WindowGeometry& window,
                                                      const std::string& name)
     {
         std::vector<std::uint8_t> pixels;
-        WaitFor([&] { return GapShare(pixels = tuner.Screenshot(window, name), window.width, window.height) < 0.5; });
+        WaitFor([&] { return Drawn(pixels = tuner.Screenshot(window, name), window); });
         return pixels;
     }
 
@@ -154,7 +136,7 @@ protected:
     static bool SwitchScreen(TunerProgram& tuner, const std::vector<std::uint8_t>& tunerRow, bool toTuner)
     {
         tuner.Click("SwitchButton");
-        return WaitFor([&] { return (tuner.Screenshot(Within(tuner.Main(), "Tuner/ChoiceRow"), "choices") == tunerRow) == toTuner; });
+        return WaitFor([&] { return (tuner.Screenshot(ChoiceRow(tuner), "choices") == tunerRow) == toTuner; });
     }
 
     TempFolder home;
@@ -297,7 +279,7 @@ TEST_F(TunerProgramTest, TheMetronomePlaysTheShownTempoAndTheTypedTempoAndPatter
     {
         auto tuner = Start();
         ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
-        const std::vector<std::uint8_t> tunerRow = DrawnScreenshot(*tuner, Within(tuner->Main(), "Tuner/ChoiceRow"), "choices");
+        const std::vector<std::uint8_t> tunerRow = DrawnScreenshot(*tuner, ChoiceRow(*tuner), "choices");
         ASSERT_TRUE(SwitchScreen(*tuner, tunerRow, false)) << "no switch to the metronome";
         tuner->Click("Metronome/Play");
         // A fresh profile shows 114 beats per minute with an accent on every fourth beat.
@@ -321,7 +303,7 @@ TEST_F(TunerProgramTest, TheMetronomePlaysTheShownTempoAndTheTypedTempoAndPatter
 
     auto tuner = Start();
     ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
-    const std::vector<std::uint8_t> tunerRow = DrawnScreenshot(*tuner, Within(tuner->Main(), "Tuner/ChoiceRow"), "choices");
+    const std::vector<std::uint8_t> tunerRow = DrawnScreenshot(*tuner, ChoiceRow(*tuner), "choices");
     ASSERT_TRUE(SwitchScreen(*tuner, tunerRow, false));
     tuner->Click("Metronome/Play");
     EXPECT_TRUE(WaitFor([] { return PlaysBar(90, 3); })) << "the tempo and pattern were not restored";
@@ -356,7 +338,7 @@ TEST_F(TunerProgramTest, EveryScreenIsDrawnWholeAndTheLogNamesNoMissingObject)
     ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
     const std::vector<std::uint8_t> tunerScreen = DrawnScreenshot(*tuner, tuner->Main(), "tuner");
     EXPECT_LT(GapShare(tunerScreen, kMainWidth, kMainHeight), 0.005) << "the tuner screen has gaps";
-    const std::vector<std::uint8_t> tunerRow = tuner->Screenshot(Within(tuner->Main(), "Tuner/ChoiceRow"), "choices");
+    const std::vector<std::uint8_t> tunerRow = tuner->Screenshot(ChoiceRow(*tuner), "choices");
 
     tuner->Click("Tuner/INST");
     std::optional<WindowGeometry> list;
