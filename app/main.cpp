@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kExitFailure = 1;
+constexpr const char* kDisplayLost = "tuner: the connection to the display was lost; the settings are saved";
 
 } // namespace
 
@@ -33,13 +34,25 @@ int main()
     try {
         CTunerApp app;
         app.InitInstance();
+        // The loops ended and the window, with the settings it keeps, has gone the ordinary way.
+        if (IsDisplayLost()) {
+            std::cerr << kDisplayLost << std::endl;
+            return kExitFailure;
+        }
         return app.GetExitCode();
     } catch (const XMLLoadSave::XMLLoadSaveException&) {
+        if (IsDisplayLost()) {
+            std::cerr << kDisplayLost << std::endl;
+            return kExitFailure;
+        }
         const std::string document = faulty.GetDocument().empty() ? "a document" : faulty.GetDocument();
         std::cerr << "tuner: cannot start: " << document
                   << " is missing or faulty (QUORIL_LOG=1 shows the details)" << std::endl;
     } catch (const std::exception& e) {
-        std::cerr << "tuner: cannot start: " << e.what() << std::endl;
+        if (IsDisplayLost())
+            std::cerr << kDisplayLost << std::endl;
+        else
+            std::cerr << "tuner: cannot start: " << e.what() << std::endl;
     }
     return kExitFailure;
 }

@@ -3,6 +3,7 @@
 #include "framework/GfxWindowBuffer.h"
 #include "framework/Rect.h"
 #include "framework/xml/XmlDocument.h"
+#include "platform/EventLoop.h"
 #include "platform/MainWindow.h"
 
 #include <algorithm>
@@ -255,6 +256,14 @@ void OrvWnd::OnMouseMove(int x, int y, bool hasFocus)
 void OrvWnd::OnMouseWheel(int screenX, int screenY, int delta)
 {
     RedrawWhen(m_screenManager.OnMouseWheel(screenX, screenY, delta));
+}
+
+void OrvWnd::OnClose()
+{
+    if (m_isMainWindow)
+        QuitEventLoops();
+    else if (m_native && IsInModalLoop(*m_native))
+        EndModalLoop(*m_native);
 }
 
 void OrvWnd::OnFocusChange(bool focused)

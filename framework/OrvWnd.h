@@ -74,6 +74,9 @@ public:
     void OnFocusChange(bool focused) override;
     void OnDropFile(const std::string& path, int x, int y) override;
     void OnTimer() override;
+    // The window manager's close: the main window's ends the program's every loop, another
+    // window's ends its own modal loop.
+    void OnClose() override;
 
 private:
     void RedrawWhen(bool asked);

@@ -4,6 +4,7 @@
 #include "platform/DesktopClipboard.h"
 #include "platform/MixerBackend.h"
 #include "platform/NativeWindow.h"
+#include "platform/X11Window.h"
 
 #include <SDL.h>
 
@@ -33,6 +34,10 @@ std::vector<LoopFrame*>& Frames()
     static std::vector<LoopFrame*> frames;
     return frames;
 }
+
+// Raised by QuitEventLoops while loops run; lowered when the outermost one returns.
+bool g_quitting = false;
+bool g_displayLost = false;
 
 std::uint32_t WindowIdOf(const SDL_Event& e)
 {
@@ -74,6 +79,10 @@ void Guarded(Call call)
 
 void Dispatch(SDL_Event& e)
 {
+    if (e.type == SDL_QUIT) {
+        QuitEventLoops();
+        return;
+    }
     struct DropFileOwner {
         char* file;
         ~DropFileOwner() { SDL_free(file); }
@@ -100,6 +109,12 @@ void StartVideo()
         const char* display = std::getenv("DISPLAY");
         throw std::runtime_error(std::string("Cannot open the display ") +
                                  (display && *display ? display : "(DISPLAY is not set)") + ": " + SDL_GetError());
+    }
+    // SDL's connection to the display is reached through a window only; from the first moment
+    // on, a broken connection ends the loops instead of the process.
+    if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
+        X11Window::WatchForLostDisplay(probe, &OnDisplayLost);
+        SDL_DestroyWindow(probe);
     }
     SDL_StartTextInput();
     static DesktopClipboard clipboard;
@@ -148,10 +163,17 @@ void TickWindows()
 
 void RunModalLoop(NativeWindow& window)
 {
+    if (g_displayLost || g_quitting)
+        return;
     LoopFrame frame{&window, false};
     Frames().push_back(&frame);
     struct PopFrame {
-        ~PopFrame() { Frames().pop_back(); }
+        ~PopFrame()
+        {
+            Frames().pop_back();
+            if (Frames().empty())
+                g_quitting = false;
+        }
     } pop;
     std::int64_t nextTick = NowMs() + kTimerPeriodMs;
     while (!frame.ended) {
@@ -192,4 +214,25 @@ bool IsInModalLoop(const NativeWindow& window)
         if (frame->window == &window && !frame->ended)
             return true;
     return false;
+}
+
+void QuitEventLoops()
+{
+    if (Frames().empty())
+        return;
+    g_quitting = true;
+    for (LoopFrame* frame : Frames())
+        frame->ended = true;
+}
+
+bool IsDisplayLost()
+{
+    return g_displayLost;
+}
+
+void OnDisplayLost()
+{
+    g_displayLost = true;
+    for (LoopFrame* frame : Frames())
+        frame->ended = true;
 }

@@ -20,6 +20,16 @@ void RunModalLoop(NativeWindow& window);
 // Ends the innermost loop running for window; nothing when none runs for it.
 void EndModalLoop(NativeWindow& window);
 bool IsInModalLoop(const NativeWindow& window);
+// Ends every running loop, nested ones included, so that the program can end the way it does
+// when its window is closed. A loop started before the outermost one has returned ends at once;
+// with no loop running it does nothing. SDL_QUIT does this: SIGINT, SIGTERM, the last window
+// closed.
+void QuitEventLoops();
+// True once the connection to the display has broken: every loop has ended, and from then on a
+// new one ends at once, since nothing can be shown or asked any more.
+bool IsDisplayLost();
+// What the platform's windows call when they find the display gone (from inside Xlib).
+void OnDisplayLost();
 
 // What a handler's exception does: with no handler installed (tests) it leaves the loop; the
 // program installs one that logs it, and the loop goes on.

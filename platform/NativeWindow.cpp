@@ -59,6 +59,20 @@ std::uint32_t ControlCharOf(SDL_Keycode key, Uint16 modifiers)
     return 0;
 }
 
+// SDL waits for the server to confirm a window shown or hidden: once the display is gone, that
+// wait would never end.
+void ShowSdlWindow(void* window)
+{
+    if (!IsDisplayLost())
+        SDL_ShowWindow(Sdl(window));
+}
+
+void HideSdlWindow(void* window)
+{
+    if (!IsDisplayLost())
+        SDL_HideWindow(Sdl(window));
+}
+
 SDL_Cursor* SystemCursor(SDL_SystemCursor id)
 {
     static SDL_Cursor* cursors[SDL_NUM_SYSTEM_CURSORS] = {};
@@ -72,6 +86,8 @@ SDL_Cursor* SystemCursor(SDL_SystemCursor id)
 std::unique_ptr<NativeWindow> NativeWindow::Create(const Options& options, NativeWindowEvents* events)
 {
     StartVideo();
+    if (IsDisplayLost())
+        return nullptr;
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
     if (options.kind == Kind::Popup)
         flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
@@ -113,9 +129,13 @@ NativeWindow::NativeWindow(void* sdlWindow, const Options& options, NativeWindow
 
 NativeWindow::~NativeWindow()
 {
+    UnregisterNativeWindow(m_sdlId);
+    // SDL hides a window before it destroys it, and would wait for a server that is gone; SDL
+    // keeps the window in its own list, so it is not lost memory either.
+    if (IsDisplayLost())
+        return;
     if (m_captured)
         SDL_CaptureMouse(SDL_FALSE);
-    UnregisterNativeWindow(m_sdlId);
     SDL_DestroyWindow(Sdl(m_window));
 }
 
@@ -135,6 +155,8 @@ int NativeWindow::ClientHeight() const
 
 void NativeWindow::Present(const Surface& frame, const Region& clip)
 {
+    if (IsDisplayLost())
+        return;
     SDL_Surface* target = SDL_GetWindowSurface(Sdl(m_window));
     if (!target || frame.Width() < 1 || frame.Height() < 1)
         return;
@@ -240,13 +262,13 @@ void NativeWindow::Show()
 {
     m_visible = true;
     if (!m_hiddenForMinimize)
-        SDL_ShowWindow(Sdl(m_window));
+        ShowSdlWindow(m_window);
 }
 
 void NativeWindow::Hide()
 {
     m_visible = false;
-    SDL_HideWindow(Sdl(m_window));
+    HideSdlWindow(m_window);
 }
 
 void NativeWindow::SetFocus()
@@ -288,7 +310,7 @@ void NativeWindow::Maximize()
     if (m_hiddenForMinimize) {
         m_hiddenForMinimize = false;
         if (m_visible)
-            SDL_ShowWindow(Sdl(m_window));
+            ShowSdlWindow(m_window);
     }
     m_minimized = false;
     m_maximized = true;
@@ -312,7 +334,7 @@ void NativeWindow::Minimize()
     }
     // Nobody would iconify it: take it off the screen until it is restored.
     m_hiddenForMinimize = true;
-    SDL_HideWindow(Sdl(m_window));
+    HideSdlWindow(m_window);
 }
 
 void NativeWindow::Restore()
@@ -323,7 +345,7 @@ void NativeWindow::Restore()
     if (m_hiddenForMinimize) {
         m_hiddenForMinimize = false;
         if (m_visible)
-            SDL_ShowWindow(Sdl(m_window));
+            ShowSdlWindow(m_window);
     } else if (wasMinimized) {
         SDL_RestoreWindow(Sdl(m_window));
     }
@@ -442,6 +464,7 @@ void NativeWindow::HandleEvent(const void* sdlEvent)
             Capture(false);
             m_events->OnFocusChange(false);
             break;
+        case SDL_WINDOWEVENT_CLOSE: m_events->OnClose(); break;
         case SDL_WINDOWEVENT_MINIMIZED: m_minimized = true; break;
         case SDL_WINDOWEVENT_RESTORED:
             if (!m_hiddenForMinimize)

@@ -34,6 +34,7 @@ public:
     virtual void OnFocusChange(bool focused) = 0;
     virtual void OnDropFile(const std::string& path, int x, int y) = 0;
     virtual void OnTimer() = 0;  // every kTimerPeriodMs while the window is visible
+    virtual void OnClose() {}    // the window manager asks the window to close
 };
 
 // One native window on SDL's video driver (X11 in the program, the dummy driver in tests). The

@@ -9,8 +9,14 @@
 namespace X11Window {
 namespace {
 
+bool g_displayLost = false;
+void (*g_onLostDisplay)() = nullptr;
+
 bool Info(void* sdlWindow, Display** display, Window* xwindow)
 {
+    // A broken connection answers nothing, and Xlib would complain of it on every call.
+    if (g_displayLost)
+        return false;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!sdlWindow || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow), &info) ||
@@ -32,7 +38,34 @@ bool Geometry(Display* display, Window xwindow, RectI& rect, Window* root)
     return true;
 }
 
+// Xlib's own message would come before the program's, which says it in words a user reads.
+int QuietIOError(Display*)
+{
+    return 0;
+}
+
+// Returning, instead of exiting as Xlib's default does, leaves the display marked broken: the
+// calls that follow on it return at once, and the program can end the ordinary way.
+void LostDisplay(Display*, void*)
+{
+    g_displayLost = true;
+    if (g_onLostDisplay)
+        g_onLostDisplay();
+}
+
 } // namespace
+
+bool WatchForLostDisplay(void* sdlWindow, void (*onLost)())
+{
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!Info(sdlWindow, &display, &xwindow))
+        return false;
+    g_onLostDisplay = onLost;
+    XSetIOErrorHandler(&QuietIOError);
+    XSetIOErrorExitHandler(display, &LostDisplay, nullptr);
+    return true;
+}
 
 unsigned long XidOf(void* sdlWindow)
 {

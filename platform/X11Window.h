@@ -22,5 +22,8 @@ bool RectOnScreen(void* sdlWindow, RectI& rect);
 bool SetShape(void* sdlWindow, const std::vector<RectI>& rects);
 // True when a window manager runs on the window's display.
 bool HasWindowManager(void* sdlWindow);
+// From now on a broken connection to the window's display calls onLost (from inside Xlib, with
+// later calls on that display doing nothing) instead of ending the process. False off X11.
+bool WatchForLostDisplay(void* sdlWindow, void (*onLost)());
 
 } // namespace X11Window

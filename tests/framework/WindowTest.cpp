@@ -27,10 +27,13 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -301,6 +304,55 @@ TEST_F(WindowTest, DoModalShowsConnectsRunsTheLoopAndGivesTheParentItsInputBack)
     // The loop is over: a later Close hides instead of ending a loop that no longer runs.
     dialog.Close();
     EXPECT_FALSE(dialog.IsVisible());
+}
+
+// The window manager's close: on a dialog it ends the dialog's loop only; on the main window it
+// ends every loop, the dialog's open over it as well.
+TEST_F(WindowTest, TheWindowManagersCloseEndsADialogOrOnTheMainWindowEveryLoop)
+{
+    Window main(Load("Parent.xml"));
+    main.GetHostWindow()->MakeMainWindow();
+    Window dialog(Load("Dialog.xml"));
+    struct Ticks : GuiObject {
+        Ticks() : GuiObject(0, 0) {}
+        void Main(S::Base*, GuiObject*) { onMain(); }
+        void Dialog(S::Base*, GuiObject*) { onDialog(); }
+        std::function<void()> onMain, onDialog;
+    } ticks;
+    Orv::ConnectSignal<S::Timer>(&main, &Ticks::Main, &ticks, nullptr);
+    Orv::ConnectSignal<S::Timer>(&dialog, &Ticks::Dialog, &ticks, nullptr);
+    const std::uint32_t mainId = Native(main).GetSdlId();
+    const std::uint32_t dialogId = Native(dialog).GetSdlId();
+
+    for (const bool closeMain : {false, true}) {
+        SCOPED_TRACE(closeMain ? "main window closed" : "dialog closed");
+        std::vector<std::string> journal;
+        bool opened = false, inDialog = false, dialogCloseSent = false, mainCloseSent = false;
+        ticks.onMain = [&] {
+            if (inDialog)
+                return;  // every visible window ticks in the dialog's loop too
+            if (!opened) {
+                opened = inDialog = true;
+                dialog.DoModal(&main);
+                inDialog = false;
+                dialog.SetVisible(false);
+                journal.push_back("dialog ended");
+            } else if (!std::exchange(mainCloseSent, true)) {
+                journal.push_back("main closed");
+                sdl_events::PushWindowClose(mainId);
+            }
+        };
+        ticks.onDialog = [&] {
+            if (!std::exchange(dialogCloseSent, true))
+                sdl_events::PushWindowClose(closeMain ? mainId : dialogId);
+        };
+        main.DoModal(nullptr);
+        journal.push_back("main ended");
+        const std::vector<std::string> expected =
+            closeMain ? std::vector<std::string>{"dialog ended", "main ended"}
+                      : std::vector<std::string>{"dialog ended", "main closed", "main ended"};
+        EXPECT_EQ(journal, expected);
+    }
 }
 
 TEST_F(WindowTest, AReusedDialogOpensAtTheSamePlaceEveryTime)

@@ -3,6 +3,7 @@
 #include "platform/Clipboard.h"
 #include "platform/EventLoop.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +36,7 @@ public:
     void OnMouseWheel(int, int, int delta) override { Add("Wheel " + std::to_string(delta)); }
     void OnFocusChange(bool focused) override { Add(focused ? "Focus" : "Blur"); }
     void OnDropFile(const std::string& path, int, int) override { Add("Drop " + path); }
+    void OnClose() override { Add("Close"); }
     void OnTimer() override
     {
         Add("Timer");
@@ -358,6 +361,75 @@ TEST_F(NativeWindowTest, TheModalLoopRunsUntilEndedAndNests)
     RunModalLoop(*window);
     EXPECT_EQ(order, (std::vector<std::string>{"inner starts", "outer ends", "inner ended"}));
     EXPECT_FALSE(IsInModalLoop(*window));
+}
+
+// The loops a quit finds running all end; one opened while they end (a box asked for on the way
+// out) ends at once; once the outermost has returned, loops run as before.
+TEST_F(NativeWindowTest, AQuitEndsEveryRunningLoopAndOnlyThose)
+{
+    NativeWindow::Options options;
+    options.rect = RectI{0, 0, 50, 50};
+    RecordingEvents innerEvents;
+    RecordingEvents lateEvents;
+    std::unique_ptr<NativeWindow> inner = NativeWindow::Create(options, &innerEvents);
+    std::unique_ptr<NativeWindow> late = NativeWindow::Create(options, &lateEvents);
+    ASSERT_TRUE(inner && late);
+    inner->Show();
+    late->Show();
+    std::vector<std::string> order;
+    int ticks = 0;  // of any window: each loop ticks them all
+    bool opened = false;
+    events.onTimer = [&] {
+        ++ticks;
+        if (opened)
+            return;
+        opened = true;
+        order.push_back("inner starts");
+        RunModalLoop(*inner);
+        order.push_back("inner ended");
+        const int before = ticks;
+        RunModalLoop(*late);
+        order.push_back(ticks == before ? "late ended at once" : "late ran");
+    };
+    lateEvents.onTimer = [&] { ++ticks; };
+    bool quitSent = false;
+    innerEvents.onTimer = [&] {
+        ++ticks;
+        if (!std::exchange(quitSent, true))
+            sdl_events::PushQuit();
+    };
+    RunModalLoop(*window);
+    order.push_back("outer ended");
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"inner starts", "inner ended", "late ended at once", "outer ended"}));
+
+    // Over: the next loop runs until it is ended.
+    innerEvents.onTimer = nullptr;
+    int runs = 0;
+    events.onTimer = [&] {
+        if (++runs == 3)
+            EndModalLoop(*window);
+    };
+    RunModalLoop(*window);
+    EXPECT_EQ(runs, 3);
+    // With no loop running there is nothing to end, and nothing is kept for later.
+    sdl_events::PushQuit();
+    PumpEvents();
+    runs = 0;
+    RunModalLoop(*window);
+    EXPECT_EQ(runs, 3) << "ended by its own tick, not by the earlier quit";
+}
+
+TEST_F(NativeWindowTest, TheWindowManagersCloseIsReportedToItsWindowOnly)
+{
+    NativeWindow::Options options;
+    RecordingEvents otherEvents;
+    std::unique_ptr<NativeWindow> other = NativeWindow::Create(options, &otherEvents);
+    ASSERT_TRUE(other);
+    sdl_events::PushWindowClose(window->GetSdlId());
+    PumpEvents();
+    EXPECT_EQ(events.calls, std::vector<std::string>{"Close"});
+    EXPECT_TRUE(otherEvents.calls.empty());
 }
 
 } // namespace

@@ -73,4 +73,20 @@ void PushDrop(std::uint32_t windowId, const char* file)
     PushDropEvent(windowId, SDL_DROPCOMPLETE, nullptr);
 }
 
+void PushWindowClose(std::uint32_t windowId)
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = windowId;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    Push(e);
+}
+
+void PushQuit()
+{
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    Push(e);
+}
+
 } // namespace sdl_events

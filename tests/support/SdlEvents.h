@@ -15,5 +15,7 @@ void PushMotion(std::uint32_t windowId, int x, int y);
 void PushText(std::uint32_t windowId, const char* utf8);
 void PushKey(std::uint32_t windowId, Key key);  // pressed and released
 void PushDrop(std::uint32_t windowId, const char* file);  // one file, as a whole drop
+void PushWindowClose(std::uint32_t windowId);  // the window manager's close
+void PushQuit();  // what SDL makes of SIGINT, SIGTERM and the last window closed
 
 } // namespace sdl_events
