@@ -107,8 +107,8 @@ void FretVis<F>::DrawLabel(GdiplusGfxLayer& g, int, int y, int, int height, int 
     if (g.GetHeight() <= 0)
         return;
     m_labelFont.reset(new GdiplusGfxLayer::Font(
-        m_labelFont->GetFamily(), kLabelPercentOfHeight * static_cast<float>(height) / static_cast<float>(g.GetHeight()),
-        m_labelFont->GetStyle(), GdiplusGfxLayer::Font::PercentOfHeight, nullptr));
+        m_labelFont->GetFamily(), kLabelPercentOfHeight * 0.01f * static_cast<float>(height),
+        m_labelFont->GetStyle(), GdiplusGfxLayer::Font::Pixels, nullptr));
     const GdiplusGfxLayer::Rect box = m_labelFont->MeasureRange(text, -1, -1, -1);
     const int top = atBottom ? y + height - box.height : y;
     g.DrawString(*m_labelFont, text, *m_labelColour, static_cast<float>(centreX - box.width / 2),

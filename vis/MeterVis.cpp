@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr float kPercent = 100.0f;
-
 // A centre that is not a number must not force a new layout at every paint.
 bool SameCentre(float a, float b)
 {
@@ -89,11 +87,12 @@ void MeterVis<V, C, P, M>::Layout(GdiplusGfxLayer& g, int x, int y, int width, i
     m_leftLabel = TruncatedText(m_lower);
     if (!m_leftLabel.empty())
         m_leftLabel += m_policy.GetUnit();
-    // A band of no height keeps the old font: there is nothing to size it to.
+    // A band of no height keeps the old font: there is nothing to size it to. Sized in pixels: a
+    // share of the main window's height would read as a bare number before that window exists.
     if (labelHeight > 0 && g.GetHeight() > 0)
         m_labelFont = boost::shared_ptr<GdiplusGfxLayer::Font>(new GdiplusGfxLayer::Font(
-            m_labelFont->GetFamily(), kPercent * static_cast<float>(labelHeight) / static_cast<float>(g.GetHeight()),
-            m_labelFont->GetStyle(), GdiplusGfxLayer::Font::PercentOfHeight, nullptr));
+            m_labelFont->GetFamily(), static_cast<float>(labelHeight), m_labelFont->GetStyle(),
+            GdiplusGfxLayer::Font::Pixels, nullptr));
     M::SetGeometry(x, y + labelHeight, width, height - labelHeight);
 }
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float kPercent = 100.0f;
 constexpr float kMinimumLineWidth = 1.0f;
 
 } // namespace
@@ -66,11 +65,12 @@ void SlidingMeterVis<F, S>::Layout(GdiplusGfxLayer& g, int x, int y, int width, 
     m_labelY = static_cast<float>(y);
     m_labelWidth = static_cast<float>(width);
     m_labelBandHeight = static_cast<float>(labelHeight);
-    // A band of no height keeps the old font: there is nothing to size it to.
+    // A band of no height keeps the old font: there is nothing to size it to. Sized in pixels: a
+    // share of the main window's height would read as a bare number before that window exists.
     if (labelHeight > 0 && g.GetHeight() > 0)
         m_labelFont = boost::shared_ptr<GdiplusGfxLayer::Font>(new GdiplusGfxLayer::Font(
-            m_labelFont->GetFamily(), kPercent * static_cast<float>(labelHeight) / static_cast<float>(g.GetHeight()),
-            m_labelFont->GetStyle(), GdiplusGfxLayer::Font::PercentOfHeight, nullptr));
+            m_labelFont->GetFamily(), static_cast<float>(labelHeight), m_labelFont->GetStyle(),
+            GdiplusGfxLayer::Font::Pixels, nullptr));
 
     const float w = static_cast<float>(width);
     const float top = static_cast<float>(y + labelHeight);

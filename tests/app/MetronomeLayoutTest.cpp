@@ -3,6 +3,7 @@
 // nothing here is looked at).
 #include "app/MetronomeLayout.h"
 
+#include "app/AboutWindow.h"
 #include "app/AppConfig.h"
 #include "app/AppMenuButton.h"
 #include "app/ComboBox.h"
@@ -28,8 +29,10 @@
 #include "tests/support/RigAudio.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+#include "vis/GradientVis.h"
 #include "vis/MetronomeVis.h"
 #include "vis/ObjectSliderVis.h"
+#include "vis/SampleVis.h"
 #include "vis/TuneVis.h"
 
 #include <gtest/gtest.h>
@@ -81,11 +84,16 @@ protected:
         DllDocMapInstance().SetApplicationRoot(TUNER_PROGRAM_DIR);
         DllDocMapInstance().SetLibraryRoot(TUNER_PROGRAM_DIR "/../lib/ORV/XML");
         // As the program registers them: the application's types first.
+        RegisterAboutWindow();
         RegisterComboBox();
         Orv::RegisterMessageBox();
         RegisterMetronomeLayout();
+        RegisterSampleVis();
+        RegisterMetronomeSampleVis();
         RegisterTuneVis();
         RegisterMetronomeVis();
+        RegisterThresholdVis();
+        RegisterPowerLightVis();
         RegisterBeatLightVis();
         RegisterTunerLayout();
         RegisterComboMenuButton();

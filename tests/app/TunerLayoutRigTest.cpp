@@ -5,6 +5,7 @@
 #include "app/AppConfig.h"
 #include "app/AppMenuButton.h"
 #include "app/ComboBox.h"
+#include "app/MetronomeLayout.h"
 #include "app/ShellLaunch.h"
 #include "app/TunerLayout.h"
 #include "audio/AnalysisEngine.h"
@@ -25,6 +26,10 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/RigAudio.h"
 #include "tests/support/TempFolder.h"
+#include "vis/GradientVis.h"
+#include "vis/MetronomeVis.h"
+#include "vis/ObjectSliderVis.h"
+#include "vis/SampleVis.h"
 #include "vis/TuneVis.h"
 
 #include <gtest/gtest.h>
@@ -106,10 +111,18 @@ protected:
         StartVideo();
         DllDocMapInstance().SetApplicationRoot(kProgramDir);
         DllDocMapInstance().SetLibraryRoot(std::string(kProgramDir) + "/../lib/ORV/XML");
+        // Every type the application document names: the screens refer to each other.
         RegisterAboutWindow();
         RegisterComboBox();
         Orv::RegisterMessageBox();
+        RegisterMetronomeLayout();
+        RegisterSampleVis();
+        RegisterMetronomeSampleVis();
         RegisterTuneVis();
+        RegisterMetronomeVis();
+        RegisterThresholdVis();
+        RegisterPowerLightVis();
+        RegisterBeatLightVis();
         RegisterTunerLayout();
         RegisterComboMenuButton();
         RegisterFocusMenuButton();
