@@ -345,6 +345,11 @@ bool TunerProgram::Restore()
     });
 }
 
+void TunerProgram::Activate()
+{
+    RunTool("xdotool windowactivate --sync " + std::to_string(m_main.id) + " >/dev/null 2>&1");
+}
+
 std::vector<std::uint8_t> TunerProgram::Screenshot(const WindowGeometry& window, const std::string& name)
 {
     const fs::path png = m_home / (name + ".png");

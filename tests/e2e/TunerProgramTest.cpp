@@ -313,6 +313,33 @@ TEST_F(TunerProgramTest, TheMetronomePlaysTheShownTempoAndTheTypedTempoAndPatter
     EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
 }
 
+// The window closed with its own button or by the desktop (the window manager's close key): the
+// program ends the ordinary way, with status 0 and the choices saved.
+TEST_F(TunerProgramTest, ClosedByItsButtonOrByTheDesktopItEndsWithStatusZeroAndSavesTheChoices)
+{
+    struct Way {
+        const char* name;
+        void (*close)(TunerProgram&);
+    };
+    const Way ways[] = {
+        {"close button", [](TunerProgram& tuner) { tuner.Click("CloseButton"); }},
+        {"desktop", [](TunerProgram& tuner) {
+             tuner.Activate();
+             tuner.Key("alt+F4");
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TempFolder profile;
+        TunerProgram tuner(profile.Path());
+        ASSERT_TRUE(tuner.WaitForMainWindow()) << tuner.Log();
+        ASSERT_TRUE(tuner.Choose("Tuner/TRANS", 1, 4)) << "Bb";
+        way.close(tuner);
+        EXPECT_EQ(tuner.WaitForExit(), 0) << tuner.Log();
+        EXPECT_EQ(ReadSettings(profile.Path())["Transpose"], "Bb");
+    }
+}
+
 TEST_F(TunerProgramTest, WithTheSoundServerStoppedTheQuestionComesFirstAndRetryGoesOnOnceItIsBack)
 {
     ASSERT_TRUE(StopSoundServer());
