@@ -1,0 +1,405 @@
+#include "tests/e2e/TunerProgram.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+constexpr const char* kProgram = TUNER_PROGRAM_DIR "/tuner";
+constexpr const char* kRig = TUNER_SOURCE_DIR "/scripts/rig";
+
+// Where the controls are: each entry is a named object of the documents (XML/Tuner.xml, and
+// XML/Main/MessageBox.xml for the message box), as a rectangle relative to the window that shows
+// it. Both screens fill the main window and carry its buttons at the same places.
+struct Control {
+    const char* name;
+    Area area;
+};
+const Control kControls[] = {
+    {"SwitchButton", {600 - 230, 9, 116, 26}},
+    {"HelpButton", {600 - 106, 10, 24, 24}},
+    {"MinimiseButton", {600 - 74, 10, 24, 24}},
+    {"CloseButton", {600 - 42, 10, 24, 24}},
+    // The tuner screen.
+    {"Tuner/DesiredFrequency", {88, 189, 70, 24}},
+    {"Tuner/NoteContainer", {14, 228, 600 - 28, 56}},
+    {"Tuner/ChoiceRow", {14, 292, 600 - 28, 32}},  // INST, STYLE, TRANS and INPUT
+    {"Tuner/INST", {14, 292, 150, 32}},
+    {"Tuner/STYLE", {170, 292, 150, 32}},
+    {"Tuner/TRANS", {326, 292, 120, 32}},
+    {"Tuner/INPUT", {452, 292, 600 - 466, 32}},
+    {"Tuner/AutoSelect", {14, 332, 130, 30}},
+    {"Tuner/Play", {152, 332, 130, 30}},
+    {"Tuner/Standby", {290, 332, 120, 30}},
+    // The metronome screen.
+    {"Metronome/DesiredBpm", {28, 108, 150, 58}},
+    {"Metronome/ACCENT", {14, 308, 150, 34}},
+    {"Metronome/OUTPUT", {170, 308, 150, 34}},
+    {"Metronome/Play", {326, 300, 120, 42}},
+    {"Metronome/Record", {452, 300, 600 - 466, 42}},
+    // The about window (340 x 190) and the message box (440 x 190) with two buttons.
+    {"AboutWindow/CloseButton", {340 - 160, 190 - 52, 120, 34}},
+    {"MessageBox/FirstOfTwo", {20, 190 - 52, (440 - 40) / 2, 34}},
+};
+
+std::vector<unsigned long> Numbers(const std::string& text)
+{
+    std::vector<unsigned long> numbers;
+    std::istringstream in(text);
+    for (unsigned long n = 0; in >> n;)
+        numbers.push_back(n);
+    return numbers;
+}
+
+std::optional<WindowGeometry> Geometry(unsigned long id)
+{
+    WindowGeometry window;
+    window.id = id;
+    const std::string text = RunTool("xdotool getwindowgeometry --shell " + std::to_string(id) + " 2>/dev/null");
+    if (std::sscanf(text.c_str(), "WINDOW=%*u\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &window.x, &window.y, &window.width,
+                    &window.height) != 4)
+        return std::nullopt;
+    return window;
+}
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+pid_t Start(const std::vector<std::string>& args, const fs::path& folder, const fs::path& output,
+            const std::map<std::string, std::string>& env)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+        if (chdir(folder.c_str()) != 0)
+            _exit(126);
+        for (const auto& [name, value] : env)
+            setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+void Stop(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    if (!WaitFor([pid] { return waitpid(pid, nullptr, WNOHANG) == pid; }, std::chrono::seconds(10))) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+} // namespace
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds patience)
+{
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+std::string RunTool(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+Area AreaOf(const std::string& name)
+{
+    for (const Control& control : kControls)
+        if (name == control.name)
+            return control.area;
+    throw std::invalid_argument("no control named " + name);
+}
+
+Point ControlAt(const std::string& name)
+{
+    const Area area = AreaOf(name);
+    return Point{area.x + area.width / 2, area.y + area.height / 2};
+}
+
+WindowGeometry Within(const WindowGeometry& window, const std::string& name)
+{
+    const Area area = AreaOf(name);
+    return WindowGeometry{window.id, window.x + area.x, window.y + area.y, area.width, area.height};
+}
+
+double GapShare(const std::vector<std::uint8_t>& rgb, int width, int height)
+{
+    const int inset = std::min(16, std::min(width, height) / 4);
+    if (rgb.size() != static_cast<std::size_t>(width) * height * 3)
+        return 1.0;
+    int gaps = 0;
+    int total = 0;
+    for (int y = inset; y < height - inset; ++y)
+        for (int x = inset; x < width - inset; ++x) {
+            const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+            const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
+            const bool magenta = p[0] == 255 && p[1] == 0 && p[2] == 255;
+            gaps += black || magenta;
+            ++total;
+        }
+    return total > 0 ? static_cast<double>(gaps) / total : 1.0;
+}
+
+bool Drawn(const std::vector<std::uint8_t>& rgb, const WindowGeometry& window)
+{
+    return GapShare(rgb, window.width, window.height) < 0.5;
+}
+
+WindowManager::WindowManager(const fs::path& home)
+{
+    fs::create_directories(home / "openbox");
+    const std::map<std::string, std::string> env{{"HOME", (home / "openbox").string()},
+                                                 {"XDG_CONFIG_HOME", (home / "openbox").string()},
+                                                 {"XDG_CACHE_HOME", (home / "openbox").string()}};
+    m_pid = Start({"openbox", "--sm-disable"}, home, home / "openbox.log", env);
+    // The window manager has taken the display once it names itself on the root window.
+    m_running = WaitFor([] {
+        return RunTool("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
+    });
+}
+
+WindowManager::~WindowManager()
+{
+    Stop(m_pid);
+    WaitFor([] {
+        return RunTool("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") == std::string::npos;
+    }, std::chrono::seconds(10));
+}
+
+bool SoundServerAnswers()
+{
+    return std::system("pactl info >/dev/null 2>&1") == 0;
+}
+
+bool StopSoundServer()
+{
+    std::system("pactl exit >/dev/null 2>&1");
+    return WaitFor([] { return !SoundServerAnswers(); });
+}
+
+bool StartSoundServer()
+{
+    return std::system((std::string(kRig) + " --restart-audio").c_str()) == 0 && SoundServerAnswers();
+}
+
+TunerProgram::TunerProgram(const fs::path& home) : m_home(home)
+{
+    static int runs = 0;
+    fs::create_directories(home / "work");
+    fs::create_directories(home / "config");
+    m_log = home / ("tuner-" + std::to_string(++runs) + ".log");
+    std::map<std::string, std::string> env{{"XDG_CONFIG_HOME", (home / "config").string()},
+                                           {"QUORIL_LOG", "1"},
+                                           {"QUORIL_EDIT_XML", "0"}};
+    // Under the leak checker, its list of suppressions used would read as the program's output.
+    if (const char* lsan = std::getenv("LSAN_OPTIONS"))
+        env["LSAN_OPTIONS"] = std::string(lsan) + ":print_suppressions=0";
+    m_pid = Start({kProgram}, home / "work", m_log, env);
+}
+
+TunerProgram::~TunerProgram()
+{
+    if (!Ended()) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+std::optional<WindowGeometry> TunerProgram::VisibleWindow(int width, int height) const
+{
+    for (unsigned long id :
+         Numbers(RunTool("xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " 2>/dev/null")))
+        if (std::optional<WindowGeometry> window = Geometry(id))
+            if (window->width == width && window->height == height)
+                return window;
+    return std::nullopt;
+}
+
+bool TunerProgram::WaitForMainWindow()
+{
+    std::optional<WindowGeometry> window;
+    if (!WaitFor([&] { return Ended() || (window = VisibleWindow(kMainWidth, kMainHeight)).has_value(); }) ||
+        !window)
+        return false;
+    m_main = *window;
+    // Input that comes before the first frame may reach a window that is not built yet.
+    return WaitFor([&] { return Drawn(Screenshot(m_main, "main"), m_main); });
+}
+
+bool TunerProgram::WaitForMessageBox()
+{
+    return WaitFor([&] { return Ended() || VisibleWindow(kBoxWidth, kBoxHeight).has_value(); }) &&
+           VisibleWindow(kBoxWidth, kBoxHeight).has_value();
+}
+
+void TunerProgram::Click(const std::string& control)
+{
+    ClickAt(m_main, ControlAt(control));
+}
+
+void TunerProgram::ClickAt(const WindowGeometry& window, Point point)
+{
+    // The pointer leaves and comes back, so that the control sees it enter before the press.
+    RunTool("xdotool mousemove 1 1 sleep 0.2 mousemove " + std::to_string(window.x + point.x) + " " +
+            std::to_string(window.y + point.y) + " sleep 0.2 click 1");
+}
+
+void TunerProgram::Type(const std::string& text)
+{
+    RunTool("xdotool type --delay 50 " + Quoted(text));
+}
+
+void TunerProgram::Key(const std::string& keys)
+{
+    RunTool("xdotool key --delay 50 " + keys);
+}
+
+std::optional<WindowGeometry> TunerProgram::Popup() const
+{
+    // A tool tip is a window of one line of text: lower than any list or box.
+    constexpr int kToolTipHeight = 40;
+    for (unsigned long id :
+         Numbers(RunTool("xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " 2>/dev/null")))
+        if (id != m_main.id)
+            if (std::optional<WindowGeometry> window = Geometry(id); window && window->height >= kToolTipHeight)
+                return window;
+    return std::nullopt;
+}
+
+bool TunerProgram::Choose(const std::string& button, int index, int count)
+{
+    Click(button);
+    // The list opens at its final size and is drawn before a row is clicked.
+    std::optional<WindowGeometry> list;
+    std::optional<WindowGeometry> before;
+    if (!WaitFor([&] {
+            before = list;
+            list = Popup();
+            return list && before && list->height == before->height && list->y == before->y &&
+                   Drawn(Screenshot(*list, "list"), *list);
+        }))
+        return false;
+    const int rowHeight = list->height / count;
+    ClickAt(*list, Point{list->width / 2, rowHeight * index + rowHeight / 2});
+    return WaitFor([&] { return !Popup().has_value(); });
+}
+
+std::string TunerProgram::Title() const
+{
+    std::string title = RunTool("xdotool getwindowname " + std::to_string(m_main.id) + " 2>/dev/null");
+    while (!title.empty() && (title.back() == '\n' || title.back() == '\r'))
+        title.pop_back();
+    return title;
+}
+
+bool TunerProgram::Minimised() const
+{
+    return RunTool("xprop -id " + std::to_string(m_main.id) + " WM_STATE 2>/dev/null").find("Iconic") !=
+           std::string::npos;
+}
+
+bool TunerProgram::Restore()
+{
+    RunTool("xdotool windowactivate " + std::to_string(m_main.id) + " >/dev/null 2>&1");
+    return WaitFor([&] {
+        return !Minimised() && VisibleWindow(kMainWidth, kMainHeight).has_value() &&
+               Drawn(Screenshot(m_main, "main"), m_main);
+    });
+}
+
+void TunerProgram::Activate()
+{
+    RunTool("xdotool windowactivate --sync " + std::to_string(m_main.id) + " >/dev/null 2>&1");
+}
+
+std::vector<std::uint8_t> TunerProgram::Screenshot(const WindowGeometry& window, const std::string& name)
+{
+    const fs::path png = m_home / (name + ".png");
+    RunTool("import -window root -crop " + std::to_string(window.width) + "x" + std::to_string(window.height) + "+" +
+            std::to_string(window.x) + "+" + std::to_string(window.y) + " +repage " + Quoted(png.string()));
+    const std::string pixels = RunTool("convert " + Quoted(png.string()) + " -depth 8 rgb:- 2>/dev/null");
+    return std::vector<std::uint8_t>(pixels.begin(), pixels.end());
+}
+
+bool TunerProgram::Ended()
+{
+    int status = 0;
+    if (!m_status && m_pid > 0 && waitpid(m_pid, &status, WNOHANG) == m_pid)
+        m_status = status;
+    return m_status.has_value();
+}
+
+std::optional<int> TunerProgram::WaitForExit()
+{
+    WaitFor([this] { return Ended(); });
+    if (m_status && WIFEXITED(*m_status))
+        return WEXITSTATUS(*m_status);
+    return std::nullopt;
+}
+
+std::string TunerProgram::Log() const
+{
+    std::ifstream in(m_log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::map<std::string, std::string> ReadSettings(const fs::path& home)
+{
+    std::map<std::string, std::string> settings;
+    std::ifstream in(home / "config" / "quoril Tuner" / "tuner.ini");
+    bool inSection = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line.front() == '[') {
+            inSection = line == "[Tuner Settings]";
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (inSection && equals != std::string::npos)
+            settings[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return settings;
+}
+
+} // namespace e2e

@@ -1,0 +1,404 @@
+// The whole program as a musician meets it: started from its own folder with a fresh profile on a
+// desktop with a window manager, used with the pointer and the keyboard, and judged by what it
+// shows, plays and saves.
+
+#include "tests/e2e/TunerProgram.h"
+#include "tests/support/BeatOnsets.h"
+#include "tests/support/RigAudio.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace e2e {
+namespace {
+
+// What the minimised window's title tells: "<heard> (<target>, <note>)".
+struct TitleReading {
+    double heard = 0.0;
+    double target = 0.0;
+    std::string note;
+};
+
+std::optional<TitleReading> ReadTitle(const std::string& title)
+{
+    TitleReading reading;
+    char note[16] = {};
+    if (std::sscanf(title.c_str(), "%lf Hz (%lf Hz, %15[^)])", &reading.heard, &reading.target, note) != 3)
+        return std::nullopt;
+    reading.note = note;
+    return reading;
+}
+
+// True when the title reads a tone near hertz with the given note.
+bool Hears(const std::string& title, double hertz, const std::string& note)
+{
+    const std::optional<TitleReading> reading = ReadTitle(title);
+    return reading && reading->note == note && std::abs(reading->heard - hertz) < 0.01 * hertz;
+}
+
+// The beat spacing, in samples, that most of the recorded beats keep; 0 without two beats.
+std::size_t CommonSpacing(const std::vector<float>& recording)
+{
+    const std::vector<std::size_t> spacing = beats::Spacing(beats::Onsets(recording));
+    std::size_t best = 0;
+    std::size_t bestCount = 0;
+    for (std::size_t candidate : spacing) {
+        const std::size_t count = std::count_if(spacing.begin(), spacing.end(),
+                                                [&](std::size_t s) { return beats::Near(s, candidate, 2); });
+        if (count > bestCount) {
+            best = candidate;
+            bestCount = count;
+        }
+    }
+    return bestCount * 2 >= spacing.size() ? best : 0;
+}
+
+// A beat lasts whole milliseconds, so the tempo played is the shown one rounded to them.
+std::size_t BeatSamples(int bpm)
+{
+    return static_cast<std::size_t>(std::lround(std::lround(60000.0 / bpm) * (rig::kSampleRate / 1000.0)));
+}
+
+class TunerProgramTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            return;
+        s_desktop = std::make_unique<TempFolder>();
+        s_windowManager = std::make_unique<WindowManager>(s_desktop->Path());
+    }
+    static void TearDownTestSuite()
+    {
+        s_windowManager.reset();
+        s_desktop.reset();
+    }
+
+    void SetUp() override
+    {
+        REQUIRE_AUDIO_RIG();
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run inside scripts/rig";
+        ASSERT_TRUE(s_windowManager && s_windowManager->Running()) << "openbox did not start";
+    }
+    void TearDown() override
+    {
+        // A test that stopped the sound server leaves it running again for the others.
+        if (!SoundServerAnswers())
+            StartSoundServer();
+    }
+
+    std::unique_ptr<TunerProgram> Start()
+    {
+        auto program = std::make_unique<TunerProgram>(home.Path());
+        return program;
+    }
+
+    // Minimises with the window's own button; true once the window manager has iconified it.
+    static bool Minimise(TunerProgram& tuner)
+    {
+        tuner.Click("MinimiseButton");
+        return WaitFor([&] { return tuner.Minimised(); });
+    }
+
+    // Waits for the minimised title to read the tone; the reading, or none.
+    static std::optional<TitleReading> WaitForTone(TunerProgram& tuner, double hertz, const std::string& note)
+    {
+        std::string title;
+        if (!WaitFor([&] { return Hears(title = tuner.Title(), hertz, note); }))
+            return std::nullopt;
+        return ReadTitle(title);
+    }
+
+    static bool CloseAndEndWithZero(TunerProgram& tuner)
+    {
+        tuner.Click("CloseButton");
+        return tuner.WaitForExit() == 0;
+    }
+
+    static WindowGeometry ChoiceRow(const TunerProgram& tuner) { return Within(tuner.Main(), "Tuner/ChoiceRow"); }
+
+    // Waits until the window shows its first frame; its pixels.
+    static std::vector<std::uint8_t> DrawnScreenshot(TunerProgram& tuner, const WindowGeometry& window,
+                                                     const std::string& name)
+    {
+        std::vector<std::uint8_t> pixels;
+        WaitFor([&] { return Drawn(pixels = tuner.Screenshot(window, name), window); });
+        return pixels;
+    }
+
+    // Clicks the screen switch of the screen shown and waits for the other screen: the tuner's
+    // choice row goes, or comes back as it was.
+    static bool SwitchScreen(TunerProgram& tuner, const std::vector<std::uint8_t>& tunerRow, bool toTuner)
+    {
+        tuner.Click("SwitchButton");
+        return WaitFor([&] { return (tuner.Screenshot(ChoiceRow(tuner), "choices") == tunerRow) == toTuner; });
+    }
+
+    TempFolder home;
+
+private:
+    static std::unique_ptr<TempFolder> s_desktop;
+    static std::unique_ptr<WindowManager> s_windowManager;
+};
+
+std::unique_ptr<TempFolder> TunerProgramTest::s_desktop;
+std::unique_ptr<WindowManager> TunerProgramTest::s_windowManager;
+
+TEST_F(TunerProgramTest, AToneIntoTheMicrophoneShowsItsNoteInTheMinimisedTitle)
+{
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    EXPECT_EQ(tuner->Title(), kTitle);
+    ASSERT_TRUE(Minimise(*tuner));
+
+    rig::SinkPlayer tone(rig::kMicrophoneFeedSink, rig::Sine(440.0, 30.0));
+    ASSERT_TRUE(tone.Started());
+    const auto started = std::chrono::steady_clock::now();
+    const std::optional<TitleReading> reading = WaitForTone(*tuner, 440.0, "A");
+    ASSERT_TRUE(reading) << tuner->Title();
+    // How soon is a figure, not a check: on a busy machine it is the machine's speed that shows.
+    const auto shownAfter = std::chrono::steady_clock::now() - started;
+    RecordProperty("note_shown_after_ms",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(shownAfter).count()));
+    EXPECT_NEAR(reading->target, 440.0, 0.005) << "A4 is no guitar string: the target stays";
+
+    ASSERT_TRUE(tuner->Restore());
+    EXPECT_TRUE(WaitFor([&] { return tuner->Title() == kTitle; })) << tuner->Title();
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+}
+
+// The choices on the tuner screen, seen through what the tuner does with a tone: automatic note
+// choice moves the target only to a note that has a button, so the target in the minimised title
+// tells which buttons there are. Closing keeps the choices; the next start brings them back.
+TEST_F(TunerProgramTest, ChoicesChangeTheNoteButtonsLineFollowsTheLineFeedAndTheNextStartKeepsThem)
+{
+    constexpr double kD2 = 73.42;  // a string of drop D tuning, not of standard tuning
+    constexpr double kA2 = 110.0;
+    constexpr double kD3 = 146.83;
+    {
+        auto tuner = Start();
+        ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+        const WindowGeometry notesArea = Within(tuner->Main(), "Tuner/NoteContainer");
+        const std::vector<std::uint8_t> standardNotes = DrawnScreenshot(*tuner, notesArea, "notes-standard");
+        {
+            rig::SinkPlayer low(rig::kMicrophoneFeedSink, rig::Sine(kD2, 60.0));
+            ASSERT_TRUE(Minimise(*tuner));
+            std::optional<TitleReading> reading = WaitForTone(*tuner, kD2, "D");
+            ASSERT_TRUE(reading) << tuner->Title();
+            EXPECT_NEAR(reading->target, 440.0, 0.005) << "standard tuning has no D2 button";
+
+            ASSERT_TRUE(tuner->Restore());
+            ASSERT_TRUE(tuner->Choose("Tuner/STYLE", 1, 2)) << "DROP D";
+            EXPECT_TRUE(WaitFor([&] { return tuner->Screenshot(notesArea, "notes-drop-d") != standardNotes; }))
+                << "the note buttons stayed";
+            ASSERT_TRUE(Minimise(*tuner));
+            EXPECT_TRUE(WaitFor([&] {
+                reading = ReadTitle(tuner->Title());
+                return reading && std::abs(reading->target - kD2) < 0.005;
+            })) << "drop D's low string did not become the target: "
+                << tuner->Title();
+        }
+
+        ASSERT_TRUE(tuner->Restore());
+        ASSERT_TRUE(tuner->Choose("Tuner/INST", 2, 3)) << "CHROMATIC";
+        ASSERT_TRUE(tuner->Choose("Tuner/INPUT", 1, 2)) << "LINE";
+        rig::SinkPlayer microphone(rig::kMicrophoneFeedSink, rig::Sine(kA2, 60.0));
+        rig::SinkPlayer line(rig::kLineFeedSink, rig::Sine(kD3, 60.0));
+        ASSERT_TRUE(Minimise(*tuner));
+        const std::optional<TitleReading> reading = WaitForTone(*tuner, kD3, "D");
+        ASSERT_TRUE(reading) << "the line feed is not heard: " << tuner->Title();
+        EXPECT_NEAR(reading->target, kD3, 0.005);
+
+        ASSERT_TRUE(tuner->Restore());
+        EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+    }
+    std::map<std::string, std::string> settings = ReadSettings(home.Path());
+    EXPECT_EQ(settings["Instrument"], "CHROMATIC");
+    EXPECT_EQ(settings["Style"], "ALL NOTES");
+    EXPECT_EQ(settings["Input"], "LINE");
+    EXPECT_EQ(settings["Frequency"], "146.83");
+
+    // The next start listens to the line again and tunes to a chromatic note that no guitar has.
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    {
+        rig::SinkPlayer microphone(rig::kMicrophoneFeedSink, rig::Sine(kD3, 60.0));
+        rig::SinkPlayer line(rig::kLineFeedSink, rig::Sine(kA2 * std::pow(2.0, 1.0 / 12.0), 60.0));
+        ASSERT_TRUE(Minimise(*tuner));
+        const std::optional<TitleReading> reading = WaitForTone(*tuner, 116.54, "A#");
+        ASSERT_TRUE(reading) << "the line input or the chromatic notes were not restored: " << tuner->Title();
+        EXPECT_NEAR(reading->target, 116.54, 0.005);
+    }
+    ASSERT_TRUE(tuner->Restore());
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+    settings = ReadSettings(home.Path());
+    EXPECT_EQ(settings["Instrument"], "CHROMATIC");
+    EXPECT_EQ(settings["Input"], "LINE");
+}
+
+// The pitch of each whole beat in a recording: a tone beat sounds the target frequency, the
+// accented beat twice that.
+std::vector<double> BeatPitches(const std::vector<float>& recording)
+{
+    constexpr std::size_t kToneStart = 2000;
+    std::vector<double> pitches;
+    for (std::size_t onset : beats::Onsets(recording))
+        if (onset + kToneStart <= recording.size())
+            pitches.push_back(rig::ZeroCrossingFrequency(
+                std::vector<float>(recording.begin() + onset, recording.begin() + onset + kToneStart)));
+    return pitches;
+}
+
+// True when the metronome plays at bpm with every accentEvery-th beat accented.
+bool PlaysBar(int bpm, int accentEvery)
+{
+    const std::vector<float> recording = rig::RecordSource(rig::kSpeakersMonitor, 4.0);
+    if (!beats::Near(CommonSpacing(recording), BeatSamples(bpm), 2))
+        return false;
+    const std::vector<double> pitches = BeatPitches(recording);
+    std::vector<std::size_t> accents;
+    for (std::size_t i = 0; i < pitches.size(); ++i) {
+        if (std::abs(pitches[i] - 880.0) < 5.0)
+            accents.push_back(i);
+        else if (std::abs(pitches[i] - 440.0) >= 5.0)
+            return false;
+    }
+    for (std::size_t i = 1; i < accents.size(); ++i)
+        if (accents[i] - accents[i - 1] != static_cast<std::size_t>(accentEvery))
+            return false;
+    return accents.size() >= 2;
+}
+
+TEST_F(TunerProgramTest, TheMetronomePlaysTheShownTempoAndTheTypedTempoAndPatternAreKept)
+{
+    {
+        auto tuner = Start();
+        ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+        const std::vector<std::uint8_t> tunerRow = DrawnScreenshot(*tuner, ChoiceRow(*tuner), "choices");
+        ASSERT_TRUE(SwitchScreen(*tuner, tunerRow, false)) << "no switch to the metronome";
+        tuner->Click("Metronome/Play");
+        // A fresh profile shows 114 beats per minute with an accent on every fourth beat.
+        EXPECT_TRUE(WaitFor([] { return PlaysBar(114, 4); })) << "no bar of four at 114 bpm";
+
+        tuner->Click("Metronome/DesiredBpm");
+        tuner->Key("End BackSpace BackSpace BackSpace BackSpace BackSpace");
+        tuner->Type("90");
+        tuner->Key("Return");
+        ASSERT_TRUE(tuner->Choose("Metronome/ACCENT", 2, 7)) << "ACCENT: 3";
+        EXPECT_TRUE(WaitFor([] { return PlaysBar(90, 3); })) << "the typed tempo or the pattern did not take";
+
+        tuner->Click("Metronome/Play");
+        EXPECT_TRUE(WaitFor([] { return beats::Onsets(rig::RecordSource(rig::kSpeakersMonitor, 2.0)).empty(); }))
+            << "the metronome plays on after stop";
+        EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+    }
+    std::map<std::string, std::string> settings = ReadSettings(home.Path());
+    EXPECT_EQ(settings["Bpm"], "90");
+    EXPECT_EQ(settings["Accent"], "ACCENT: 3");
+
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    const std::vector<std::uint8_t> tunerRow = DrawnScreenshot(*tuner, ChoiceRow(*tuner), "choices");
+    ASSERT_TRUE(SwitchScreen(*tuner, tunerRow, false));
+    tuner->Click("Metronome/Play");
+    EXPECT_TRUE(WaitFor([] { return PlaysBar(90, 3); })) << "the tempo and pattern were not restored";
+    // Switching back stops the metronome.
+    EXPECT_TRUE(SwitchScreen(*tuner, tunerRow, true));
+    EXPECT_TRUE(WaitFor([] { return beats::Onsets(rig::RecordSource(rig::kSpeakersMonitor, 2.0)).empty(); }));
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+}
+
+// The window closed with its own button or by the desktop (the window manager's close key): the
+// program ends the ordinary way, with status 0 and the choices saved.
+TEST_F(TunerProgramTest, ClosedByItsButtonOrByTheDesktopItEndsWithStatusZeroAndSavesTheChoices)
+{
+    struct Way {
+        const char* name;
+        void (*close)(TunerProgram&);
+    };
+    const Way ways[] = {
+        {"close button", [](TunerProgram& tuner) { tuner.Click("CloseButton"); }},
+        {"desktop", [](TunerProgram& tuner) {
+             tuner.Activate();
+             tuner.Key("alt+F4");
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TempFolder profile;
+        TunerProgram tuner(profile.Path());
+        ASSERT_TRUE(tuner.WaitForMainWindow()) << tuner.Log();
+        ASSERT_TRUE(tuner.Choose("Tuner/TRANS", 1, 4)) << "Bb";
+        way.close(tuner);
+        EXPECT_EQ(tuner.WaitForExit(), 0) << tuner.Log();
+        EXPECT_EQ(ReadSettings(profile.Path())["Transpose"], "Bb");
+    }
+}
+
+TEST_F(TunerProgramTest, WithTheSoundServerStoppedTheQuestionComesFirstAndRetryGoesOnOnceItIsBack)
+{
+    ASSERT_TRUE(StopSoundServer());
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMessageBox()) << tuner->Log();
+    EXPECT_FALSE(tuner->VisibleWindow(kMainWidth, kMainHeight)) << "the main window came before the question";
+    const WindowGeometry box = *tuner->VisibleWindow(kBoxWidth, kBoxHeight);
+    const std::vector<std::uint8_t> question = DrawnScreenshot(*tuner, box, "question");
+    EXPECT_LT(GapShare(question, box.width, box.height), 0.005);
+
+    ASSERT_TRUE(StartSoundServer());
+    tuner->ClickAt(box, ControlAt("MessageBox/FirstOfTwo"));  // RETRY
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << "RETRY did not go on to the main window\n" << tuner->Log();
+    EXPECT_FALSE(tuner->VisibleWindow(kBoxWidth, kBoxHeight)) << "the question stayed up";
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+}
+
+// Every screen drawn completely: no part left to the root window's black (a missing image) and no
+// object the documents name that could not be made or found.
+TEST_F(TunerProgramTest, EveryScreenIsDrawnWholeAndTheLogNamesNoMissingObject)
+{
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    const std::vector<std::uint8_t> tunerScreen = DrawnScreenshot(*tuner, tuner->Main(), "tuner");
+    EXPECT_LT(GapShare(tunerScreen, kMainWidth, kMainHeight), 0.005) << "the tuner screen has gaps";
+    const std::vector<std::uint8_t> tunerRow = tuner->Screenshot(ChoiceRow(*tuner), "choices");
+
+    tuner->Click("Tuner/INST");
+    std::optional<WindowGeometry> list;
+    ASSERT_TRUE(WaitFor([&] { return (list = tuner->Popup()).has_value(); })) << "the instrument list did not open";
+    EXPECT_LT(GapShare(DrawnScreenshot(*tuner, *list, "instruments"), list->width, list->height), 0.005);
+    tuner->ClickAt(*list, Point{list->width / 2, list->height / 6});
+    ASSERT_TRUE(WaitFor([&] { return !tuner->Popup(); }));
+
+    // The about window, from the help button, closed with its own button.
+    constexpr int kAboutWidth = 340;
+    constexpr int kAboutHeight = 190;
+    tuner->Click("HelpButton");
+    std::optional<WindowGeometry> about;
+    ASSERT_TRUE(WaitFor([&] { return (about = tuner->VisibleWindow(kAboutWidth, kAboutHeight)).has_value(); }));
+    EXPECT_LT(GapShare(DrawnScreenshot(*tuner, *about, "about"), kAboutWidth, kAboutHeight), 0.005);
+    tuner->ClickAt(*about, ControlAt("AboutWindow/CloseButton"));
+    ASSERT_TRUE(WaitFor([&] { return !tuner->VisibleWindow(kAboutWidth, kAboutHeight); }));
+
+    if (SwitchScreen(*tuner, tunerRow, false)) {
+        const std::vector<std::uint8_t> metronomeScreen = DrawnScreenshot(*tuner, tuner->Main(), "metronome");
+        EXPECT_LT(GapShare(metronomeScreen, kMainWidth, kMainHeight), 0.005) << "the metronome screen has gaps";
+        EXPECT_TRUE(SwitchScreen(*tuner, tunerRow, true)) << "no switch back to the tuner";
+    } else {
+        ADD_FAILURE() << "no switch to the metronome";
+    }
+
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+    const std::string log = tuner->Log();
+    EXPECT_EQ(log.find("Failed to create object"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Failed to find object"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ailed to create image"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ailed to load image"), std::string::npos) << log;
+}
+
+} // namespace
+} // namespace e2e
