@@ -3,7 +3,9 @@
 // own and from another working directory, and watches the display: the time from exec until its
 // window is shown, and until the window's pixels show a drawn frame (an undrawn window is all one
 // colour). The last change is the moment the window's pixels stop changing (watched for 1.5 s after
-// the first frame), for frames that arrive in parts. Prints each run and the median.
+// the first frame), for frames that arrive in parts; the processor time (all threads) the program
+// had used when its first frame showed, which a busy machine disturbs less. Prints each run and
+// the median.
 //
 //   scripts/rig build/bench/startup [path/to/tuner] [runs]
 
@@ -22,7 +24,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,15 +151,34 @@ private:
     Atom m_pidAtom = None;
 };
 
+// User plus system time of a process and all its threads, in seconds; -1 once it is gone.
+double ProcessorSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text))
+        return -1;
+    // The command name may hold spaces: the fields after it are counted from its closing bracket.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long long ticks = 0;
+    for (int i = 3; fields >> field && i <= 15; ++i)
+        if (i == 14 || i == 15)
+            ticks += std::atoll(field.c_str());
+    return static_cast<double>(ticks) / sysconf(_SC_CLK_TCK);
+}
+
 bool AllOneColour(const std::vector<unsigned long>& pixels)
 {
     return std::all_of(pixels.begin(), pixels.end(), [&](unsigned long p) { return p == pixels.front(); });
 }
 
 struct Run {
+    bool ended = false;    // the program ended by itself
     double shown = -1;     // seconds from exec to the window being viewable
     double firstFrame = -1;
     double lastChange = -1;
+    double processorAtFirstFrame = -1;  // seconds of processor time the program had used by then
 };
 
 double Since(Clock::time_point start)
@@ -178,8 +202,10 @@ Run StartOnce(const std::string& program, DisplayWatch& watch)
     }
     std::vector<unsigned long> lastPixels;
     while (Since(start) < kGiveUpSeconds) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid)
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            run.ended = true;
             return run;
+        }
         const double now = Since(start);
         if (run.firstFrame >= 0 && now > run.firstFrame + kWatchAfterFirstFrame)
             break;
@@ -187,8 +213,10 @@ Run StartOnce(const std::string& program, DisplayWatch& watch)
             if (run.shown < 0)
                 run.shown = now;
             std::vector<unsigned long> pixels = watch.Pixels(*window);
-            if (!pixels.empty() && run.firstFrame < 0 && !AllOneColour(pixels))
+            if (!pixels.empty() && run.firstFrame < 0 && !AllOneColour(pixels)) {
                 run.firstFrame = now;
+                run.processorAtFirstFrame = ProcessorSeconds(pid);
+            }
             if (run.firstFrame >= 0 && pixels != lastPixels)
                 run.lastChange = now;
             lastPixels = std::move(pixels);
@@ -211,7 +239,8 @@ double Median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    const std::string program = argc > 1 ? argv[1] : TUNER_PROGRAM_DIR "/tuner";
+    // Absolute, since each run starts in a folder of its own.
+    const std::string program = std::filesystem::absolute(argc > 1 ? argv[1] : TUNER_PROGRAM_DIR "/tuner").string();
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : kDefaultRuns;
     if (!std::getenv("DISPLAY") || !rig::AudioRigPresent()) {
         std::fprintf(stderr, "startup: run inside scripts/rig (it needs a display and a sound server)\n");
@@ -225,24 +254,30 @@ int main(int argc, char** argv)
     std::vector<double> shown;
     std::vector<double> firstFrames;
     std::vector<double> lastChanges;
+    std::vector<double> processor;
     for (int i = 0; i < runs; ++i) {
         const Run run = StartOnce(program, watch);
         if (run.firstFrame < 0) {
-            std::fprintf(stderr, "startup: run %d: %s drew no frame within %.0f s\n", i + 1, program.c_str(),
-                         kGiveUpSeconds);
+            if (run.ended)
+                std::fprintf(stderr, "startup: run %d: %s ended before drawing a frame\n", i + 1, program.c_str());
+            else
+                std::fprintf(stderr, "startup: run %d: %s drew no frame within %.0f s\n", i + 1, program.c_str(),
+                             kGiveUpSeconds);
             return 1;
         }
-        std::printf("startup: run %d: window shown %.3f s, first frame %.3f s, last change %.3f s\n", i + 1,
-                    run.shown, run.firstFrame, run.lastChange);
+        std::printf("startup: run %d: window shown %.3f s, first frame %.3f s, last change %.3f s, "
+                    "processor time to the first frame %.2f s\n",
+                    i + 1, run.shown, run.firstFrame, run.lastChange, run.processorAtFirstFrame);
         std::fflush(stdout);
         shown.push_back(run.shown);
         firstFrames.push_back(run.firstFrame);
         lastChanges.push_back(run.lastChange);
+        processor.push_back(run.processorAtFirstFrame);
         // Let the sound server forget the last client before the next one comes.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     std::printf("startup: median of %d: window shown %.3f s, first frame %.3f s (goal under %.1f s), "
-                "last change %.3f s\n",
-                runs, Median(shown), Median(firstFrames), kGoalSeconds, Median(lastChanges));
+                "last change %.3f s, processor time to the first frame %.2f s\n",
+                runs, Median(shown), Median(firstFrames), kGoalSeconds, Median(lastChanges), Median(processor));
     return 0;
 }
