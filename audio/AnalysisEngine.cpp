@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 namespace {
 
@@ -23,6 +24,12 @@ constexpr int kEstimatorMode = 2;
 AnalysisEngine::AnalysisEngine()
 {
     m_incoming.reserve(kWindowLength);
+    // They take tens of milliseconds, which the first frame drawn need not wait for. Without a
+    // thread to spare, the first set-up makes them.
+    try {
+        m_tablesReady = std::async(std::launch::async, PrepareStoredKernels);
+    } catch (const std::system_error&) {
+    }
 }
 
 void AnalysisEngine::SetSamples(const float* samples, int count)
@@ -61,6 +68,8 @@ void AnalysisEngine::Analyse(std::vector<float>& window)
     if (window.empty())
         return;
     if (!m_estimator.IsInitialised()) {
+        if (m_tablesReady.valid())
+            m_tablesReady.get();
         m_estimator.Setup(static_cast<int>(window.size()), true, kResolutionHz, kSampleRate, kPeakWidthHz, true,
                           kWindowFunctionId, kEstimatorMode);
     }

@@ -6,6 +6,7 @@
 #include "audio/JumpFilter.h"
 
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -55,6 +56,8 @@ private:
     JumpFilter m_jumpFilter;
     FrequencySmoother m_smoother;
     std::atomic<bool> m_pending{true};
+    // The estimator's stored tables, computed on a thread of their own while the program starts.
+    std::future<void> m_tablesReady;
 };
 
 // Made again when used after its destruction at exit.

@@ -455,6 +455,11 @@ void FftAnalyser::InverseToReal(std::vector<Complex>& data, std::vector<float>& 
     RealParts(data, real);
 }
 
+void PrepareStoredKernels()
+{
+    StoredKernels();
+}
+
 int BuildKernels(int size, int kernelCount, const std::vector<float>* window, KernelSet& kernels)
 {
     if (UsesStoredKernels(kernelCount, size)) {

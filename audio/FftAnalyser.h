@@ -106,6 +106,9 @@ private:
 // of 550 (made with the 2048-point Dolph-Chebyshev window, whatever window is given) is used.
 // Returns the number of kernels made.
 int BuildKernels(int size, int kernelCount, const std::vector<float>* window, KernelSet& kernels);
+// Computes the stored kernel set (and the window it is made with) now, if no thread did yet: a
+// thread may do it ahead of the first set-up that needs it. Any thread.
+void PrepareStoredKernels();
 
 // Bit-reversal permutation of log2(m) bits; m a power of two.
 void BuildBitReversalTable(int m, std::vector<int>& table);

@@ -57,19 +57,26 @@ void ComputeDolphChebyshev(int size, std::vector<float>& out)
     }
 }
 
+std::vector<float> MakeDolphChebyshev(int size)
+{
+    std::vector<float> out(static_cast<std::size_t>(size), 0.0f);
+    ComputeDolphChebyshev(size, out);
+    return out;
+}
+
+// Each size is made on its first use only: the larger ones cost milliseconds.
 const std::vector<float>& StoredDolphChebyshev(int size)
 {
-    struct Tables {
-        std::vector<float> w512 = Make(512), w1024 = Make(1024), w2048 = Make(2048);
-        static std::vector<float> Make(int size)
-        {
-            std::vector<float> out(static_cast<std::size_t>(size), 0.0f);
-            ComputeDolphChebyshev(size, out);
-            return out;
-        }
-    };
-    static const Tables tables;
-    return size == 512 ? tables.w512 : size == 1024 ? tables.w1024 : tables.w2048;
+    if (size == 512) {
+        static const std::vector<float> w512 = MakeDolphChebyshev(512);
+        return w512;
+    }
+    if (size == 1024) {
+        static const std::vector<float> w1024 = MakeDolphChebyshev(1024);
+        return w1024;
+    }
+    static const std::vector<float> w2048 = MakeDolphChebyshev(2048);
+    return w2048;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "framework/GdiplusGfxLayer.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <list>
 #include <map>
 #include <memory>
@@ -41,15 +42,43 @@ public:
     // anything else is relative to the application root.
     static void ExpandImagePath(std::string& name);
 
+    // The pixel size an expanded file name declares, as Surface::ReadFileSize reads it; false
+    // when the file is no image. Asked again for an unchanged file, the file is not read again.
+    bool ReadImageSize(const std::string& expandedName, int* width, int* height);
+
     // The copies kept for an expanded file name; null when there are none. For tests.
     const CacheList* Entries(const std::string& expandedName) const;
+    // How many times a file was decoded, and its header read. For tests.
+    int DecodeCount() const { return m_decodeCount; }
+    int HeaderReadCount() const { return m_headerReadCount; }
 
 private:
-    std::shared_ptr<ImageCache> BuildEntry(const std::string& name, int width, int height, int interpolation) const;
+    // What is known of one file while it stays as it was (same modification time and length):
+    // its declared size, and once it has been drawn at some size, its decoded pixels, from which
+    // every further size is scaled.
+    struct KnownFile {
+        std::filesystem::file_time_type modified;
+        std::uintmax_t length = 0;
+        int width = 0;
+        int height = 0;
+        std::unique_ptr<GdiplusGfxLayer::Image> decoded;
+    };
+
+    std::shared_ptr<ImageCache> BuildEntry(const std::string& name, int width, int height, int interpolation);
+    // The file's decoded image, read only when it is not known or changed; throws
+    // GdiplusGfxLayer::Image::InvalidImageException when it does not load.
+    const GdiplusGfxLayer::Image& DecodedFile(const std::string& name);
+    // The file's entry when it is unchanged since it was read, else null (and the entry is gone).
+    KnownFile* UnchangedFile(const std::string& name, std::filesystem::file_time_type& modified,
+                             std::uintmax_t& length, bool& exists);
 
     std::int64_t m_startMs;
     std::map<std::string, CacheList> m_images;
     std::unique_ptr<GdiplusGfxLayer::Image> m_empty;
+    std::map<std::string, KnownFile> m_files;
+    std::size_t m_decodedBytes = 0;
+    int m_decodeCount = 0;
+    int m_headerReadCount = 0;
 };
 
 } // namespace Orv

@@ -74,7 +74,7 @@ void Image::FitToImage()
     GfxLayerImageServer_::ExpandImagePath(path);
     int width = 0;
     int height = 0;
-    if (!Surface::ReadFileSize(path, &width, &height))
+    if (!DllGfxLayerImageServerInstance().ReadImageSize(path, &width, &height))
         throw GdiplusGfxLayer::Image::InvalidImageException(path);
     Resize(width, height);
 }

@@ -145,8 +145,12 @@ std::unique_ptr<Surface> Surface::LoadFile(const std::string& path, std::string*
         return nullptr;
     }
     // Animated formats and some BMPs come without alpha or in odd layouts; normalise to RGBA.
-    GdkPixbuf* pixbuf = gdk_pixbuf_add_alpha(loaded, FALSE, 0, 0, 0);
-    g_object_unref(loaded);
+    // Most files are RGBA already, and a copy of them costs as much as the decoding.
+    const bool rgba = gdk_pixbuf_get_colorspace(loaded) == GDK_COLORSPACE_RGB && gdk_pixbuf_get_has_alpha(loaded) &&
+                      gdk_pixbuf_get_n_channels(loaded) == 4 && gdk_pixbuf_get_bits_per_sample(loaded) == 8;
+    GdkPixbuf* pixbuf = rgba ? loaded : gdk_pixbuf_add_alpha(loaded, FALSE, 0, 0, 0);
+    if (!rgba)
+        g_object_unref(loaded);
     if (!pixbuf) {
         if (error)
             *error = "out of memory";

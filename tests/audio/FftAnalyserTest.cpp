@@ -9,6 +9,7 @@
 #include <cmath>
 #include <complex>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -235,6 +236,20 @@ TEST(FftAnalyser, StoredKernelsForTheEngineSetUp)
         for (int i = 0; i < 9; ++i)
             EXPECT_NEAR(kernel[i], c.values[i], 1e-4 * c.values[i] + 5e-5) << i;
     }
+}
+
+TEST(FftAnalyser, StoredKernelsPreparedOnAnotherThreadAreAFreshSetOf550)
+{
+    // The engine prepares the set on a thread of its own while a set-up may already want it.
+    std::thread preparing(PrepareStoredKernels);
+    FftAnalyser fft;
+    ASSERT_TRUE(fft.Setup(2048, true, 0.01f, 11025.0f, 16.0f, true, 4, 2));
+    preparing.join();
+    std::vector<float> window;
+    ASSERT_TRUE(DolphChebyshevWindow(2048, window));
+    KernelSet fresh;
+    ASSERT_EQ(BuildKernels(2048, 550, &window, fresh), 550);
+    EXPECT_EQ(fft.Kernels(), fresh);
 }
 
 TEST(FftAnalyser, EstimatesPureAndHarmonicTones)

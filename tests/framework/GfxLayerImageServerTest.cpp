@@ -137,6 +137,46 @@ TEST_F(GfxLayerImageServerTest, AMissingFileThrowsAtNoSizeOnceTheEmptyImageExist
     EXPECT_THROW(server->GetImage(true, missing, -1, -1, 0), GdiplusGfxLayer::Image::InvalidImageException);
 }
 
+TEST_F(GfxLayerImageServerTest, AFileIsDecodedOnceForAllItsSizesAndItsHeaderReadOnce)
+{
+    for (int i = 0; i < 3; ++i) {
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(server->ReadImageSize(file, &width, &height));
+        EXPECT_EQ(width, 2);
+        EXPECT_EQ(height, 1);
+        server->GetImage(true, file, 0, 0, 0);
+    }
+    for (int size : {4, 6, 8, 4})
+        server->GetImage(true, file, size, size, 0);
+    EXPECT_EQ(server->DecodeCount(), 1);
+    EXPECT_EQ(server->HeaderReadCount(), 1);
+    const std::string other = (folder / "other.png").string();
+    fs::copy_file(file, other);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(server->ReadImageSize(other, nullptr, nullptr));
+    EXPECT_EQ(server->HeaderReadCount(), 2);
+}
+
+TEST_F(GfxLayerImageServerTest, AFileChangedOrGoneSinceItWasReadIsReadAgain)
+{
+    EXPECT_EQ(server->GetImage(true, file, 2, 1, 0).GetPixel(0, 0).ToArgb(), kRed);
+    // Same length, other pixels, another modification time.
+    const auto modified = fs::last_write_time(file);
+    Surface swapped(2, 1);
+    swapped.SetPixel(0, 0, kBlue);
+    swapped.SetPixel(1, 0, kRed);
+    ASSERT_TRUE(swapped.SavePng(file));
+    fs::last_write_time(file, modified + std::chrono::seconds(2));
+    EXPECT_EQ(server->GetImage(true, file, 4, 1, 5).GetPixel(0, 0).ToArgb(), kBlue);
+    EXPECT_EQ(server->DecodeCount(), 2);
+
+    fs::remove(file);
+    EXPECT_FALSE(server->ReadImageSize(file, nullptr, nullptr));
+    EXPECT_THROW(server->GetImage(true, file, 6, 1, 0), GdiplusGfxLayer::Image::InvalidImageException);
+    EXPECT_THROW(server->GetImage(true, file, 0, 0, 0), GdiplusGfxLayer::Image::InvalidImageException);
+}
+
 TEST(GfxLayerImageServer, ExpandsNamesAgainstTheTwoRoots)
 {
     const std::string app = DllDocMapInstance().GetApplicationRoot();

@@ -113,6 +113,28 @@ TEST(Surface, LoadsAnImageFileAsStraightArgb)
     EXPECT_EQ(argb, 0xFF336699u);
 }
 
+TEST(Surface, LoadsAnRgbaFileWithItsTranslucency)
+{
+    const std::uint32_t pixels[] = {0xFFFF0000u, 0x8000FF00u, 0x00000000u, 0x40FFFFFFu};
+    Surface written(4, 1);
+    for (int x = 0; x < 4; ++x)
+        ASSERT_TRUE(written.SetPixel(x, 0, pixels[x]));
+    char name[] = "/tmp/surface-test-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_TRUE(written.SavePng(name));
+    std::unique_ptr<Surface> image = Surface::LoadFile(name);
+    std::remove(name);
+    ASSERT_TRUE(image);
+    for (int x = 0; x < 4; ++x) {
+        SCOPED_TRACE(x);
+        std::uint32_t argb = 0;
+        ASSERT_TRUE(image->GetPixel(x, 0, &argb));
+        EXPECT_EQ(argb, pixels[x]);
+    }
+}
+
 TEST(Surface, AnImageTooWideForASurfaceIsRefusedWithAReason)
 {
     // Cairo's image surfaces end at 32767 pixels a side.
