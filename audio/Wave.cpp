@@ -4,6 +4,7 @@
 #include "platform/AudioLibraryLog.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace {
@@ -11,7 +12,16 @@ namespace {
 // Capture buffers of a stream opened without a fixed length are cut to this many frames.
 constexpr unsigned long kMaxUnspecifiedInputFrames = 8192;
 
-// The default stream of the default device, but with the device's safer latency: neither the
+// Seconds of buffering asked for, when the device's own safe latency is lower. The library wakes
+// once per device period, and the period grows with the latency while capture callbacks stay
+// 512 frames: under the sound server's ALSA plug-in, 0.07 s gives 1024-frame periods, half the
+// wakeups of the default, and a window reaches the tuner at most 12 ms later (the display only
+// looks every 50 ms). Playback needs no quick answer at all (the beat lights follow the measured
+// latency, and stopping drops what is queued): 0.2 s rides out a busy machine without a gap.
+constexpr double kCaptureLatency = 0.07;
+constexpr double kPlaybackLatency = 0.2;
+
+// The default stream of the default device, at least at the device's safer latency: neither the
 // tuner nor the metronome needs a quick answer, and a stream that falls behind clicks.
 bool DefaultDevice(PaDeviceIndex device, int channels, bool input, PaStreamParameters& parameters)
 {
@@ -21,9 +31,15 @@ bool DefaultDevice(PaDeviceIndex device, int channels, bool input, PaStreamParam
     parameters.device = device;
     parameters.channelCount = channels;
     parameters.sampleFormat = paFloat32;
-    parameters.suggestedLatency = input ? info->defaultHighInputLatency : info->defaultHighOutputLatency;
+    parameters.suggestedLatency = input ? std::max(info->defaultHighInputLatency, kCaptureLatency)
+                                        : std::max(info->defaultHighOutputLatency, kPlaybackLatency);
     parameters.hostApiSpecificStreamInfo = nullptr;
     return true;
+}
+
+double SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void LogAudioLibraryMessage(const std::string& text)
@@ -91,6 +107,7 @@ PaError Wave::Open(int inputChannels, int outputChannels, PaSampleFormat format,
 
     m_inputChannels = std::max(inputChannels, 0);
     m_outputChannels = std::max(outputChannels, 0);
+    m_sampleRate = sampleRate;
     const unsigned long inputFrames = framesPerBuffer > 0 ? framesPerBuffer : kMaxUnspecifiedInputFrames;
     m_inputCopy.assign(inputFrames * static_cast<unsigned long>(m_inputChannels), 0.0f);
     m_output.Resize(m_inputChannels > 0 ? 0 : framesPerBuffer, m_outputChannels);
@@ -153,6 +170,7 @@ PaError Wave::Start(bool loop)
     // Only a stopped stream may be primed: a running one is still reading the buffer.
     if (m_stream && Pa_IsStreamStopped(m_stream) == 1) {
         m_framesPlayed.store(0, std::memory_order_relaxed);
+        m_heard.Clear();
         if (m_inputChannels == 0)
             m_output.Start(loop);
     }
@@ -176,19 +194,67 @@ double Wave::StreamTime() const
 
 double Wave::OutputLatency() const
 {
-    const PaStreamInfo* info = m_stream ? Pa_GetStreamInfo(m_stream) : nullptr;
+    if (!m_stream)
+        return 0.0;
+    HeardAnchor::Reading anchor;
+    if (m_sampleRate > 0.0 && m_heard.Read(anchor)) {
+        // The device plays on at its rate from the latest buffer's first frame; it cannot have
+        // played more than it was handed.
+        const double handed = StreamTime();
+        const double heard = static_cast<double>(anchor.frame) + (SteadySeconds() - anchor.heardAt) * m_sampleRate;
+        return std::max(0.0, handed - heard) / m_sampleRate;
+    }
+    const PaStreamInfo* info = Pa_GetStreamInfo(m_stream);
     return info ? info->outputLatency : 0.0;
 }
 
-int Wave::StreamCallback(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
-                         PaStreamCallbackFlags, void* self)
+void Wave::HeardAnchor::Clear()
 {
-    return static_cast<Wave*>(self)->OnStreamCallback(static_cast<const float*>(input), static_cast<float*>(output),
-                                                      frames);
+    m_valid.store(false, std::memory_order_relaxed);
 }
 
-int Wave::OnStreamCallback(const float* input, float* output, unsigned long frames)
+void Wave::HeardAnchor::Write(std::uint64_t frame, double heardAt)
 {
+    // One writer (the audio thread); readers retry while a write is under way.
+    const unsigned sequence = m_sequence.load(std::memory_order_relaxed);
+    m_sequence.store(sequence + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    m_frame.store(frame, std::memory_order_relaxed);
+    m_heardAt.store(heardAt, std::memory_order_relaxed);
+    m_sequence.store(sequence + 2, std::memory_order_release);
+    m_valid.store(true, std::memory_order_release);
+}
+
+bool Wave::HeardAnchor::Read(Reading& reading) const
+{
+    if (!m_valid.load(std::memory_order_acquire))
+        return false;
+    for (;;) {
+        const unsigned before = m_sequence.load(std::memory_order_acquire);
+        reading.frame = m_frame.load(std::memory_order_relaxed);
+        reading.heardAt = m_heardAt.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if ((before & 1u) == 0 && m_sequence.load(std::memory_order_relaxed) == before)
+            return true;
+    }
+}
+
+int Wave::StreamCallback(const void* input, void* output, unsigned long frames,
+                         const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags, void* self)
+{
+    return static_cast<Wave*>(self)->OnStreamCallback(static_cast<const float*>(input), static_cast<float*>(output),
+                                                      frames, timeInfo);
+}
+
+int Wave::OnStreamCallback(const float* input, float* output, unsigned long frames,
+                           const PaStreamCallbackTimeInfo* timeInfo)
+{
+    if (output && timeInfo) {
+        // When this buffer's first frame will be heard, on a clock every thread can read: with long
+        // device buffers the count of frames handed over moves in steps too coarse for the lights.
+        const double delay = std::max(0.0, timeInfo->outputBufferDacTime - timeInfo->currentTime);
+        m_heard.Write(m_framesPlayed.load(std::memory_order_relaxed), SteadySeconds() + delay);
+    }
     int result = 0;
     if (m_inputChannels > 0) {
         // The library's input buffer is read-only; a handler may change its copy in place.

@@ -38,8 +38,8 @@ public:
 
     // Pa_StopStream: waits for queued buffers. WaveOut aborts instead.
     virtual PaError Stop();
-    // Opens the default devices with their high (safe) latency; closes a stream this object still
-    // has open first; paDeviceUnavailable when there is no default device. numberOfBuffers
+    // Opens the default devices with generous buffering (at least their high, safe latency);
+    // closes a stream this object still has open first; paDeviceUnavailable when there is no default device. numberOfBuffers
     // is accepted for the callers' sake: the library picks its own buffering. Only paFloat32 is
     // handled (anything else gives paSampleFormatNotSupported).
     virtual PaError Open(int inputChannels, int outputChannels, PaSampleFormat format, double sampleRate,
@@ -65,8 +65,9 @@ public:
     int IsActive() const;
     // Frames since the last start (any thread); keeps its value once stopped.
     double StreamTime() const;
-    // Seconds by which what is heard lags the frames handed over (Pa_GetStreamInfo's output
-    // latency); 0 without an open stream.
+    // Seconds by which what is heard now lags the frames handed over (any thread): from the
+    // library's timing of the latest output buffer, Pa_GetStreamInfo's output latency before the
+    // first; 0 without an open stream.
     double OutputLatency() const;
 
     PaError LastError() const { return m_lastError; }
@@ -79,9 +80,30 @@ protected:
     PaError KeepFirstError();
 
 private:
+    // Which frame the device plays when: the first frame of the latest output buffer and the
+    // steady-clock second it is heard. The audio thread writes it; any thread reads a consistent
+    // pair without a lock.
+    class HeardAnchor {
+    public:
+        struct Reading {
+            std::uint64_t frame = 0;
+            double heardAt = 0.0;  // seconds, steady clock
+        };
+        void Clear();
+        void Write(std::uint64_t frame, double heardAt);
+        bool Read(Reading& reading) const;  // false until the first write after Clear
+
+    private:
+        std::atomic<unsigned> m_sequence{0};  // odd while a write is under way
+        std::atomic<std::uint64_t> m_frame{0};
+        std::atomic<double> m_heardAt{0.0};
+        std::atomic<bool> m_valid{false};
+    };
+
     static int StreamCallback(const void* input, void* output, unsigned long frames,
                               const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags flags, void* self);
-    int OnStreamCallback(const float* input, float* output, unsigned long frames);
+    int OnStreamCallback(const float* input, float* output, unsigned long frames,
+                         const PaStreamCallbackTimeInfo* timeInfo);
     int CallHandler(void* input, void* output, unsigned long frames);
     PaError CloseOpenStream();
 
@@ -94,9 +116,11 @@ private:
 
     int m_inputChannels = 0;
     int m_outputChannels = 0;
+    double m_sampleRate = 0.0;  // Hz, of the open stream
     std::vector<float> m_inputCopy;  // sized by Open
     LoopedOutput m_output;           // playback-only streams
     std::atomic<std::uint64_t> m_framesPlayed{0};
+    HeardAnchor m_heard;
 };
 
 // The capture stream: one input channel, opened by the constructor.
