@@ -37,9 +37,17 @@ bool DefaultDevice(PaDeviceIndex device, int channels, bool input, PaStreamParam
     return true;
 }
 
+// Longer than any wait between the library timing an output buffer and asking for it.
+constexpr double kMaxSinceTimed = 0.5;  // seconds
+
 double SteadySeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 void LogAudioLibraryMessage(const std::string& text)
@@ -196,47 +204,39 @@ double Wave::OutputLatency() const
 {
     if (!m_stream)
         return 0.0;
-    HeardAnchor::Reading anchor;
-    if (m_sampleRate > 0.0 && m_heard.Read(anchor)) {
-        // The device plays on at its rate from the latest buffer's first frame; it cannot have
-        // played more than it was handed.
-        const double handed = StreamTime();
-        const double heard = static_cast<double>(anchor.frame) + (SteadySeconds() - anchor.heardAt) * m_sampleRate;
-        return std::max(0.0, handed - heard) / m_sampleRate;
+    double frameZeroHeardAt = 0.0;
+    if (m_sampleRate > 0.0 && m_heard.Read(frameZeroHeardAt)) {
+        // The device plays on at its rate, but it cannot have played more than it was handed.
+        const double heard = (SteadySeconds() - frameZeroHeardAt) * m_sampleRate;
+        return std::max(0.0, StreamTime() - heard) / m_sampleRate;
     }
     const PaStreamInfo* info = Pa_GetStreamInfo(m_stream);
     return info ? info->outputLatency : 0.0;
 }
 
-void Wave::HeardAnchor::Clear()
+void Wave::HeardClock::Clear()
 {
-    m_valid.store(false, std::memory_order_relaxed);
+    m_count = 0;
+    m_known.store(false, std::memory_order_relaxed);
 }
 
-void Wave::HeardAnchor::Write(std::uint64_t frame, double heardAt)
+void Wave::HeardClock::Add(double frameZeroHeardAt)
 {
-    // One writer (the audio thread); readers retry while a write is under way.
-    const unsigned sequence = m_sequence.load(std::memory_order_relaxed);
-    m_sequence.store(sequence + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    m_frame.store(frame, std::memory_order_relaxed);
-    m_heardAt.store(heardAt, std::memory_order_relaxed);
-    m_sequence.store(sequence + 2, std::memory_order_release);
-    m_valid.store(true, std::memory_order_release);
+    m_history[m_count % kHistory] = frameZeroHeardAt;
+    ++m_count;
+    std::array<double, kHistory> sorted = m_history;
+    const auto used = static_cast<std::ptrdiff_t>(std::min(m_count, kHistory));
+    std::nth_element(sorted.begin(), sorted.begin() + used / 2, sorted.begin() + used);
+    m_median.store(sorted[static_cast<std::size_t>(used / 2)], std::memory_order_relaxed);
+    m_known.store(true, std::memory_order_release);
 }
 
-bool Wave::HeardAnchor::Read(Reading& reading) const
+bool Wave::HeardClock::Read(double& frameZeroHeardAt) const
 {
-    if (!m_valid.load(std::memory_order_acquire))
+    if (!m_known.load(std::memory_order_acquire))
         return false;
-    for (;;) {
-        const unsigned before = m_sequence.load(std::memory_order_acquire);
-        reading.frame = m_frame.load(std::memory_order_relaxed);
-        reading.heardAt = m_heardAt.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if ((before & 1u) == 0 && m_sequence.load(std::memory_order_relaxed) == before)
-            return true;
-    }
+    frameZeroHeardAt = m_median.load(std::memory_order_relaxed);
+    return true;
 }
 
 int Wave::StreamCallback(const void* input, void* output, unsigned long frames,
@@ -249,11 +249,16 @@ int Wave::StreamCallback(const void* input, void* output, unsigned long frames,
 int Wave::OnStreamCallback(const float* input, float* output, unsigned long frames,
                            const PaStreamCallbackTimeInfo* timeInfo)
 {
-    if (output && timeInfo) {
+    if (output && timeInfo && m_sampleRate > 0.0) {
         // When this buffer's first frame will be heard, on a clock every thread can read: with long
         // device buffers the count of frames handed over moves in steps too coarse for the lights.
+        // The library timed the buffer on the wall clock, maybe a while before this thread ran on.
+        double sinceTimed = WallSeconds() - timeInfo->currentTime;
+        if (!(sinceTimed >= 0.0 && sinceTimed < kMaxSinceTimed))
+            sinceTimed = 0.0;  // another clock than the wall clock
         const double delay = std::max(0.0, timeInfo->outputBufferDacTime - timeInfo->currentTime);
-        m_heard.Write(m_framesPlayed.load(std::memory_order_relaxed), SteadySeconds() + delay);
+        const double firstFrame = static_cast<double>(m_framesPlayed.load(std::memory_order_relaxed));
+        m_heard.Add(SteadySeconds() - sinceTimed + delay - firstFrame / m_sampleRate);
     }
     int result = 0;
     if (m_inputChannels > 0) {

@@ -5,7 +5,9 @@
 
 #include <portaudio.h>
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -80,24 +82,21 @@ protected:
     PaError KeepFirstError();
 
 private:
-    // Which frame the device plays when: the first frame of the latest output buffer and the
-    // steady-clock second it is heard. The audio thread writes it; any thread reads a consistent
-    // pair without a lock.
-    class HeardAnchor {
+    // When the output's frame 0 is heard, in steady-clock seconds: the median of what the latest
+    // buffers said, so that one buffer timed badly on a busy machine does not move the lights.
+    // The audio thread adds; any thread reads the median.
+    class HeardClock {
     public:
-        struct Reading {
-            std::uint64_t frame = 0;
-            double heardAt = 0.0;  // seconds, steady clock
-        };
-        void Clear();
-        void Write(std::uint64_t frame, double heardAt);
-        bool Read(Reading& reading) const;  // false until the first write after Clear
+        static constexpr std::size_t kHistory = 5;  // buffers
+        void Clear();                               // while the stream is stopped
+        void Add(double frameZeroHeardAt);          // audio thread, never allocates
+        bool Read(double& frameZeroHeardAt) const;  // false until the first Add after Clear
 
     private:
-        std::atomic<unsigned> m_sequence{0};  // odd while a write is under way
-        std::atomic<std::uint64_t> m_frame{0};
-        std::atomic<double> m_heardAt{0.0};
-        std::atomic<bool> m_valid{false};
+        std::array<double, kHistory> m_history{};
+        std::size_t m_count = 0;  // audio thread, like m_history
+        std::atomic<double> m_median{0.0};
+        std::atomic<bool> m_known{false};
     };
 
     static int StreamCallback(const void* input, void* output, unsigned long frames,
@@ -120,7 +119,7 @@ private:
     std::vector<float> m_inputCopy;  // sized by Open
     LoopedOutput m_output;           // playback-only streams
     std::atomic<std::uint64_t> m_framesPlayed{0};
-    HeardAnchor m_heard;
+    HeardClock m_heard;
 };
 
 // The capture stream: one input channel, opened by the constructor.
