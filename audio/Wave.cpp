@@ -4,6 +4,7 @@
 #include "platform/AudioLibraryLog.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace {
@@ -11,7 +12,16 @@ namespace {
 // Capture buffers of a stream opened without a fixed length are cut to this many frames.
 constexpr unsigned long kMaxUnspecifiedInputFrames = 8192;
 
-// The default stream of the default device, but with the device's safer latency: neither the
+// Seconds of buffering asked for, when the device's own safe latency is lower. The library wakes
+// once per device period, and the period grows with the latency while capture callbacks stay
+// 512 frames: under the sound server's ALSA plug-in, 0.07 s gives 1024-frame periods, half the
+// wakeups of the default, and a window reaches the tuner at most 12 ms later (the display only
+// looks every 50 ms). Playback needs no quick answer at all (the beat lights follow the measured
+// latency, and stopping drops what is queued): 0.2 s rides out a busy machine without a gap.
+constexpr double kCaptureLatency = 0.07;
+constexpr double kPlaybackLatency = 0.2;
+
+// The default stream of the default device, at least at the device's safer latency: neither the
 // tuner nor the metronome needs a quick answer, and a stream that falls behind clicks.
 bool DefaultDevice(PaDeviceIndex device, int channels, bool input, PaStreamParameters& parameters)
 {
@@ -21,9 +31,23 @@ bool DefaultDevice(PaDeviceIndex device, int channels, bool input, PaStreamParam
     parameters.device = device;
     parameters.channelCount = channels;
     parameters.sampleFormat = paFloat32;
-    parameters.suggestedLatency = input ? info->defaultHighInputLatency : info->defaultHighOutputLatency;
+    parameters.suggestedLatency = input ? std::max(info->defaultHighInputLatency, kCaptureLatency)
+                                        : std::max(info->defaultHighOutputLatency, kPlaybackLatency);
     parameters.hostApiSpecificStreamInfo = nullptr;
     return true;
+}
+
+// Longer than any wait between the library timing an output buffer and asking for it.
+constexpr double kMaxSinceTimed = 0.5;  // seconds
+
+double SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 void LogAudioLibraryMessage(const std::string& text)
@@ -91,6 +115,7 @@ PaError Wave::Open(int inputChannels, int outputChannels, PaSampleFormat format,
 
     m_inputChannels = std::max(inputChannels, 0);
     m_outputChannels = std::max(outputChannels, 0);
+    m_sampleRate = sampleRate;
     const unsigned long inputFrames = framesPerBuffer > 0 ? framesPerBuffer : kMaxUnspecifiedInputFrames;
     m_inputCopy.assign(inputFrames * static_cast<unsigned long>(m_inputChannels), 0.0f);
     m_output.Resize(m_inputChannels > 0 ? 0 : framesPerBuffer, m_outputChannels);
@@ -153,6 +178,7 @@ PaError Wave::Start(bool loop)
     // Only a stopped stream may be primed: a running one is still reading the buffer.
     if (m_stream && Pa_IsStreamStopped(m_stream) == 1) {
         m_framesPlayed.store(0, std::memory_order_relaxed);
+        m_heard.Clear();
         if (m_inputChannels == 0)
             m_output.Start(loop);
     }
@@ -176,19 +202,64 @@ double Wave::StreamTime() const
 
 double Wave::OutputLatency() const
 {
-    const PaStreamInfo* info = m_stream ? Pa_GetStreamInfo(m_stream) : nullptr;
+    if (!m_stream)
+        return 0.0;
+    double frameZeroHeardAt = 0.0;
+    if (m_sampleRate > 0.0 && m_heard.Read(frameZeroHeardAt)) {
+        // The device plays on at its rate, but it cannot have played more than it was handed.
+        const double heard = (SteadySeconds() - frameZeroHeardAt) * m_sampleRate;
+        return std::max(0.0, StreamTime() - heard) / m_sampleRate;
+    }
+    const PaStreamInfo* info = Pa_GetStreamInfo(m_stream);
     return info ? info->outputLatency : 0.0;
 }
 
-int Wave::StreamCallback(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
-                         PaStreamCallbackFlags, void* self)
+void Wave::HeardClock::Clear()
 {
-    return static_cast<Wave*>(self)->OnStreamCallback(static_cast<const float*>(input), static_cast<float*>(output),
-                                                      frames);
+    m_count = 0;
+    m_known.store(false, std::memory_order_relaxed);
 }
 
-int Wave::OnStreamCallback(const float* input, float* output, unsigned long frames)
+void Wave::HeardClock::Add(double frameZeroHeardAt)
 {
+    m_history[m_count % kHistory] = frameZeroHeardAt;
+    ++m_count;
+    std::array<double, kHistory> sorted = m_history;
+    const auto used = static_cast<std::ptrdiff_t>(std::min(m_count, kHistory));
+    std::nth_element(sorted.begin(), sorted.begin() + used / 2, sorted.begin() + used);
+    m_median.store(sorted[static_cast<std::size_t>(used / 2)], std::memory_order_relaxed);
+    m_known.store(true, std::memory_order_release);
+}
+
+bool Wave::HeardClock::Read(double& frameZeroHeardAt) const
+{
+    if (!m_known.load(std::memory_order_acquire))
+        return false;
+    frameZeroHeardAt = m_median.load(std::memory_order_relaxed);
+    return true;
+}
+
+int Wave::StreamCallback(const void* input, void* output, unsigned long frames,
+                         const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags, void* self)
+{
+    return static_cast<Wave*>(self)->OnStreamCallback(static_cast<const float*>(input), static_cast<float*>(output),
+                                                      frames, timeInfo);
+}
+
+int Wave::OnStreamCallback(const float* input, float* output, unsigned long frames,
+                           const PaStreamCallbackTimeInfo* timeInfo)
+{
+    if (output && timeInfo && m_sampleRate > 0.0) {
+        // When this buffer's first frame will be heard, on a clock every thread can read: with long
+        // device buffers the count of frames handed over moves in steps too coarse for the lights.
+        // The library timed the buffer on the wall clock, maybe a while before this thread ran on.
+        double sinceTimed = WallSeconds() - timeInfo->currentTime;
+        if (!(sinceTimed >= 0.0 && sinceTimed < kMaxSinceTimed))
+            sinceTimed = 0.0;  // another clock than the wall clock
+        const double delay = std::max(0.0, timeInfo->outputBufferDacTime - timeInfo->currentTime);
+        const double firstFrame = static_cast<double>(m_framesPlayed.load(std::memory_order_relaxed));
+        m_heard.Add(SteadySeconds() - sinceTimed + delay - firstFrame / m_sampleRate);
+    }
     int result = 0;
     if (m_inputChannels > 0) {
         // The library's input buffer is read-only; a handler may change its copy in place.

@@ -5,7 +5,9 @@
 
 #include <portaudio.h>
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,8 +40,8 @@ public:
 
     // Pa_StopStream: waits for queued buffers. WaveOut aborts instead.
     virtual PaError Stop();
-    // Opens the default devices with their high (safe) latency; closes a stream this object still
-    // has open first; paDeviceUnavailable when there is no default device. numberOfBuffers
+    // Opens the default devices with generous buffering (at least their high, safe latency);
+    // closes a stream this object still has open first; paDeviceUnavailable when there is no default device. numberOfBuffers
     // is accepted for the callers' sake: the library picks its own buffering. Only paFloat32 is
     // handled (anything else gives paSampleFormatNotSupported).
     virtual PaError Open(int inputChannels, int outputChannels, PaSampleFormat format, double sampleRate,
@@ -65,8 +67,9 @@ public:
     int IsActive() const;
     // Frames since the last start (any thread); keeps its value once stopped.
     double StreamTime() const;
-    // Seconds by which what is heard lags the frames handed over (Pa_GetStreamInfo's output
-    // latency); 0 without an open stream.
+    // Seconds by which what is heard now lags the frames handed over (any thread): from the
+    // library's timing of the latest output buffer, Pa_GetStreamInfo's output latency before the
+    // first; 0 without an open stream.
     double OutputLatency() const;
 
     PaError LastError() const { return m_lastError; }
@@ -79,9 +82,27 @@ protected:
     PaError KeepFirstError();
 
 private:
+    // When the output's frame 0 is heard, in steady-clock seconds: the median of what the latest
+    // buffers said, so that one buffer timed badly on a busy machine does not move the lights.
+    // The audio thread adds; any thread reads the median.
+    class HeardClock {
+    public:
+        static constexpr std::size_t kHistory = 5;  // buffers
+        void Clear();                               // while the stream is stopped
+        void Add(double frameZeroHeardAt);          // audio thread, never allocates
+        bool Read(double& frameZeroHeardAt) const;  // false until the first Add after Clear
+
+    private:
+        std::array<double, kHistory> m_history{};
+        std::size_t m_count = 0;  // audio thread, like m_history
+        std::atomic<double> m_median{0.0};
+        std::atomic<bool> m_known{false};
+    };
+
     static int StreamCallback(const void* input, void* output, unsigned long frames,
                               const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags flags, void* self);
-    int OnStreamCallback(const float* input, float* output, unsigned long frames);
+    int OnStreamCallback(const float* input, float* output, unsigned long frames,
+                         const PaStreamCallbackTimeInfo* timeInfo);
     int CallHandler(void* input, void* output, unsigned long frames);
     PaError CloseOpenStream();
 
@@ -94,9 +115,11 @@ private:
 
     int m_inputChannels = 0;
     int m_outputChannels = 0;
+    double m_sampleRate = 0.0;  // Hz, of the open stream
     std::vector<float> m_inputCopy;  // sized by Open
     LoopedOutput m_output;           // playback-only streams
     std::atomic<std::uint64_t> m_framesPlayed{0};
+    HeardClock m_heard;
 };
 
 // The capture stream: one input channel, opened by the constructor.

@@ -54,6 +54,7 @@ struct Result {
     std::size_t shifted = 0;      // other intervals: a stretch dropped or a beat out of place
     long gridDeviation = 0;       // samples, over the whole recording
     long intervalDeviation = 0;   // samples, largest of the shifted intervals
+    std::size_t firstShift = 0;   // which interval (1 = first to second beat), 0 when none
 };
 
 Result Measure(MetronomeSound& sound, int bpm, double seconds)
@@ -79,7 +80,9 @@ Result Measure(MetronomeSound& sound, int bpm, double seconds)
         const long slot = std::lround(static_cast<double>(offset) / static_cast<double>(result.beat));
         result.gridDeviation = std::max(result.gridDeviation, std::labs(offset - slot * result.beat));
     }
-    for (std::size_t spacing : beats::Spacing(onsets)) {
+    const std::vector<std::size_t> spacings = beats::Spacing(onsets);
+    for (std::size_t i = 0; i < spacings.size(); ++i) {
+        const std::size_t spacing = spacings[i];
         const double beats = static_cast<double>(spacing) / static_cast<double>(result.beat);
         const long deviation = std::labs(static_cast<long>(spacing) - result.beat);
         if (beats < 0.5) {
@@ -90,6 +93,8 @@ Result Measure(MetronomeSound& sound, int bpm, double seconds)
             ++result.regular;
         } else {
             ++result.shifted;
+            if (result.firstShift == 0)
+                result.firstShift = i + 1;
             result.intervalDeviation = std::max(result.intervalDeviation, deviation);
         }
     }
@@ -118,13 +123,13 @@ int main(int argc, char** argv)
 
     std::printf("metronome_timing: tone, %d beats per bar, %.0f s per tempo, goal: every beat, at most %ld sample off\n",
                 kBeatsPerBar, seconds, kGoalSamples);
-    std::printf("%6s %7s %6s %8s %6s %8s %8s %15s %19s\n", "bpm", "beat", "heard", "missing", "extra", "regular",
-                "shifted", "grid dev (smp)", "shift dev (smp)");
+    std::printf("%6s %7s %6s %8s %6s %8s %8s %15s %19s %12s\n", "bpm", "beat", "heard", "missing", "extra", "regular",
+                "shifted", "grid dev (smp)", "shift dev (smp)", "first shift");
     bool met = true;
     for (int bpm : kTempi) {
         const Result r = Measure(sound, bpm, seconds);
-        std::printf("%6d %7ld %6zu %8zu %6zu %8zu %8zu %15ld %19ld\n", r.bpm, r.beat, r.heard, r.missing, r.extra,
-                    r.regular, r.shifted, r.gridDeviation, r.intervalDeviation);
+        std::printf("%6d %7ld %6zu %8zu %6zu %8zu %8zu %15ld %19ld %12zu\n", r.bpm, r.beat, r.heard, r.missing,
+                    r.extra, r.regular, r.shifted, r.gridDeviation, r.intervalDeviation, r.firstShift);
         met = met && r.heard > 1 && r.missing == 0 && r.extra == 0 && r.gridDeviation <= kGoalSamples;
     }
     std::printf("goal %s\n", met ? "met" : "not met");
