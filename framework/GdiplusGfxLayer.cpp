@@ -187,19 +187,49 @@ GdiplusGfxLayer::Font::Font(const Font& other)
 {
 }
 
+const GdiplusGfxLayer::Font::Measured* GdiplusGfxLayer::Font::FindMeasured(bool whole, const std::string& text,
+                                                                           int first, int last,
+                                                                           float layoutWidth) const
+{
+    for (const Measured& measured : m_measured)
+        if (measured.whole == whole && measured.first == first && measured.last == last &&
+            measured.layoutWidth == layoutWidth && measured.text == text)
+            return &measured;
+    return nullptr;
+}
+
+GdiplusGfxLayer::Rect GdiplusGfxLayer::Font::KeepMeasured(Measured measured) const
+{
+    constexpr std::size_t kMeasuredKept = 8;
+    const Rect box = measured.box;
+    if (m_measured.size() < kMeasuredKept) {
+        m_measured.push_back(std::move(measured));
+    } else {
+        m_measured[m_nextMeasured] = std::move(measured);
+        m_nextMeasured = (m_nextMeasured + 1) % kMeasuredKept;
+    }
+    return box;
+}
+
 GdiplusGfxLayer::Rect GdiplusGfxLayer::Font::MeasureString(const std::string& text) const
 {
+    if (const Measured* measured = FindMeasured(true, text, 0, 0, 0))
+        return measured->box;
     const RectF box = m_font.Measure(text);
-    return {static_cast<int>(box.x), static_cast<int>(box.y), static_cast<int>(box.width + 1),
-            static_cast<int>(box.height)};
+    return KeepMeasured({true, text, 0, 0, 0,
+                         Rect{static_cast<int>(box.x), static_cast<int>(box.y), static_cast<int>(box.width + 1),
+                              static_cast<int>(box.height)}});
 }
 
 GdiplusGfxLayer::Rect GdiplusGfxLayer::Font::MeasureRange(const std::string& text, int first, int last,
                                                           float layoutWidth) const
 {
+    if (const Measured* measured = FindMeasured(false, text, first, last, layoutWidth))
+        return measured->box;
     const RectF box = m_font.MeasureRange(text, first, last, layoutWidth < 0 ? kUnboundedLayoutWidth : layoutWidth);
-    return {RoundHalfAwayFromZero(box.x), RoundHalfAwayFromZero(box.y), RoundHalfAwayFromZero(box.width),
-            RoundHalfAwayFromZero(box.height)};
+    return KeepMeasured({false, text, first, last, layoutWidth,
+                         Rect{RoundHalfAwayFromZero(box.x), RoundHalfAwayFromZero(box.y),
+                              RoundHalfAwayFromZero(box.width), RoundHalfAwayFromZero(box.height)}});
 }
 
 // ---- Image

@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Orv {
 class GuiObject;
@@ -96,6 +97,22 @@ public:
         Rect MeasureRange(const std::string& text, int first, int last, float layoutWidth) const;
 
     private:
+        // Labels measure the same text on every frame, and a measurement lays the text out anew:
+        // the last few answers are kept. The drawn size never changes, so neither do they.
+        struct Measured {
+            bool whole;  // MeasureString; otherwise MeasureRange
+            std::string text;
+            int first;
+            int last;
+            float layoutWidth;
+            Rect box;
+        };
+        const Measured* FindMeasured(bool whole, const std::string& text, int first, int last,
+                                     float layoutWidth) const;
+        Rect KeepMeasured(Measured measured) const;
+
+        mutable std::vector<Measured> m_measured;  // GUI thread only
+        mutable std::size_t m_nextMeasured = 0;    // the entry replaced next once it is full
         std::string m_family;
         Orv::GuiObject* m_relativeTo; // not owned
         int m_conversion;

@@ -56,7 +56,8 @@ GridLayout::GridLayout() = default;
 
 GridLayout::GridLayout(TiXmlElement* element, bool createObjects) : LayoutBase(element), m_createObjects(createObjects)
 {
-    ConnectSignal<Signal::Timer>(this, &GridLayout::OnTimer, this, nullptr);
+    m_stepsOnTimer = true;
+    ListenToTimer();
     ConnectSignal<Signal::DropFile>(this, &GridLayout::OnDropFile, this, nullptr);
     ConnectSignal<PlacementChanged>(this, &GridLayout::OnObjectPlacementChanged, this, nullptr);
     try {
@@ -89,10 +90,31 @@ bool GridLayout::LoadFromXML(TiXmlElement* element)
     return m_createObjects ? CreateObjects(element) : true;
 }
 
+void GridLayout::ListenToTimer()
+{
+    if (m_stepsOnTimer && !m_timer.connected())
+        m_timer = ConnectSlot(
+            Signal::GetId<Signal::Timer>(), nullptr,
+            [this](Signal::Base* signal, GuiObject* object) { OnTimer(signal, object); }, this, true);
+}
+
 void GridLayout::OnTimer(Signal::Base*, GuiObject*)
 {
-    if (IsAnimating() && StepAnimations(false))
+    if (!IsAnimating()) {
+        // Nothing steps until the next restart: most layouts never animate, and every tick would
+        // otherwise collect and call each of them.
+        m_timer.disconnect();
+        DropUnconnectedHandlers(Signal::GetId<Signal::Timer>());
+        return;
+    }
+    if (StepAnimations(false))
         Redraw();
+}
+
+bool GridLayout::RestartAnimation()
+{
+    ListenToTimer();
+    return LayoutBase::RestartAnimation();
 }
 
 void GridLayout::OnDropFile(Signal::Base*, GuiObject*)

@@ -4,6 +4,7 @@
 #include "framework/LayoutBase.h"
 
 #include <boost/shared_ptr.hpp>
+#include <boost/signals2/connection.hpp>
 
 #include <string>
 
@@ -13,7 +14,8 @@ namespace Orv {
 
 // The layout used almost everywhere: each child is placed by four grid values (pixels plus a
 // fraction of the layout's size), again whenever the layout's rectangle changes. Children are
-// placed in the order they were added. Animations step on the Timer signal. GUI thread only.
+// placed in the order they were added. Animations step on the Timer signal, which the layout listens
+// to only while they run: an idle layout costs a timer tick nothing. GUI thread only.
 class GridLayout : public LayoutBase {
 public:
     // Asks the layout to take a child's current geometry into its placement record.
@@ -51,6 +53,7 @@ public:
     // Replaces the child's record, places the child and adds it, unless it is a child already.
     virtual bool AddLayoutObject(GuiObject* child, boost::shared_ptr<LayoutObject> record);
     virtual void SlotRestartAnimation(Signal::Base* signal, GuiObject* object);
+    bool RestartAnimation() override;
 
     void ClearChildren() override;
     bool RemoveChild(GuiObject* child, bool layoutNow) override;
@@ -73,6 +76,8 @@ private:
     void ReleaseChildren();
     bool LoadFromXML(TiXmlElement* element);
     void OnTimer(Signal::Base* signal, GuiObject* object);
+    // Listens to Timer again, ahead of the slots connected after the layout's own.
+    void ListenToTimer();
     void OnDropFile(Signal::Base* signal, GuiObject* object);
     void OnObjectPlacementChanged(Signal::Base* signal, GuiObject* object);
 
@@ -80,6 +85,8 @@ private:
     Rect m_cachedRect{-1, -1, -1, -1};  // at the last placement; all -1 when invalid
     bool m_unusedFlag = false;
     bool m_createObjects = false;
+    bool m_stepsOnTimer = false;  // made from XML: animations step on Timer
+    boost::signals2::connection m_timer;
 };
 
 } // namespace Orv

@@ -60,8 +60,25 @@ GuiObject::GuiObject(TiXmlElement* element, int notSelectable, int sizeFixed) : 
     ConnectXMLLoader(element, this, &GuiObject::LoadFromXML);
 }
 
+namespace {
+
+std::uint64_t g_treeGeneration = 0;  // GUI thread only
+
+} // namespace
+
+std::uint64_t GuiObject::TreeGeneration()
+{
+    return g_treeGeneration;
+}
+
+void GuiObject::TreeChanged()
+{
+    ++g_treeGeneration;
+}
+
 GuiObject::~GuiObject()
 {
+    TreeChanged();
     m_lifeToken.reset();
     // Handlers must not run for, nor parents reach, an object that is gone.
     if (GuiObject* parent = GetParent())
@@ -74,6 +91,7 @@ GuiObject::~GuiObject()
 void GuiObject::ForgetChild(GuiObject* child)
 {
     m_children.erase(std::remove(m_children.begin(), m_children.end(), child), m_children.end());
+    TreeChanged();
     // A stop left behind would be asked to take the selection by the next arrow key.
     m_tabStops.erase(std::remove_if(m_tabStops.begin(), m_tabStops.end(),
                                     [child](const TabStop& stop) { return stop.object == child; }),
@@ -121,6 +139,7 @@ bool GuiObject::AddChild(GuiObject* child, bool layoutNow)
         return true;
     }
     m_children.push_back(child);
+    TreeChanged();
     if (layoutNow)
         Layout();
     return true;
@@ -129,6 +148,7 @@ bool GuiObject::AddChild(GuiObject* child, bool layoutNow)
 void GuiObject::ClearChildren()
 {
     std::vector<GuiObject*>().swap(m_children);
+    TreeChanged();
 }
 
 bool GuiObject::RemoveChild(GuiObject* child, bool layoutNow)
@@ -136,6 +156,7 @@ bool GuiObject::RemoveChild(GuiObject* child, bool layoutNow)
     const auto removed = std::remove(m_children.begin(), m_children.end(), child);
     const bool found = removed != m_children.end();
     m_children.erase(removed, m_children.end());
+    TreeChanged();
     if (found && layoutNow)
         Layout();
     return found;

@@ -169,10 +169,18 @@ public:
     void DeliverToConnected(Signal::Base& signal, GuiObject* target);
 
     // Connects slot to this object's handlers for (signalId, sender; null sender = any). The slot
-    // is disconnected, not called, once slotObject (the object the slot calls) is destroyed.
+    // is disconnected, not called, once slotObject (the object the slot calls) is destroyed. With
+    // atFront the slot runs before those connected earlier.
     boost::signals2::connection ConnectSlot(unsigned signalId, GuiObject* sender, const SlotFunction& slot,
-                                            GuiObject* slotObject);
+                                            GuiObject* slotObject, bool atFront = false);
+    // Forgets the signal type when none of its slots is connected any more, so that delivery no
+    // longer collects this object for it.
+    void DropUnconnectedHandlers(unsigned signalId);
     const HandlerTable& GetHandlers() const { return m_handlers; }
+    // Changes whenever any object's children or the signal types of any handler table change, and
+    // when an object dies. While it stays the same, a broadcast collects the same targets in a
+    // tree (no class decides by anything else whether it or its children want a broadcast).
+    static std::uint64_t TreeGeneration();
     // Lets slots and children see whether this object still lives.
     boost::weak_ptr<void> GetLifeToken() const { return m_lifeToken; }
 
@@ -230,6 +238,7 @@ private:
     bool HasBuiltInRoute(unsigned typeId);
     int OwnX();
     int OwnY();
+    static void TreeChanged();
 
     bool m_hasOwnWindow = false;
     bool m_autoSized = false;

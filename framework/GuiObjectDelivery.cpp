@@ -105,10 +105,16 @@ bool GuiObject::HasBuiltInRoute(unsigned typeId)
 bool GuiObject::DispatchSignal(Signal::Base& signal, bool toChildren)
 {
     if (toChildren && WantsSignalForChildren(signal)) {
-        // A handler run during the walk may change the children; walk the list as it was.
-        const std::vector<GuiObject*> children = m_children;
-        for (GuiObject* child : children)
-            child->DispatchSignal(signal, true);
+        if (signal.GetTypeId() == Signal::GetId<Signal::SelectObject>()) {
+            // Its handler runs during the walk and may change the children: walk them as they were.
+            const std::vector<GuiObject*> children = m_children;
+            for (GuiObject* child : children)
+                child->DispatchSignal(signal, true);
+        } else {
+            // Nothing else runs code that changes the tree before delivery; every timer tick walks here.
+            for (GuiObject* child : m_children)
+                child->DispatchSignal(signal, true);
+        }
     }
     if (!WantsSignal(signal))
         return true;
@@ -220,15 +226,30 @@ void GuiObject::Broadcast(Signal::Base& signal)
 }
 
 boost::signals2::connection GuiObject::ConnectSlot(unsigned signalId, GuiObject* sender, const SlotFunction& slot,
-                                                   GuiObject* slotObject)
+                                                   GuiObject* slotObject, bool atFront)
 {
+    if (!m_handlers.count(signalId))
+        TreeChanged();
     boost::shared_ptr<SlotSignal>& connected = m_handlers[signalId][sender];
     if (!connected)
         connected = boost::make_shared<SlotSignal>();
     SlotSignal::slot_type tracked(slot);
     if (slotObject)
         tracked.track(slotObject->GetLifeToken());
-    return connected->connect(tracked);
+    return connected->connect(tracked, atFront ? boost::signals2::at_front : boost::signals2::at_back);
+}
+
+void GuiObject::DropUnconnectedHandlers(unsigned signalId)
+{
+    const auto byType = m_handlers.find(signalId);
+    if (byType == m_handlers.end())
+        return;
+    for (const auto& bySender : byType->second)
+        if (bySender.second && !bySender.second->empty())
+            return;
+    // A delivery running now holds its own share of the signals it calls.
+    m_handlers.erase(byType);
+    TreeChanged();
 }
 
 int GuiObject::OnLeftButtonDown(Signal::Base* signal, GuiObject*)

@@ -303,8 +303,12 @@ void ScreenManager::EmitToScreen(Signal::Base& signal, GuiObject* target, bool t
 {
     if (!target)
         return;
-    if (!triggersOnly)
-        Deliver(signal, target);
+    if (!triggersOnly) {
+        if (signal.GetTypeId() == Signal::GetId<Signal::Timer>())
+            DeliverTimer(signal, target);
+        else
+            Deliver(signal, target);
+    }
     if (signal.GetTypeId() != Signal::GetId<Signal::KeyPress>())
         return;
     const SignalTrigger* trigger = SignalTriggersInstance().Find(static_cast<Signal::KeyPress&>(signal).key);
@@ -315,6 +319,25 @@ void ScreenManager::EmitToScreen(Signal::Base& signal, GuiObject* target, bool t
         return;
     bound->ClearTargets();
     Deliver(*bound, target);
+}
+
+void ScreenManager::DeliverTimer(Signal::Base& signal, GuiObject* target)
+{
+    // Every tick would otherwise walk each object of the screen to find the few that listen.
+    const std::uint64_t generation = GuiObject::TreeGeneration();
+    if (generation != m_timerGeneration) {
+        m_timerTargets.clear();
+        m_timerGeneration = generation;
+    }
+    const auto cached = m_timerTargets.find(target);
+    if (cached != m_timerTargets.end()) {
+        signal.GetTargets().insert(signal.GetTargets().end(), cached->second.begin(), cached->second.end());
+    } else {
+        const std::size_t first = signal.GetTargets().size();
+        target->DispatchSignal(signal, true);
+        m_timerTargets[target].assign(signal.GetTargets().begin() + first, signal.GetTargets().end());
+    }
+    target->DeliverToConnected(signal, nullptr);
 }
 
 bool ScreenManager::OnSize(int width, int height)

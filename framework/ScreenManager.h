@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/Rect.h"
+#include "framework/Signal.h"
 #include "framework/xml/XMLLoadSave.h"
 #include "platform/Region.h"
 
@@ -143,6 +144,9 @@ private:
     // The root window and every built screen, shown or not.
     void SendToEveryScreen(Signal::Base& signal);
     void EmitToScreen(Signal::Base& signal, GuiObject* target, bool triggersOnly);
+    // Both phases of a Timer over target, collecting again only when a tree changed since the
+    // last tick.
+    void DeliverTimer(Signal::Base& signal, GuiObject* target);
     GuiObject* VisibleTarget();
     ScreenEntry& Entry(const std::string& name);  // made, named, when there is none
 
@@ -155,6 +159,9 @@ private:
         boost::weak_ptr<void> life;
     };
     std::list<Overlay> m_overlay;
+    // The Timer's targets in each tree it went to, as collected at m_timerGeneration.
+    std::map<GuiObject*, std::vector<Signal::Target>> m_timerTargets;
+    std::uint64_t m_timerGeneration = 0;
     GuiObject* m_root = nullptr;       // not owned
     HostWindow* m_host;                // not owned
     bool m_leftButtonDown = false;

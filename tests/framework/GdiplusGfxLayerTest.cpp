@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -285,6 +287,32 @@ TEST(GdiplusGfxLayerFont, MeasureRangeRoundsAndTreatsANegativeWidthAsUnbounded)
     EXPECT_GT(narrow.height, whole.height);
     const GdiplusGfxLayer::Rect one = font.MeasureRange("abc", 2, 2, -1);
     EXPECT_EQ(one.x, int(text.Measure("ab").width + 0.5f));
+}
+
+// A font keeps its last answers: a label whose text, range or box changes, or that comes back after
+// many others were measured, must get what a font that never measured anything gives.
+TEST(GdiplusGfxLayerFont, MeasurementsKeptForReuseAnswerAsAFreshFont)
+{
+    const GdiplusGfxLayer::Font font(kFamily, 20, 0, GdiplusGfxLayer::Font::Pixels, nullptr);
+    struct Case {
+        std::string text;
+        int first;
+        int last;
+        float width;
+    };
+    std::vector<Case> cases = {{"A4", -1, -1, 80},  {"A4 +3", -1, -1, 80}, {"A4", -1, -1, 20},
+                               {"A4", 1, 1, 80},    {"A4", -1, -1, -1},    {"many words wrap", -1, -1, 60}};
+    for (int i = 0; i < 12; ++i)
+        cases.push_back({std::to_string(440 + i) + " Hz", -1, -1, 80});
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text + " " + std::to_string(c.width) + " pass " + std::to_string(pass));
+            const GdiplusGfxLayer::Font fresh(kFamily, 20, 0, GdiplusGfxLayer::Font::Pixels, nullptr);
+            EXPECT_EQ(font.MeasureRange(c.text, c.first, c.last, c.width),
+                      fresh.MeasureRange(c.text, c.first, c.last, c.width));
+            EXPECT_EQ(font.MeasureString(c.text), fresh.MeasureString(c.text));
+        }
+    }
 }
 
 TEST(GdiplusGfxLayerImage, AMissingFileThrowsWithItsPath)

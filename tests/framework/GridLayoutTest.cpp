@@ -3,10 +3,12 @@
 #include "framework/GlobalObjectFactory.h"
 #include "framework/Signals.h"
 #include "tests/framework/LayoutFixture.h"
+#include "tests/support/FakeClock.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -335,4 +337,50 @@ TEST_F(GridLayoutXml, APlacementChangeIsWrittenBackAndAnEmptyLayoutWritesNothing
     layout.Emit(empty);
     EXPECT_EQ(AttributeOf(leftElement, "XPos"), "30px+0.15");
     EXPECT_EQ(AttributeOf(leftElement, "Width"), "0px+0.25");
+}
+
+// A layout whose animations have run out leaves the Timer, so that a tick neither collects nor
+// calls it; a restart brings it back ahead of the slots connected after it.
+TEST_F(GridLayoutXml, AnIdleLayoutLeavesTheTimerUntilItsAnimationRestarts)
+{
+    FakeClock clock(0);
+    GridLayout layout(Load("Animated.xml"), true);
+    Orv::Signal::ConnectXMLSlots connect;
+    layout.Broadcast(connect);
+    GuiObject* actor = layout.GetXMLObject<GuiObject>("Actor");
+    ASSERT_NE(actor, nullptr);
+    const unsigned timerId = Orv::Signal::GetId<Orv::Signal::Timer>();
+    const auto tick = [&] {
+        Orv::Signal::Timer timer(clock.Now());
+        layout.Broadcast(timer);
+        return timer.GetTargets().size();
+    };
+
+    clock.Advance(1000);
+    EXPECT_EQ(tick(), 1u);  // the last frames fire
+    EXPECT_FLOAT_EQ(actor->GetAlpha(), 1.0f);
+    EXPECT_EQ(tick(), 1u);  // finds nothing left and leaves
+    EXPECT_EQ(layout.GetHandlers().count(timerId), 0u);
+    EXPECT_EQ(tick(), 0u);
+
+    // A slot of its own on the layout's Timer sees the step of the same tick already applied.
+    std::vector<float> seen;
+    struct Watcher : GuiObject {
+        Watcher() : GuiObject(0, 0) {}
+    } watcher;
+    layout.ConnectSlot(
+        timerId, nullptr, [&](Orv::Signal::Base*, GuiObject*) { seen.push_back(actor->GetAlpha()); }, &watcher);
+    Orv::Signal::ScreenActivation activation(true);
+    layout.Broadcast(activation);
+    EXPECT_FLOAT_EQ(actor->GetAlpha(), 0.5f);
+    clock.Advance(1000);
+    EXPECT_EQ(tick(), 1u);
+    EXPECT_EQ(seen, (std::vector<float>{1.0f}));
+    // The Activate frame fired once per run.
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "Actor Activate for Actor"), 2);
+
+    // Leaving keeps the slots of others.
+    tick();
+    EXPECT_EQ(layout.GetHandlers().count(timerId), 1u);
+    EXPECT_EQ(seen.size(), 2u);
 }

@@ -9,8 +9,12 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
+using Orv::GuiObject;
 using Orv::ScreenManager;
 using screen_fixture::Log;
 using screen_fixture::Recorder;
@@ -370,4 +374,38 @@ TEST(ScreenManagerInputDeathTest, WhileTheFactoryClearsOnlyTheFocusedObjectHears
             std::exit(scene.log == Log{"button KeyPress(120)"} ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The tick reuses what it collected while no tree changed: objects that join, leave, start listening
+// or die between ticks are followed all the same.
+TEST(ScreenManagerInput, TheTickFollowsObjectsThatJoinLeaveStartListeningOrDie)
+{
+    InputScene scene(State::Shown);
+    GuiObject* screen = scene.manager.GetCurrentScreen();
+    auto late = std::make_unique<Recorder>("late", Orv::Rect{0, 0, 5, 5});
+    GuiObject quiet(0, 0);
+    screen->AddChild(&quiet, false);
+    const auto tickedBy = [&] {
+        scene.log.clear();
+        scene.manager.OnTimer();
+        std::vector<std::string> names;
+        for (const std::string& entry : scene.log)
+            if (entry.find(" Timer(") != std::string::npos)
+                names.push_back(entry.substr(0, entry.find(' ')));
+        return names;
+    };
+    using Names = std::vector<std::string>;
+
+    EXPECT_EQ(tickedBy(), (Names{"button", "tuner"}));
+    EXPECT_EQ(tickedBy(), (Names{"button", "tuner"}));
+    screen->AddChild(late.get(), false);
+    EXPECT_EQ(tickedBy(), (Names{"button", "late", "tuner"}));
+    screen->RemoveChild(&scene.button, false);
+    EXPECT_EQ(tickedBy(), (Names{"late", "tuner"}));
+    quiet.ConnectSlot(
+        Orv::Signal::GetId<Orv::Signal::Timer>(), nullptr,
+        [&](Orv::Signal::Base*, GuiObject*) { scene.log.push_back("quiet Timer(-)"); }, &quiet);
+    EXPECT_EQ(tickedBy(), (Names{"quiet", "late", "tuner"}));
+    late.reset();
+    EXPECT_EQ(tickedBy(), (Names{"quiet", "tuner"}));
 }
