@@ -26,8 +26,6 @@
 #include "tests/support/BeatOnsets.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RigAudio.h"
-#include "tests/support/ScopedEnv.h"
-#include "tests/support/TempFolder.h"
 #include "vis/MetronomeVis.h"
 #include "vis/ObjectSliderVis.h"
 #include "vis/TuneVis.h"
@@ -51,19 +49,6 @@ constexpr std::size_t kBeatAt60 = 44100;
 // A loaded machine may make the player or the recorder drop samples once or twice a test.
 constexpr std::size_t kMaxDroppedStretches = 2;
 constexpr float kLongestSoundMs = 10000;
-
-// The profile is a file under a temporary folder, set before anything makes the profile.
-class TemporaryProfile : public testing::Environment {
-public:
-    void SetUp() override { m_config = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", m_folder.Path().c_str()); }
-    void TearDown() override { m_config.reset(); }
-
-private:
-    TempFolder m_folder;
-    std::unique_ptr<ScopedEnv> m_config;
-};
-
-testing::Environment* const kTemporaryProfile = testing::AddGlobalTestEnvironment(new TemporaryProfile);
 
 void Sleep(int ms)
 {

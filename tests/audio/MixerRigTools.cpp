@@ -1,12 +1,12 @@
 #include "tests/audio/MixerRigTools.h"
 
 #include "tests/support/RigAudio.h"
+#include "tests/support/ToolOutput.h"
 
 #include <portaudio.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -39,13 +39,7 @@ int OnInput(const void* input, void*, unsigned long frames, const PaStreamCallba
 
 std::string Pactl(const std::string& arguments)
 {
-    std::string output;
-    if (FILE* pipe = popen(("pactl " + arguments + " 2>/dev/null").c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        pclose(pipe);
-    }
+    std::string output = ToolOutput("pactl " + arguments + " 2>/dev/null");
     while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
         output.pop_back();
     return output;

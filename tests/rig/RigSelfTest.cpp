@@ -1,12 +1,12 @@
 // Proves the test rig works: a tone played into the microphone's feed reaches PortAudio's default
 // input stream, opened the way the tuner opens it.
 #include "tests/support/RigAudio.h"
+#include "tests/support/ToolOutput.h"
 
 #include <gtest/gtest.h>
 #include <portaudio.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -121,13 +121,9 @@ TEST(Rig, ASoundServerThatDoesNotStartIsShownSayingWhy)
 
     const std::string rig = std::string(TUNER_FIXTURES_DIR) + "/../../scripts/rig";
     const std::string command = "PATH='" + std::string(folder) + "':\"$PATH\" '" + rig + "' --no-display true 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    std::array<char, 256> chunk;
-    while (std::fgets(chunk.data(), chunk.size(), pipe))
-        output += chunk.data();
-    const int status = pclose(pipe);
+    int status = -1;
+    const std::string output = ToolOutput(command, &status);
+    ASSERT_NE(status, -1) << "the rig could not be started";
     std::filesystem::remove_all(folder);
 
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
