@@ -22,6 +22,7 @@
 #include "framework/xml/XMLLoadSave.h"
 #include "platform/EventLoop.h"
 #include "platform/MixerBackend.h"
+#include "tests/support/DocumentFolders.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/PollUntil.h"
 #include "tests/support/RigAudio.h"
@@ -88,10 +89,8 @@ protected:
     static void SetUpTestSuite()
     {
         setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
-        unsetenv("QUORIL_EDIT_XML");
         StartVideo();
-        DllDocMapInstance().SetApplicationRoot(kProgramDir);
-        DllDocMapInstance().SetLibraryRoot(std::string(kProgramDir) + "/../lib/ORV/XML");
+        UseTheProgramsFolders();
         RegisterAboutWindow();
         RegisterComboBox();
         Orv::RegisterMessageBox();
