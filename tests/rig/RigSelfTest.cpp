@@ -1,5 +1,6 @@
 // Proves the test rig works: a tone played into the microphone's feed reaches PortAudio's default
 // input stream, opened the way the tuner opens it.
+#include "tests/support/PortAudioCapture.h"
 #include "tests/support/RigAudio.h"
 #include "tests/support/ToolOutput.h"
 
@@ -25,22 +26,6 @@ namespace {
 constexpr double kSampleRate = 44100.0;
 constexpr unsigned long kFramesPerBuffer = 512;
 
-struct Capture {
-    std::mutex lock;
-    std::vector<float> samples;
-};
-
-int OnInput(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
-            PaStreamCallbackFlags, void* user)
-{
-    auto* capture = static_cast<Capture*>(user);
-    const auto* in = static_cast<const float*>(input);
-    std::lock_guard<std::mutex> guard(capture->lock);
-    if (in && capture->samples.size() + frames <= capture->samples.capacity())
-        capture->samples.insert(capture->samples.end(), in, in + frames);
-    return paContinue;
-}
-
 class PortAudioSession : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,11 +47,11 @@ private:
 TEST_F(PortAudioSession, DefaultInputCapturesAToneFromTheMicrophoneFeed)
 {
     constexpr double kToneHz = 440.0;
-    Capture capture;
+    PortAudioCapture capture;
     capture.samples.reserve(static_cast<std::size_t>(kSampleRate * 4));
 
     PaStream* stream = nullptr;
-    ASSERT_EQ(Pa_OpenDefaultStream(&stream, 1, 0, paFloat32, kSampleRate, kFramesPerBuffer, OnInput, &capture),
+    ASSERT_EQ(Pa_OpenDefaultStream(&stream, 1, 0, paFloat32, kSampleRate, kFramesPerBuffer, CaptureInput, &capture),
               paNoError);
     ASSERT_EQ(Pa_StartStream(stream), paNoError);
 
