@@ -61,4 +61,14 @@ std::vector<float> InstrumentRenderer::Render(int program, int key, int velocity
     return mono;
 }
 
+void ScaleToPeak(std::vector<float>& samples, float peak)
+{
+    float largest = 0.0f;
+    for (float v : samples)
+        largest = std::max(largest, std::fabs(v));
+    if (largest > 0.0f)
+        for (float& v : samples)
+            v *= peak / largest;
+}
+
 }  // namespace bench

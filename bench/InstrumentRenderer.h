@@ -27,4 +27,7 @@ private:
     double sampleRate_;
 };
 
+// Scales samples so that their largest magnitude is peak; silence stays silence.
+void ScaleToPeak(std::vector<float>& samples, float peak);
+
 }  // namespace bench

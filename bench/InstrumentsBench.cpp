@@ -16,7 +16,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,16 +77,6 @@ const Instrument kInstruments[] = {
 double KeyFrequency(int key)
 {
     return 440.0 * std::pow(2.0, (key - 69) / 12.0);
-}
-
-void Normalise(std::vector<float>& samples)
-{
-    float peak = 0.0f;
-    for (float v : samples)
-        peak = std::max(peak, std::fabs(v));
-    if (peak > 0.0f)
-        for (float& v : samples)
-            v *= kPeakLevel / peak;
 }
 
 // The tracker's polls of the samples, from a fresh child process; exits on a failed child.
@@ -183,7 +172,7 @@ int main(int argc, char** argv)
             Totals& totals = perInstrument[instrument.name];
             for (int key = instrument.lowKey; key <= instrument.highKey; key += instrument.step) {
                 std::vector<float> samples = renderer.Render(instrument.program, key, kVelocity, kNoteSeconds);
-                Normalise(samples);
+                bench::ScaleToPeak(samples, kPeakLevel);
                 const double nominal = KeyFrequency(key);
                 const bench::ReferencePitch reference = finder.Find(samples, nominal);
                 ++totals.notes;

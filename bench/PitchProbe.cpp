@@ -9,12 +9,11 @@
 // prominent.
 
 #include "audio/AnalysisEngine.h"
-#include "audio/AudioIO.h"
 #include "audio/FftAnalyser.h"
 #include "audio/PitchEstimator.h"
+#include "bench/EngineTracker.h"
 #include "bench/InstrumentRenderer.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +25,6 @@ constexpr double kSampleRate = 44100.0;
 constexpr double kNoteSeconds = 2.5;
 constexpr int kVelocity = 100;
 constexpr float kPeakLevel = 0.5f;
-constexpr double kPollSeconds = 0.05;
-constexpr int kFramesPerBuffer = 512;
 constexpr int kWindow = 2048;
 constexpr int kBins = kWindow / 2;
 constexpr float kAnalysisRate = 11025.0f;
@@ -52,33 +49,17 @@ int main(int argc, char** argv)
     const double to = argc == 6 ? std::atof(argv[5]) : 2.4;
     bench::InstrumentRenderer renderer(argv[1], kSampleRate);
     std::vector<float> samples = renderer.Render(std::atoi(argv[2]), std::atoi(argv[3]), kVelocity, kNoteSeconds);
-    float peak = 0.0f;
-    for (float v : samples)
-        peak = std::max(peak, std::fabs(v));
-    if (peak > 0.0f)
-        for (float& v : samples)
-            v *= kPeakLevel / peak;
+    bench::ScaleToPeak(samples, kPeakLevel);
 
     FftAnalyser analyser;
     if (!analyser.Setup(kWindow, true, 0.01f, kAnalysisRate, kPeakWidthHz, true, 4, 2))
         return 1;
     PitchScratch scratch;
     scratch.Reserve(kWindow, analyser.KernelCount());
-    AudioIO& audio = AudioIOInstance();
     AnalysisEngine& engine = AnalysisEngineInstance();
-    std::size_t pushed = 0;
-    for (int k = 1;; ++k) {
-        const double time = k * kPollSeconds;
-        const auto due = static_cast<std::size_t>(time * kSampleRate);
-        if (due > samples.size())
-            break;
-        while (pushed + kFramesPerBuffer <= due) {
-            audio.OnInput(samples.data() + pushed, nullptr, kFramesPerBuffer, 0.0, nullptr);
-            pushed += kFramesPerBuffer;
-        }
-        const float shown = engine.GetFrequency();
+    bench::FeedEngine(samples, [&](double time, float shown) {
         if (time < from - 1e-9 || time > to + 1e-9)
-            continue;
+            return;
         const std::vector<float> s = engine.GetAnalysedSamples();
         const float alone = EstimatePitch(s, kBins, kAnalysisRate, analyser.KernelCount(), kPeakWidthHz,
                                           analyser.Kernels(), scratch);
@@ -95,6 +76,6 @@ int main(int argc, char** argv)
                         IsProminentPeak(s, b, 5.0f) ? "" : "~");
         }
         std::printf("\n");
-    }
+    });
     return 0;
 }

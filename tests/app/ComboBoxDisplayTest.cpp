@@ -5,14 +5,14 @@
 #include "framework/Signals.h"
 #include "tests/app/MenuTestSupport.h"
 #include "tests/framework/XShapeReadBack.h"
+#include "tests/support/PollUntil.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -24,18 +24,6 @@ constexpr std::int64_t kPatienceMs = 10000;
 void RunTool(const std::string& command)
 {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-// Pumps the real clock's time: the fake one of the fixture stands still.
-bool PumpUntil(const std::function<bool()>& done)
-{
-    for (std::int64_t waited = 0; waited < kPatienceMs; waited += 20) {
-        PumpEvents();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
 }
 
 class ChoiceRecorder : public GuiObject {
@@ -56,7 +44,7 @@ protected:
         RunTool("xdotool mousemove 600 600");
         window = std::make_unique<Orv::Window>(Load("ComboHost.xml"));
         const unsigned long xid = window->GetHostWindow()->GetNative()->GetXWindow();
-        ASSERT_TRUE(PumpUntil([&] { return OnScreenGeometry(xid) == RectI{100, 50, 300, 200}; }));
+        ASSERT_TRUE(PumpUntil([&] { return OnScreenGeometry(xid) == RectI{100, 50, 300, 200}; }, kPatienceMs));
         combo = window->GetXMLObject<Orv::GridLayout>("Panel")->GetXMLObject<ComboBox>("Styles");
         ASSERT_NE(combo, nullptr);
         for (const char* name : {"Guitar", "Violin", "Bass"})
@@ -71,11 +59,9 @@ protected:
     void Open()
     {
         combo->TogglePopup();
-        ASSERT_TRUE(PumpUntil([&] {
-            return OnScreenGeometry(listXid) == RectI{130, 90, 100, 20};
-        })) << "the list is at "
-            << OnScreenGeometry(listXid).x << "," << OnScreenGeometry(listXid).y;
-        ASSERT_TRUE(PumpUntil([&] { return KeyboardFocusWindow() == listXid; }))
+        ASSERT_TRUE(PumpUntil([&] { return OnScreenGeometry(listXid) == RectI{130, 90, 100, 20}; }, kPatienceMs))
+            << "the list is at " << OnScreenGeometry(listXid).x << "," << OnScreenGeometry(listXid).y;
+        ASSERT_TRUE(PumpUntil([&] { return KeyboardFocusWindow() == listXid; }, kPatienceMs))
             << "the list does not have the keyboard";
     }
 
@@ -91,7 +77,7 @@ TEST_F(ComboBoxDisplayTest, ChoosingAnEntryNamesItAndClosesTheList)
     Open();
     EXPECT_TRUE(IsOverrideRedirect(listXid));
     RunTool("xdotool mousemove 180 100 click 1");
-    EXPECT_TRUE(PumpUntil([&] { return !combo->IsVisible(); })) << "choosing left the list open";
+    EXPECT_TRUE(PumpUntil([&] { return !combo->IsVisible(); }, kPatienceMs)) << "choosing left the list open";
     EXPECT_EQ(recorder.chosen, (std::vector<std::string>{"Violin"}));
 }
 
@@ -99,7 +85,7 @@ TEST_F(ComboBoxDisplayTest, AClickOutsideClosesTheListWithoutAChoice)
 {
     Open();
     RunTool("xdotool mousemove 300 200 click 1");
-    EXPECT_TRUE(PumpUntil([&] { return !combo->IsVisible(); })) << "the click outside left the list open";
+    EXPECT_TRUE(PumpUntil([&] { return !combo->IsVisible(); }, kPatienceMs)) << "the click outside left the list open";
     EXPECT_TRUE(recorder.chosen.empty());
 }
 

@@ -1,6 +1,7 @@
 #include "app/MetronomeConfig.h"
 
-#include "tests/support/LogCapture.h"
+#include "tests/app/ConfigFixture.h"
+#include "tests/support/XmlErrors.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -11,12 +12,7 @@
 
 namespace {
 
-// The metronome screen's "Config" element from the fixture document.
-TiXmlElement* LoadConfig(XMLLoadSave& loader)
-{
-    TiXmlElement* root = loader.LoadXMLFile(TUNER_FIXTURES_DIR "/app/MetronomeConfig.xml", nullptr, true);
-    return root ? root->FirstChildElement("Config") : nullptr;
-}
+constexpr const char* kDocument = "MetronomeConfig.xml";
 
 using Entries = std::vector<std::pair<std::string, int>>;
 
@@ -25,7 +21,7 @@ using Entries = std::vector<std::pair<std::string, int>>;
 TEST(MetronomeConfig, AnswersAccentAndPresetLookupsByFirstExactMatch)
 {
     XMLLoadSave loader;
-    const MetronomeConfig config(LoadConfig(loader));
+    const MetronomeConfig config(LoadConfig(loader, kDocument));
     EXPECT_EQ(config.GetAccentName(4), "ACCENT: 4");
     EXPECT_EQ(config.GetAccentValue("FOUR"), 4);
     EXPECT_EQ(config.GetAccentValue("accent: 4"), 0);
@@ -42,7 +38,7 @@ TEST(MetronomeConfig, AnswersAccentAndPresetLookupsByFirstExactMatch)
 TEST(MetronomeConfig, IteratesEachStoreInDocumentOrder)
 {
     XMLLoadSave loader;
-    const MetronomeConfig config(LoadConfig(loader));
+    const MetronomeConfig config(LoadConfig(loader, kDocument));
     Entries accents, presets;
     std::vector<std::string> sounds;
     config.ForEachAccent([&accents](const std::string& name, int value) { accents.emplace_back(name, value); });
@@ -55,28 +51,14 @@ TEST(MetronomeConfig, IteratesEachStoreInDocumentOrder)
 
 TEST(MetronomeConfig, EveryStoreElementIsRequired)
 {
-    for (const char* tag : {"AudioSamples", "PresetStore", "AccentStore"}) {
-        SCOPED_TRACE(tag);
-        XMLLoadSave loader;
-        TiXmlElement* config = LoadConfig(loader);
-        ASSERT_NE(config, nullptr);
-        config->RemoveChild(config->FirstChildElement(tag));
-        LogCapture log;
-        EXPECT_THROW(MetronomeConfig broken(config), XMLLoadSave::XMLLoadSaveException);
-        ASSERT_EQ(log.Messages().size(), 1u);
-        EXPECT_NE(log.Messages()[0].find(std::string("Element = Config Attribute = ") + tag), std::string::npos)
-            << log.Messages()[0];
-    }
+    ExpectEveryStoreRequired<MetronomeConfig>(kDocument, {"AudioSamples", "PresetStore", "AccentStore"});
 }
 
 TEST(MetronomeConfig, APresetWithoutValueStopsTheConstruction)
 {
     XMLLoadSave loader;
-    TiXmlElement* config = LoadConfig(loader);
+    TiXmlElement* config = LoadConfig(loader, kDocument);
     ASSERT_NE(config, nullptr);
     config->FirstChildElement("PresetStore")->FirstChildElement("Data")->RemoveAttribute("Value");
-    LogCapture log;
-    EXPECT_THROW(MetronomeConfig broken(config), XMLLoadSave::XMLLoadSaveException);
-    ASSERT_EQ(log.Messages().size(), 1u);
-    EXPECT_NE(log.Messages()[0].find("Element = Data Attribute = Value"), std::string::npos) << log.Messages()[0];
+    ExpectXmlError([config] { MetronomeConfig broken(config); }, "Element = Data Attribute = Value");
 }

@@ -25,10 +25,9 @@
 #include "framework/xml/XMLLoadSave.h"
 #include "platform/EventLoop.h"
 #include "tests/support/BeatOnsets.h"
+#include "tests/support/DocumentFolders.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RigAudio.h"
-#include "tests/support/ScopedEnv.h"
-#include "tests/support/TempFolder.h"
 #include "vis/MetronomeVis.h"
 #include "vis/ObjectSliderVis.h"
 #include "vis/TuneVis.h"
@@ -53,19 +52,6 @@ constexpr std::size_t kBeatAt60 = 44100;
 constexpr std::size_t kMaxDroppedStretches = 2;
 constexpr float kLongestSoundMs = 10000;
 
-// The profile is a file under a temporary folder, set before anything makes the profile.
-class TemporaryProfile : public testing::Environment {
-public:
-    void SetUp() override { m_config = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", m_folder.Path().c_str()); }
-    void TearDown() override { m_config.reset(); }
-
-private:
-    TempFolder m_folder;
-    std::unique_ptr<ScopedEnv> m_config;
-};
-
-testing::Environment* const kTemporaryProfile = testing::AddGlobalTestEnvironment(new TemporaryProfile);
-
 void Sleep(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -76,11 +62,8 @@ protected:
     void SetUp() override
     {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        unsetenv("QUORIL_EDIT_XML");
         StartVideo();
-        // The folders the build lays out, with the images and sounds it makes.
-        DllDocMapInstance().SetApplicationRoot(TUNER_PROGRAM_DIR);
-        DllDocMapInstance().SetLibraryRoot(TUNER_PROGRAM_DIR "/../lib/ORV/XML");
+        UseTheProgramsFolders();
         // As the program registers them: the application's types first.
         RegisterApplicationClasses();
         RegisterFrameworkClasses();
@@ -480,18 +463,10 @@ TEST_F(MetronomeLayoutTest, ATempoTypedWhilePlayingSpacesTheBeatsAnew)
 
     const std::vector<std::size_t> spacing = beats::Spacing(beats::Onsets(recorded));
     ASSERT_GE(spacing.size(), 4u);
-    // Old spacing, one arbitrary interval across the restart, then the new spacing.
-    std::size_t change = 0;
-    while (change < spacing.size() && beats::Near(spacing[change], kBeatAt120))
-        ++change;
-    EXPECT_GE(change, 2u) << "too few beats at the first tempo";
-    std::size_t after = 0;
-    std::size_t irregular = 0;
-    for (std::size_t i = change + 1; i < spacing.size(); ++i, ++after)
-        if (!beats::Near(spacing[i], kBeatAt60))
-            ++irregular;
-    EXPECT_LE(irregular, kMaxDroppedStretches) << "the beats after the new tempo are not 44100 samples apart";
-    EXPECT_GE(after, 2u) << "too few beats at the new tempo";
+    const beats::TempoChange change = beats::SplitAtTempoChange(spacing, kBeatAt120, kBeatAt60);
+    EXPECT_GE(change.before, 2u) << "too few beats at the first tempo";
+    EXPECT_LE(change.irregular, kMaxDroppedStretches) << "the beats after the new tempo are not 44100 samples apart";
+    EXPECT_GE(change.after, 2u) << "too few beats at the new tempo";
 }
 
 } // namespace

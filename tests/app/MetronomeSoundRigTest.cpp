@@ -108,19 +108,12 @@ TEST_F(MetronomeRig, ANewTempoWhilePlayingSpacesTheBeatsAnewFromTheRestartOn)
     const std::vector<std::size_t> onsets = beats::Onsets(recorded);
     ASSERT_GE(onsets.size(), 5u);
     const std::vector<std::size_t> spacing = beats::Spacing(onsets);
-    // Old spacing, then one arbitrary interval across the restart, then the new spacing. The sound
-    // server may trim a few samples where the new stream joins, and a loaded machine may drop a stretch.
-    std::size_t change = 0;
-    while (change < spacing.size() && beats::Near(spacing[change], kBeatAt120))
-        ++change;
-    EXPECT_GE(change, 2u) << "too few beats at the first tempo";
-    std::size_t after = 0;
-    std::size_t irregular = 0;
-    for (std::size_t i = change + 1; i < spacing.size(); ++i, ++after)
-        if (!beats::Near(spacing[i], kBeatAt60))
-            ++irregular;
-    EXPECT_LE(irregular, kMaxDroppedStretches) << "the beats after the restart are not 44100 samples apart";
-    EXPECT_GE(after, 2u) << "too few beats at the new tempo";
+    // The sound server may trim a few samples where the new stream joins, and a loaded machine may
+    // drop a stretch.
+    const beats::TempoChange change = beats::SplitAtTempoChange(spacing, kBeatAt120, kBeatAt60);
+    EXPECT_GE(change.before, 2u) << "too few beats at the first tempo";
+    EXPECT_LE(change.irregular, kMaxDroppedStretches) << "the beats after the restart are not 44100 samples apart";
+    EXPECT_GE(change.after, 2u) << "too few beats at the new tempo";
 }
 
 TEST_F(MetronomeRig, TheRecordedMicrophoneBlocksLoopInOrderFromTheFirst)

@@ -1,7 +1,9 @@
 #include "app/NoteStore.h"
 
 #include "framework/xml/XmlDocument.h"
-#include "tests/support/LogCapture.h"
+#include "tests/support/XmlErrors.h"
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -22,14 +24,18 @@ TEST(NoteStore, KeepsTheFirstNoteOfANameInNameOrder)
 
 TEST(NoteStore, BothAttributesOfAStoredNoteAreRequired)
 {
-    const char* documents[] = {R"(<NoteStore><Note Name="A4"/></NoteStore>)",
-                               R"(<NoteStore><Note Frequency="440"/></NoteStore>)"};
-    for (const char* xml : documents) {
-        SCOPED_TRACE(xml);
+    struct Case {
+        const char* xml;
+        const char* missing;
+    };
+    const Case cases[] = {{R"(<NoteStore><Note Name="A4"/></NoteStore>)", "Frequency"},
+                          {R"(<NoteStore><Note Frequency="440"/></NoteStore>)", "Name"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
         XmlDocument document;
-        document.Parse(xml);
-        LogCapture log;
-        EXPECT_THROW(NoteStore store(document.RootElement()), XMLLoadSave::XMLLoadSaveException);
+        document.Parse(c.xml);
+        ExpectXmlError([&document] { NoteStore store(document.RootElement()); },
+                       std::string("Element = Note Attribute = ") + c.missing);
     }
 }
 

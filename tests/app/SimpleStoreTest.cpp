@@ -1,7 +1,7 @@
 #include "app/SimpleStore.h"
 
 #include "framework/xml/XmlDocument.h"
-#include "tests/support/LogCapture.h"
+#include "tests/support/XmlErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -74,24 +74,25 @@ TEST(SimpleStore, WholeNumbersMustBeWholeAndAreReportedWithTheirElement)
         document.Parse((std::string(R"(<InputStore><Data Name="MIC" Value="1"/><Data Name="LINE" Value=")") + value +
                         R"("/></InputStore>)")
                            .c_str());
-        LogCapture log;
-        EXPECT_THROW(SimpleStore<long> broken(document.RootElement()), XMLLoadSave::XMLLoadSaveException);
-        ASSERT_EQ(log.Messages().size(), 1u);
-        EXPECT_NE(log.Messages()[0].find("Element = Data Attribute = Value"), std::string::npos) << log.Messages()[0];
+        ExpectXmlError([&document] { SimpleStore<long> broken(document.RootElement()); },
+                       "Element = Data Attribute = Value");
     }
 }
 
 TEST(SimpleStore, EveryDataNeedsANameAndAValue)
 {
-    const char* documents[] = {R"(<PresetStore><Data Name="LARGO"/></PresetStore>)",
-                               R"(<PresetStore><Data Value="50"/></PresetStore>)"};
-    for (const char* xml : documents) {
-        SCOPED_TRACE(xml);
+    struct Case {
+        const char* xml;
+        const char* missing;
+    };
+    const Case cases[] = {{R"(<PresetStore><Data Name="LARGO"/></PresetStore>)", "Value"},
+                          {R"(<PresetStore><Data Value="50"/></PresetStore>)", "Name"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
         XmlDocument document;
-        document.Parse(xml);
-        LogCapture log;
-        EXPECT_THROW(SimpleStore<int> store(document.RootElement()), XMLLoadSave::XMLLoadSaveException);
-        EXPECT_EQ(log.Messages().size(), 1u);
+        document.Parse(c.xml);
+        ExpectXmlError([&document] { SimpleStore<int> store(document.RootElement()); },
+                       std::string("Element = Data Attribute = ") + c.missing);
     }
 }
 

@@ -2,6 +2,8 @@
 // server shows of it, how it ends, and what it leaves behind.
 
 #include "tests/framework/XShapeReadBack.h"
+#include "tests/support/PollUntil.h"
+#include "tests/support/ToolOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +22,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -30,7 +31,8 @@ namespace fs = std::filesystem;
 constexpr const char* kProgramDir = TUNER_PROGRAM_DIR;
 constexpr const char* kTitle = "quoril Tuner";
 constexpr const char* kNoSoundCard = "CRITICAL PROBLEM: No sound card has been detected!";
-constexpr auto kPatience = std::chrono::seconds(30);
+constexpr std::int64_t kPatienceMs = 30000;
+constexpr int kPollMs = 50;
 
 // Sizes and places from XML/Tuner.xml and XML/Main/MessageBox.xml.
 constexpr int kMainWidth = 600;
@@ -43,27 +45,9 @@ constexpr int kButtonRowX = 20;                      // the box's button contain
 constexpr int kButtonRowWidth = kBoxWidth - 40;
 constexpr int kButtonRowMiddleY = kBoxHeight - 52 + 17;
 
-std::string RunTool(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        pclose(pipe);
-    }
-    return output;
-}
-
 bool WaitFor(const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return PollUntil(done, kPatienceMs, kPollMs);
 }
 
 struct XWindow {
@@ -75,10 +59,11 @@ struct XWindow {
 std::vector<XWindow> TunerWindows()
 {
     std::vector<XWindow> windows;
-    std::istringstream ids(RunTool(std::string("xdotool search --onlyvisible --name '^") + kTitle + "$' 2>/dev/null"));
+    std::istringstream ids(
+        ToolOutput(std::string("xdotool search --onlyvisible --name '^") + kTitle + "$' 2>/dev/null"));
     for (unsigned long id = 0; ids >> id;) {
         XWindow window{id, {}};
-        const std::string text = RunTool("xdotool getwindowgeometry --shell " + std::to_string(id));
+        const std::string text = ToolOutput("xdotool getwindowgeometry --shell " + std::to_string(id));
         if (std::sscanf(text.c_str(), "WINDOW=%*u\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &window.rect.x, &window.rect.y,
                         &window.rect.width, &window.rect.height) == 4)
             windows.push_back(window);
@@ -97,15 +82,15 @@ std::optional<XWindow> WindowOfSize(int width, int height)
 RectI Display()
 {
     RectI screen;
-    std::sscanf(RunTool("xdotool getdisplaygeometry").c_str(), "%d %d", &screen.width, &screen.height);
+    std::sscanf(ToolOutput("xdotool getdisplaygeometry").c_str(), "%d %d", &screen.width, &screen.height);
     return screen;
 }
 
 void ClickAt(int x, int y)
 {
     // The pointer leaves and comes back, so that the click is a fresh one.
-    RunTool("xdotool mousemove 1 1 sleep 0.2 mousemove " + std::to_string(x) + " " + std::to_string(y) +
-            " sleep 0.2 click 1");
+    ToolOutput("xdotool mousemove 1 1 sleep 0.2 mousemove " + std::to_string(x) + " " + std::to_string(y) +
+               " sleep 0.2 click 1");
 }
 
 bool Covers(const std::vector<RectI>& shape, int x, int y)

@@ -1,6 +1,8 @@
 #include "app/TuneConfig.h"
 
+#include "tests/app/ConfigFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/XmlErrors.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -9,19 +11,14 @@
 
 namespace {
 
-// The tuner screen's "Config" element from the fixture document.
-TiXmlElement* LoadConfig(XMLLoadSave& loader)
-{
-    TiXmlElement* root = loader.LoadXMLFile(TUNER_FIXTURES_DIR "/app/TunerConfig.xml", nullptr, true);
-    return root ? root->FirstChildElement("Config") : nullptr;
-}
+constexpr const char* kDocument = "TunerConfig.xml";
 
 } // namespace
 
 TEST(TuneConfig, ReadsEveryStoreOfTheTunerInDocumentOrder)
 {
     XMLLoadSave loader;
-    TuneConfig config(LoadConfig(loader));
+    TuneConfig config(LoadConfig(loader, kDocument));
 
     InstrumentStore& instruments = config.GetInstruments();
     ASSERT_EQ(instruments.GetInstruments().size(), 3u);
@@ -61,24 +58,14 @@ TEST(TuneConfig, ReadsEveryStoreOfTheTunerInDocumentOrder)
 
 TEST(TuneConfig, EveryStoreElementIsRequired)
 {
-    for (const char* tag : {"InstrumentStore", "NoteStore", "TransposeStore", "InputStore", "PerceivedHearing"}) {
-        SCOPED_TRACE(tag);
-        XMLLoadSave loader;
-        TiXmlElement* config = LoadConfig(loader);
-        ASSERT_NE(config, nullptr);
-        config->RemoveChild(config->FirstChildElement(tag));
-        LogCapture log;
-        EXPECT_THROW(TuneConfig broken(config), XMLLoadSave::XMLLoadSaveException);
-        ASSERT_EQ(log.Messages().size(), 1u);
-        EXPECT_NE(log.Messages()[0].find(std::string("Element = Config Attribute = ") + tag), std::string::npos)
-            << log.Messages()[0];
-    }
+    ExpectEveryStoreRequired<TuneConfig>(
+        kDocument, {"InstrumentStore", "NoteStore", "TransposeStore", "InputStore", "PerceivedHearing"});
 }
 
 TEST(TuneConfig, AStyleNoteNeedsNoAttributesButAStoredNoteNeedsBoth)
 {
     XMLLoadSave loader;
-    TiXmlElement* config = LoadConfig(loader);
+    TiXmlElement* config = LoadConfig(loader, kDocument);
     ASSERT_NE(config, nullptr);
     TiXmlElement bare("Note");
     config->FirstChildElement("InstrumentStore")->FirstChildElement()->FirstChildElement()->InsertEndChild(bare);
@@ -101,15 +88,12 @@ TEST(TuneConfig, ALoudnessPointThatIsNotAFiniteNumberIsAnXmlError)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.value);
         XMLLoadSave loader;
-        TiXmlElement* config = LoadConfig(loader);
+        TiXmlElement* config = LoadConfig(loader, kDocument);
         ASSERT_NE(config, nullptr);
         TiXmlElement* point = config->FirstChildElement("PerceivedHearing")->FirstChildElement("Data");
         point->SetAttribute("Name", c.name);
         point->SetAttribute("Value", c.value);
-        LogCapture log;
-        EXPECT_THROW(TuneConfig broken(config), XMLLoadSave::XMLLoadSaveException);
-        ASSERT_EQ(log.Messages().size(), 1u);
-        EXPECT_NE(log.Messages()[0].find(std::string("Element = Data Attribute = ") + c.attribute), std::string::npos)
-            << log.Messages()[0];
+        ExpectXmlError([config] { TuneConfig broken(config); },
+                       std::string("Element = Data Attribute = ") + c.attribute);
     }
 }

@@ -23,9 +23,12 @@
 #include "framework/xml/XMLLoadSave.h"
 #include "platform/EventLoop.h"
 #include "platform/MixerBackend.h"
+#include "tests/support/DocumentFolders.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/RigAudio.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ToolOutput.h"
 #include "vis/TuneVis.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +37,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -54,36 +58,19 @@ using Orv::GuiObject;
 constexpr const char* kProgramDir = TUNER_PROGRAM_DIR;
 constexpr double kPatienceSeconds = 10.0;
 
-std::string RunTool(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        pclose(pipe);
-    }
-    return output;
-}
-
 // Runs the window's events and timer ticks until done, for at most the given time.
-bool PumpUntil(const std::function<bool()>& done, double seconds = kPatienceSeconds)
+bool RunUntil(const std::function<bool()>& done, double seconds = kPatienceSeconds)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
+    return PollUntil(done, static_cast<std::int64_t>(seconds * 1000), 10, [] {
         PumpEvents();
         PumpMixerNotices();
         TickWindows();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    });
 }
 
 void PumpFor(double seconds)
 {
-    PumpUntil([] { return false; }, seconds);
+    RunUntil([] { return false; }, seconds);
 }
 
 // One settings folder for the whole run: the profile's path is fixed when it is first used.
@@ -103,10 +90,8 @@ protected:
     static void SetUpTestSuite()
     {
         setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
-        unsetenv("QUORIL_EDIT_XML");
         StartVideo();
-        DllDocMapInstance().SetApplicationRoot(kProgramDir);
-        DllDocMapInstance().SetLibraryRoot(std::string(kProgramDir) + "/../lib/ORV/XML");
+        UseTheProgramsFolders();
         // Every type the application document names: the screens refer to each other.
         RegisterApplicationClasses();
         RegisterFrameworkClasses();
@@ -187,7 +172,7 @@ protected:
     // Tunes to a steady tone on the microphone: true once the note and frequency show it.
     bool Hears(const std::string& label, double hertz)
     {
-        return PumpUntil([&] { return Text("VisNote") == label && std::abs(ShownFrequency() - hertz) <= 0.05; });
+        return RunUntil([&] { return Text("VisNote") == label && std::abs(ShownFrequency() - hertz) <= 0.05; });
     }
 
     std::unique_ptr<Orv::AppWindow> window;
@@ -269,7 +254,7 @@ TEST_F(TunerScreenTest, ATonePlayedIntoTheMicrophoneShowsItsNoteAndBecomesTheTar
     {
         rig::SinkPlayer tone(rig::kMicrophoneFeedSink, rig::Sine(110.0, 8.0));
         ASSERT_TRUE(tone.Started());
-        EXPECT_TRUE(PumpUntil([&] { return Text("VisNote") == "A"; }, 2.5)) << "within 2 s: " << Text("VisNote");
+        EXPECT_TRUE(RunUntil([&] { return Text("VisNote") == "A"; }, 2.5)) << "within 2 s: " << Text("VisNote");
         EXPECT_TRUE(Hears("A", 110.0)) << Text("VisFreq");
         EXPECT_EQ(FocusedNote(), "A");
         EXPECT_FLOAT_EQ(Target(), 110.0f);
@@ -277,11 +262,10 @@ TEST_F(TunerScreenTest, ATonePlayedIntoTheMicrophoneShowsItsNoteAndBecomesTheTar
 
         // Minimised, the title tells what is heard; restored, the title is the program's again.
         window->Minimize();
-        EXPECT_TRUE(PumpUntil([&] { return window->GetTitle() == "110.00 Hz (110.00 Hz, A)"; }))
-            << window->GetTitle();
+        EXPECT_TRUE(RunUntil([&] { return window->GetTitle() == "110.00 Hz (110.00 Hz, A)"; })) << window->GetTitle();
     }
     window->Restore();
-    EXPECT_TRUE(PumpUntil([&] { return !window->IsMinimized() && window->GetTitle() == "quoril Tuner"; }))
+    EXPECT_TRUE(RunUntil([&] { return !window->IsMinimized() && window->GetTitle() == "quoril Tuner"; }))
         << window->GetTitle();
 
     rig::SinkPlayer tone(rig::kMicrophoneFeedSink, rig::Sine(146.83, 8.0));
@@ -307,23 +291,23 @@ TEST_F(TunerScreenTest, TheLineInputListensToTheLineFeedAndAnOutsideSourceChange
     rig::SinkPlayer line(rig::kLineFeedSink, rig::Sine(146.83, 10.0));
     EXPECT_TRUE(Hears("D", 146.83)) << Text("VisFreq");
 
-    RunTool(std::string("pactl set-default-source ") + rig::kMicrophoneSource);
-    EXPECT_TRUE(PumpUntil([&] { return Choice("INPUT") == "MIC"; })) << Choice("INPUT");
+    ToolOutput(std::string("pactl set-default-source ") + rig::kMicrophoneSource);
+    EXPECT_TRUE(RunUntil([&] { return Choice("INPUT") == "MIC"; })) << Choice("INPUT");
     EXPECT_TRUE(Hears("A", 110.0)) << Text("VisFreq");
 }
 
 TEST_F(TunerScreenTest, TheVolumeSlidersFollowTheMixerAndMoveIt)
 {
-    RunTool(std::string("pactl set-source-volume ") + rig::kMicrophoneSource + " 40%");
-    EXPECT_TRUE(PumpUntil([&] { return Object<Orv::ObjectSlider>("VolumeInput")->GetValue() == 40; }));
-    RunTool(std::string("pactl set-sink-volume ") + rig::kSpeakersSink + " 30%");
-    EXPECT_TRUE(PumpUntil([&] { return Object<Orv::ObjectSlider>("VolumeOutput")->GetValue() == 30; }));
+    ToolOutput(std::string("pactl set-source-volume ") + rig::kMicrophoneSource + " 40%");
+    EXPECT_TRUE(RunUntil([&] { return Object<Orv::ObjectSlider>("VolumeInput")->GetValue() == 40; }));
+    ToolOutput(std::string("pactl set-sink-volume ") + rig::kSpeakersSink + " 30%");
+    EXPECT_TRUE(RunUntil([&] { return Object<Orv::ObjectSlider>("VolumeOutput")->GetValue() == 30; }));
     PumpFor(0.3);
     EXPECT_EQ(AudioIOInstance().GetInputVolume(), 40) << "the mixer's own change is not written back";
 
     Object<Orv::ObjectSlider>("VolumeOutput")->SetPosition(70);
     EXPECT_EQ(AudioIOInstance().GetOutputVolume(), 70);
-    EXPECT_NE(RunTool(std::string("pactl get-sink-volume ") + rig::kSpeakersSink).find("70%"), std::string::npos);
+    EXPECT_NE(ToolOutput(std::string("pactl get-sink-volume ") + rig::kSpeakersSink).find("70%"), std::string::npos);
     Object<Orv::ObjectSlider>("VolumeInput")->SetPosition(100);
     EXPECT_EQ(AudioIOInstance().GetInputVolume(), 100);
     AudioIOInstance().SetOutputVolume(100);
@@ -595,15 +579,15 @@ void ClickInAboutWindow(int x, int y)
 {
     std::string id;
     for (int i = 0; i < 100 && id.empty(); ++i) {
-        id = RunTool("xdotool search --onlyvisible --name '^About quoril Tuner$' 2>/dev/null | head -1");
+        id = ToolOutput("xdotool search --onlyvisible --name '^About quoril Tuner$' 2>/dev/null | head -1");
         if (id.empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     id.erase(id.find_last_not_of("\n") + 1);
     if (id.empty())
         return;
-    RunTool("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) +
-            " sleep 0.3 click 1");
+    ToolOutput("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) +
+               " sleep 0.3 click 1");
 }
 
 TEST_F(TunerScreenTest, TheAboutWindowOpensTwiceAndItsHelpStartsTheDesktopsHandler)
@@ -631,7 +615,7 @@ TEST_F(TunerScreenTest, TheAboutWindowOpensTwiceAndItsHelpStartsTheDesktopsHandl
     user.join();
     setenv("PATH", oldPath.c_str(), 1);
 
-    EXPECT_TRUE(PumpUntil([&] { return fs::exists(record); }, 5));
+    EXPECT_TRUE(RunUntil([&] { return fs::exists(record); }, 5));
     std::ifstream opened(record);
     std::string line;
     std::getline(opened, line);

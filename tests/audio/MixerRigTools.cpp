@@ -1,12 +1,13 @@
 #include "tests/audio/MixerRigTools.h"
 
+#include "tests/support/PortAudioCapture.h"
 #include "tests/support/RigAudio.h"
+#include "tests/support/ToolOutput.h"
 
 #include <portaudio.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -19,33 +20,11 @@ constexpr float kOnsetLevel = 0.25f;
 constexpr std::size_t kSettleFrames = 1024;
 constexpr std::size_t kMeasuredFrames = 22050;
 
-struct Capture {
-    std::mutex lock;
-    std::vector<float> samples;
-};
-
-int OnInput(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags,
-            void* user)
-{
-    auto* capture = static_cast<Capture*>(user);
-    const auto* in = static_cast<const float*>(input);
-    std::lock_guard<std::mutex> guard(capture->lock);
-    if (in && capture->samples.size() + frames <= capture->samples.capacity())
-        capture->samples.insert(capture->samples.end(), in, in + frames);
-    return paContinue;
-}
-
 } // namespace
 
 std::string Pactl(const std::string& arguments)
 {
-    std::string output;
-    if (FILE* pipe = popen(("pactl " + arguments + " 2>/dev/null").c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        pclose(pipe);
-    }
+    std::string output = ToolOutput("pactl " + arguments + " 2>/dev/null");
     while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
         output.pop_back();
     return output;
@@ -70,12 +49,12 @@ void RestoreRigMixer()
 
 double CapturedFrequency(double seconds)
 {
-    Capture capture;
+    PortAudioCapture capture;
     capture.samples.reserve(static_cast<std::size_t>(rig::kSampleRate * (seconds + 1)));
     if (Pa_Initialize() != paNoError)
         return -1.0;
     PaStream* stream = nullptr;
-    if (Pa_OpenDefaultStream(&stream, 1, 0, paFloat32, rig::kSampleRate, kFramesPerBuffer, OnInput, &capture) !=
+    if (Pa_OpenDefaultStream(&stream, 1, 0, paFloat32, rig::kSampleRate, kFramesPerBuffer, CaptureInput, &capture) !=
             paNoError ||
         Pa_StartStream(stream) != paNoError) {
         if (stream)

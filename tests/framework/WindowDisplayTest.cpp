@@ -16,6 +16,8 @@
 #include "platform/Region.h"
 #include "platform/Surface.h"
 #include "tests/framework/XShapeReadBack.h"
+#include "tests/support/PollUntil.h"
+#include "tests/support/ToolOutput.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -44,61 +46,14 @@ constexpr RectI kCutCorner{0, 0, 40, 30};
 constexpr std::uint32_t kSkinColour = 0xFF3060A0u;
 constexpr std::uint32_t kButtonColour = 0xFFD02020u;
 
-std::string RunTool(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        pclose(pipe);
-    }
-    return output;
-}
-
-// Pumps the window's events until done() holds or patience runs out.
-bool PumpUntil(const std::function<bool()>& done)
-{
-    const std::int64_t deadline = NowMs() + kPatienceMs;
-    while (NowMs() < deadline) {
-        PumpEvents();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
 RectI GeometryOf(unsigned long xid)
 {
     // "WIDTH=…" lines of xdotool's shell form.
-    const std::string text = RunTool("xdotool getwindowgeometry --shell " + std::to_string(xid));
+    const std::string text = ToolOutput("xdotool getwindowgeometry --shell " + std::to_string(xid));
     RectI rect;
     std::sscanf(text.c_str(), "WINDOW=%*u\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &rect.x, &rect.y, &rect.width,
                 &rect.height);
     return rect;
-}
-
-// What xwininfo reports of a window: its rectangle on the screen and its place in its parent.
-struct XGeometry {
-    RectI onScreen;
-    int inParentX = 0;
-    int inParentY = 0;
-};
-
-XGeometry XGeometryOf(unsigned long xid)
-{
-    const std::string text = RunTool("xwininfo -id " + std::to_string(xid));
-    const auto number = [&](const std::string& label) {
-        const std::size_t at = text.find(label);
-        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
-    };
-    XGeometry geometry;
-    geometry.onScreen = RectI{number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
-                              number("Height:")};
-    geometry.inParentX = number("Relative upper-left X:");
-    geometry.inParentY = number("Relative upper-left Y:");
-    return geometry;
 }
 
 class WindowDisplayTest : public ::testing::Test {
@@ -141,7 +96,8 @@ protected:
 
     static unsigned long FindByTitle()
     {
-        const std::string found = RunTool(std::string("xdotool search --onlyvisible --name '") + kTitle + "' 2>/dev/null");
+        const std::string found =
+            ToolOutput(std::string("xdotool search --onlyvisible --name '") + kTitle + "' 2>/dev/null");
         return std::strtoul(found.c_str(), nullptr, 10);
     }
 
@@ -157,7 +113,7 @@ TEST_F(WindowDisplayTest, TheWindowAppearsShapedByItsSkinAndShowsItsBackBuffer)
     Orv::AppWindow window(root);
     NativeWindow& native = *window.GetHostWindow()->GetNative();
     unsigned long found = 0;
-    ASSERT_TRUE(PumpUntil([&] { return (found = FindByTitle()) == native.GetXWindow(); }))
+    ASSERT_TRUE(PumpUntil([&] { return (found = FindByTitle()) == native.GetXWindow(); }, kPatienceMs))
         << "xdotool never found the window";
     EXPECT_EQ(GeometryOf(found), (RectI{120, 90, 200, 150}));
 
@@ -179,22 +135,24 @@ TEST_F(WindowDisplayTest, TheWindowAppearsShapedByItsSkinAndShowsItsBackBuffer)
     const Surface& drawn = buffer.GetBackBuffer().GetSurface();
     const std::string shot = "/tmp/orv-window-shot-" + std::to_string(found) + ".png";
     int mismatches = -1;
-    PumpUntil([&] {
-        RunTool("import -window " + std::to_string(found) + " png:" + shot + " 2>/dev/null");
-        std::unique_ptr<Surface> screen = Surface::LoadFile(shot);
-        if (!screen || screen->Width() != 200 || screen->Height() != 150)
-            return false;
-        mismatches = 0;
-        for (const RectI& r : withoutCorner.Rects())
-            for (int y = r.y; y < r.y + r.height; ++y)
-                for (int x = r.x; x < r.x + r.width; ++x) {
-                    std::uint32_t seen = 0;
-                    screen->GetPixel(x, y, &seen);
-                    if ((seen & 0xFFFFFFu) != (drawn.Row(y)[x] & 0xFFFFFFu))
-                        ++mismatches;
-                }
-        return mismatches == 0;
-    });
+    PumpUntil(
+        [&] {
+            ToolOutput("import -window " + std::to_string(found) + " png:" + shot + " 2>/dev/null");
+            std::unique_ptr<Surface> screen = Surface::LoadFile(shot);
+            if (!screen || screen->Width() != 200 || screen->Height() != 150)
+                return false;
+            mismatches = 0;
+            for (const RectI& r : withoutCorner.Rects())
+                for (int y = r.y; y < r.y + r.height; ++y)
+                    for (int x = r.x; x < r.x + r.width; ++x) {
+                        std::uint32_t seen = 0;
+                        screen->GetPixel(x, y, &seen);
+                        if ((seen & 0xFFFFFFu) != (drawn.Row(y)[x] & 0xFFFFFFu))
+                            ++mismatches;
+                    }
+            return mismatches == 0;
+        },
+        kPatienceMs);
     std::remove(shot.c_str());
     EXPECT_EQ(mismatches, 0) << "the screenshot differs from the back buffer";
 }
@@ -203,14 +161,14 @@ TEST_F(WindowDisplayTest, ADragOnTheMoveHandleMovesTheWindow)
 {
     Orv::AppWindow window(root);
     const unsigned long xid = window.GetHostWindow()->GetNative()->GetXWindow();
-    ASSERT_TRUE(PumpUntil([&] { return FindByTitle() == xid; }));
-    RunTool("xdotool mousemove 270 100 sleep 0.2 mousedown 1");
-    ASSERT_TRUE(PumpUntil([&] { return window.IsMoving(); })) << "the press on Move did not start a drag";
-    RunTool("xdotool mousemove 300 130");
-    EXPECT_TRUE(PumpUntil([&] { return GeometryOf(xid).x == 150 && GeometryOf(xid).y == 120; }))
+    ASSERT_TRUE(PumpUntil([&] { return FindByTitle() == xid; }, kPatienceMs));
+    ToolOutput("xdotool mousemove 270 100 sleep 0.2 mousedown 1");
+    ASSERT_TRUE(PumpUntil([&] { return window.IsMoving(); }, kPatienceMs)) << "the press on Move did not start a drag";
+    ToolOutput("xdotool mousemove 300 130");
+    EXPECT_TRUE(PumpUntil([&] { return GeometryOf(xid).x == 150 && GeometryOf(xid).y == 120; }, kPatienceMs))
         << "the window is at " << GeometryOf(xid).x << "," << GeometryOf(xid).y;
-    RunTool("xdotool mouseup 1");
-    EXPECT_TRUE(PumpUntil([&] { return !window.IsMoving(); }));
+    ToolOutput("xdotool mouseup 1");
+    EXPECT_TRUE(PumpUntil([&] { return !window.IsMoving(); }, kPatienceMs));
     EXPECT_EQ(window.GetX(), 150);
     EXPECT_EQ(window.GetY(), 120);
 }
@@ -224,7 +182,7 @@ TEST_F(WindowDisplayTest, AClickOnTheImageClosesTheWindowAndEndsTheModalLoop)
         const std::int64_t deadline = NowMs() + kPatienceMs;
         while (FindByTitle() != xid && NowMs() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        RunTool("xdotool mousemove 5 5 sleep 0.2 mousemove 300 215 sleep 0.2 click 1");
+        ToolOutput("xdotool mousemove 5 5 sleep 0.2 mousemove 300 215 sleep 0.2 click 1");
     });
     // Should the click never arrive, the loop still ends, and the test says so.
     struct Watchdog : Orv::GuiObject {
@@ -265,7 +223,11 @@ TEST_F(WindowDisplayTest, AChildWindowsRectangleIsWhereXShowsIt)
     Orv::Window child(root->FirstChildElement("Child"));
     NativeWindow& native = *child.GetHostWindow()->GetNative();
     const unsigned long xid = native.GetXWindow();
-    ASSERT_TRUE(PumpUntil([&] { return XGeometryOf(xid).onScreen == RectI{150, 130, 50, 36}; }))
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return XwininfoOf(xid).onScreen == RectI{150, 130, 50, 36};
+        },
+        kPatienceMs))
         << "the child is not at (30, 40) of its parent";
 
     struct Step {
@@ -285,23 +247,26 @@ TEST_F(WindowDisplayTest, AChildWindowsRectangleIsWhereXShowsIt)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
-        ASSERT_TRUE(PumpUntil([&] { return XGeometryOf(xid).onScreen == step.onScreen; }))
-            << "X has the child at " << XGeometryOf(xid).onScreen;
+        ASSERT_TRUE(PumpUntil([&] { return XwininfoOf(xid).onScreen == step.onScreen; }, kPatienceMs))
+            << "X has the child at " << XwininfoOf(xid).onScreen;
         EXPECT_EQ(native.WindowRect(), step.onScreen);
         EXPECT_EQ(native.ClientOrigin().x, step.onScreen.x);
         EXPECT_EQ(native.ClientOrigin().y, step.onScreen.y);
     }
-    const XGeometry geometry = XGeometryOf(xid);
+    const XwininfoGeometry geometry = XwininfoOf(xid);
     EXPECT_EQ(geometry.inParentX, 10);
     EXPECT_EQ(geometry.inParentY, 20);
 
     // The pointer's offset from the child's corner, as the pop-up menu opens at it.
-    RunTool("xdotool mousemove 320 235");
+    ToolOutput("xdotool mousemove 320 235");
     int x = 0, y = 0;
-    EXPECT_TRUE(PumpUntil([&] {
-        child.GetCursorOffset(x, y);
-        return x == 10 && y == 15;
-    })) << "the offset is " << x << "," << y;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            child.GetCursorOffset(x, y);
+            return x == 10 && y == 15;
+        },
+        kPatienceMs))
+        << "the offset is " << x << "," << y;
 }
 
 TEST_F(WindowDisplayTest, AShownTooltipGivesTheKeyboardFocusBackToItsHostWindow)
@@ -313,7 +278,8 @@ TEST_F(WindowDisplayTest, AShownTooltipGivesTheKeyboardFocusBackToItsHostWindow)
     NativeWindow& native = *window.GetHostWindow()->GetNative();
     Orv::GuiObject* tipped = DllGlobalObjectFactoryInstance().FindGlobalObject("Tipped");
     ASSERT_NE(tipped, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return KeyboardFocusWindow() == native.GetXWindow() && tipped->IsActive(); }))
+    ASSERT_TRUE(
+        PumpUntil([&] { return KeyboardFocusWindow() == native.GetXWindow() && tipped->IsActive(); }, kPatienceMs))
         << "the window never had the focus";
 
     // Another window takes the focus before the program hears of it: the object is still active.
@@ -330,10 +296,11 @@ TEST_F(WindowDisplayTest, AShownTooltipGivesTheKeyboardFocusBackToItsHostWindow)
     auto* tip = dynamic_cast<Orv::Window*>(tipped->GetToolTipObject());
     ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(tip->IsVisible());
-    EXPECT_TRUE(PumpUntil([&] { return KeyboardFocusWindow() == native.GetXWindow() && native.HasFocus(); }))
-        << "the focus is on X window " << KeyboardFocusWindow() << ", not on the host window "
-        << native.GetXWindow() << " (the tooltip's is " << tip->GetHostWindow()->GetNative()->GetXWindow()
-        << ", the other window's " << other->GetXWindow() << ")";
+    EXPECT_TRUE(
+        PumpUntil([&] { return KeyboardFocusWindow() == native.GetXWindow() && native.HasFocus(); }, kPatienceMs))
+        << "the focus is on X window " << KeyboardFocusWindow() << ", not on the host window " << native.GetXWindow()
+        << " (the tooltip's is " << tip->GetHostWindow()->GetNative()->GetXWindow() << ", the other window's "
+        << other->GetXWindow() << ")";
 }
 
 } // namespace

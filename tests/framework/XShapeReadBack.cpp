@@ -1,10 +1,12 @@
 #include "tests/framework/XShapeReadBack.h"
 
+#include "tests/support/ToolOutput.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -55,21 +57,24 @@ unsigned long KeyboardFocusWindow()
     return focus == PointerRoot ? 0 : focus;
 }
 
-RectI OnScreenGeometry(unsigned long xid)
+XwininfoGeometry XwininfoOf(unsigned long xid)
 {
-    std::string text;
-    if (FILE* pipe = popen(("xwininfo -id " + std::to_string(xid)).c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
+    const std::string text = ToolOutput("xwininfo -id " + std::to_string(xid));
     const auto number = [&](const std::string& label) {
         const std::size_t at = text.find(label);
         return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
     };
-    return RectI{number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
-                 number("Height:")};
+    XwininfoGeometry geometry;
+    geometry.onScreen =
+        RectI{number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"), number("Height:")};
+    geometry.inParentX = number("Relative upper-left X:");
+    geometry.inParentY = number("Relative upper-left Y:");
+    return geometry;
+}
+
+RectI OnScreenGeometry(unsigned long xid)
+{
+    return XwininfoOf(xid).onScreen;
 }
 
 bool SendDeleteWindow(unsigned long xid)

@@ -14,7 +14,15 @@ std::vector<RectI> ReadBoundingShape(unsigned long xid);
 bool IsOverrideRedirect(unsigned long xid);
 // The window that has the keyboard focus; 0 for none (or a pointer-root focus).
 unsigned long KeyboardFocusWindow();
-// The window's place and size on the screen as xwininfo reports them; -1 where it cannot tell.
+// What xwininfo reports of a window: its rectangle on the screen and its place in its parent; -1
+// where it cannot tell.
+struct XwininfoGeometry {
+    RectI onScreen;
+    int inParentX = 0;
+    int inParentY = 0;
+};
+XwininfoGeometry XwininfoOf(unsigned long xid);
+// XwininfoOf(xid).onScreen.
 RectI OnScreenGeometry(unsigned long xid);
 // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
 bool SendDeleteWindow(unsigned long xid);

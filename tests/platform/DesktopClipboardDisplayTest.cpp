@@ -1,24 +1,21 @@
 // The desktop clipboard on the rig's X display, against what xclip reads and writes there.
 
 #include "platform/Clipboard.h"
-#include "platform/Clock.h"
 #include "platform/EventLoop.h"
+#include "tests/support/PollUntil.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -29,20 +26,6 @@ namespace {
 constexpr std::int64_t kPatienceMs = 20000;
 // What the program owns between cases, so that a case never reads the text it expects by chance.
 constexpr const char* kPlaceholder = "-";
-
-// Pumps the program's events, so that it answers selection requests, until done() holds or
-// patience runs out.
-bool PumpUntil(const std::function<bool()>& done)
-{
-    const std::int64_t deadline = NowMs() + kPatienceMs;
-    while (NowMs() < deadline) {
-        PumpEvents();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
 
 std::string TempFile()
 {
@@ -141,7 +124,7 @@ TEST_F(DesktopClipboardDisplayTest, XclipReadsTheProgramsTextAsUtf8)
         ASSERT_TRUE(clipboard.SetText(c.program));
         Tool xclip({"xclip", "-o", "-selection", "clipboard"}, "/dev/null", m_output);
         ASSERT_TRUE(xclip.Started()) << "xclip is not installed";
-        ASSERT_TRUE(PumpUntil([&] { return xclip.HasExited(); })) << "xclip never got the text";
+        ASSERT_TRUE(PumpUntil([&] { return xclip.HasExited(); }, kPatienceMs)) << "xclip never got the text";
         EXPECT_EQ(xclip.ExitCode(), 0);
         EXPECT_EQ(ReadFile(m_output), c.desktop);
     }
@@ -167,10 +150,10 @@ TEST_F(DesktopClipboardDisplayTest, TheProgramReadsXclipsTextAsLatin1)
         Tool xclip({"xclip", "-i", "-selection", "clipboard", "-quiet"}, m_input, "/dev/null");
         ASSERT_TRUE(xclip.Started()) << "xclip is not installed";
         std::string text;
-        EXPECT_TRUE(PumpUntil([&] { return clipboard.GetText(text) && text == c.program; }))
+        EXPECT_TRUE(PumpUntil([&] { return clipboard.GetText(text) && text == c.program; }, kPatienceMs))
             << "the program read \"" << text << "\"";
         ASSERT_TRUE(clipboard.SetText(kPlaceholder));
-        EXPECT_TRUE(PumpUntil([&] { return xclip.HasExited(); })) << "xclip kept the clipboard";
+        EXPECT_TRUE(PumpUntil([&] { return xclip.HasExited(); }, kPatienceMs)) << "xclip kept the clipboard";
     }
 }
 

@@ -1,12 +1,13 @@
 // Proves the test rig works: a tone played into the microphone's feed reaches PortAudio's default
 // input stream, opened the way the tuner opens it.
+#include "tests/support/PortAudioCapture.h"
 #include "tests/support/RigAudio.h"
+#include "tests/support/ToolOutput.h"
 
 #include <gtest/gtest.h>
 #include <portaudio.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,22 +25,6 @@ namespace {
 
 constexpr double kSampleRate = 44100.0;
 constexpr unsigned long kFramesPerBuffer = 512;
-
-struct Capture {
-    std::mutex lock;
-    std::vector<float> samples;
-};
-
-int OnInput(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
-            PaStreamCallbackFlags, void* user)
-{
-    auto* capture = static_cast<Capture*>(user);
-    const auto* in = static_cast<const float*>(input);
-    std::lock_guard<std::mutex> guard(capture->lock);
-    if (in && capture->samples.size() + frames <= capture->samples.capacity())
-        capture->samples.insert(capture->samples.end(), in, in + frames);
-    return paContinue;
-}
 
 class PortAudioSession : public ::testing::Test {
 protected:
@@ -62,11 +47,11 @@ private:
 TEST_F(PortAudioSession, DefaultInputCapturesAToneFromTheMicrophoneFeed)
 {
     constexpr double kToneHz = 440.0;
-    Capture capture;
+    PortAudioCapture capture;
     capture.samples.reserve(static_cast<std::size_t>(kSampleRate * 4));
 
     PaStream* stream = nullptr;
-    ASSERT_EQ(Pa_OpenDefaultStream(&stream, 1, 0, paFloat32, kSampleRate, kFramesPerBuffer, OnInput, &capture),
+    ASSERT_EQ(Pa_OpenDefaultStream(&stream, 1, 0, paFloat32, kSampleRate, kFramesPerBuffer, CaptureInput, &capture),
               paNoError);
     ASSERT_EQ(Pa_StartStream(stream), paNoError);
 
@@ -121,13 +106,9 @@ TEST(Rig, ASoundServerThatDoesNotStartIsShownSayingWhy)
 
     const std::string rig = std::string(TUNER_FIXTURES_DIR) + "/../../scripts/rig";
     const std::string command = "PATH='" + std::string(folder) + "':\"$PATH\" '" + rig + "' --no-display true 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    std::array<char, 256> chunk;
-    while (std::fgets(chunk.data(), chunk.size(), pipe))
-        output += chunk.data();
-    const int status = pclose(pipe);
+    int status = -1;
+    const std::string output = ToolOutput(command, &status);
+    ASSERT_NE(status, -1) << "the rig could not be started";
     std::filesystem::remove_all(folder);
 
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;

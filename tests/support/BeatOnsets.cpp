@@ -31,4 +31,15 @@ bool Near(std::size_t value, std::size_t wanted, std::size_t tolerance)
     return value + tolerance >= wanted && value <= wanted + tolerance;
 }
 
+TempoChange SplitAtTempoChange(const std::vector<std::size_t>& spacing, std::size_t oldBeat, std::size_t newBeat)
+{
+    TempoChange change;
+    while (change.before < spacing.size() && Near(spacing[change.before], oldBeat))
+        ++change.before;
+    for (std::size_t i = change.before + 1; i < spacing.size(); ++i, ++change.after)
+        if (!Near(spacing[i], newBeat))
+            ++change.irregular;
+    return change;
+}
+
 } // namespace beats

@@ -19,4 +19,13 @@ std::vector<std::size_t> Spacing(const std::vector<std::size_t>& onsets);
 // Within `tolerance` samples of wanted.
 bool Near(std::size_t value, std::size_t wanted, std::size_t tolerance = 1);
 
+// Beat spacing across a change of tempo: intervals of the old beat, then one arbitrary interval
+// across the restart, then the new beat's intervals.
+struct TempoChange {
+    std::size_t before = 0;     // old-beat intervals before the first that is not
+    std::size_t after = 0;      // intervals after the one across the restart
+    std::size_t irregular = 0;  // of those, the ones not of the new beat
+};
+TempoChange SplitAtTempoChange(const std::vector<std::size_t>& spacing, std::size_t oldBeat, std::size_t newBeat);
+
 } // namespace beats

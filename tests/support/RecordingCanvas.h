@@ -32,6 +32,15 @@ public:
     RecordingCanvas(int width, int height) : m_width(width), m_height(height), m_clip(RectI{0, 0, width, height}) {}
 
     const std::vector<Op>& Ops() const { return m_ops; }
+    // The operations of one kind, in order.
+    std::vector<Op> OpsOf(Kind kind) const
+    {
+        std::vector<Op> ops;
+        for (const Op& op : m_ops)
+            if (op.kind == kind)
+                ops.push_back(op);
+        return ops;
+    }
     void Clear() { m_ops.clear(); }
 
     int Width() const override { return m_width; }

@@ -123,10 +123,7 @@ TEST(FretVis, LabelsAlternateTopAndBottom)
     RecordingCanvas canvas(200, 60);
     GdiplusGfxLayer layer(canvas, 200, 60);
     fixture.fret.Draw(layer, 0, 0, 200, 60);
-    std::vector<RecordingCanvas::Op> texts;
-    for (const auto& op : canvas.Ops())
-        if (op.kind == RecordingCanvas::Kind::DrawText)
-            texts.push_back(op);
+    const std::vector<RecordingCanvas::Op> texts = canvas.OpsOf(RecordingCanvas::Kind::DrawText);
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0].text, "E2");
     EXPECT_FLOAT_EQ(texts[0].from.y, 0.0f);

@@ -33,9 +33,8 @@ struct Metered {
         GdiplusGfxLayer layer(canvas, width, height);
         meter.Draw(layer, 0, 0, width, height);
         std::vector<std::string> texts;
-        for (const auto& op : canvas.Ops())
-            if (op.kind == RecordingCanvas::Kind::DrawText)
-                texts.push_back(op.text);
+        for (const auto& op : canvas.OpsOf(RecordingCanvas::Kind::DrawText))
+            texts.push_back(op.text);
         return texts;
     }
     TuneVisDocument xml;
@@ -68,10 +67,7 @@ TEST(MeterVis, LabelsStandLeftCentredAndRightInTheBand)
     RecordingCanvas canvas(200, 100);
     GdiplusGfxLayer layer(canvas, 200, 100);
     simple.meter.Draw(layer, 0, 0, 200, 100);
-    std::vector<RecordingCanvas::Op> texts;
-    for (const auto& op : canvas.Ops())
-        if (op.kind == RecordingCanvas::Kind::DrawText)
-            texts.push_back(op);
+    const std::vector<RecordingCanvas::Op> texts = canvas.OpsOf(RecordingCanvas::Kind::DrawText);
     ASSERT_EQ(texts.size(), 3u);
     const auto& font = *simple.meter.GetLabelFont();
     EXPECT_FLOAT_EQ(font.GetPixelSize(), 20.0f);   // the band's 20 pixels

@@ -48,11 +48,7 @@ struct Meter {
         RecordingCanvas canvas(200, 100);
         GdiplusGfxLayer layer(canvas, 200, 100);
         meter.Draw(layer, 0, 0, 200, 100);
-        std::vector<RecordingCanvas::Op> texts;
-        for (const auto& op : canvas.Ops())
-            if (op.kind == RecordingCanvas::Kind::DrawText)
-                texts.push_back(op);
-        return texts;
+        return canvas.OpsOf(RecordingCanvas::Kind::DrawText);
     }
     TuneVisDocument xml;
     float measured = 440.0f;

@@ -2,21 +2,19 @@
 #include "framework/Window.h"
 #include "framework/widgets/MenuButton.h"
 #include "framework/widgets/PopupMenuWindow.h"
-#include "platform/Clock.h"
 #include "platform/EventLoop.h"
 #include "platform/NativeWindow.h"
 #include "tests/framework/XShapeReadBack.h"
+#include "tests/support/PollUntil.h"
 #include "tests/widgets/WidgetFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -25,18 +23,6 @@ constexpr std::int64_t kPatienceMs = 10000;
 void RunTool(const std::string& command)
 {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-bool PumpUntil(const std::function<bool()>& done)
-{
-    const std::int64_t deadline = NowMs() + kPatienceMs;
-    while (NowMs() < deadline) {
-        PumpEvents();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
 }
 
 // MenuHost.xml on the rig's X display: the window at (100, 50), its "File" menu button at (10, 20),
@@ -52,7 +38,8 @@ protected:
         RunTool("xdotool mousemove 600 600");
         owner = std::make_unique<Orv::Window>(Load("MenuHost.xml"));
         ownerNative = owner->GetHostWindow()->GetNative();
-        ASSERT_TRUE(PumpUntil([&] { return OnScreenGeometry(ownerNative->GetXWindow()) == RectI{100, 50, 300, 200}; }));
+        const unsigned long ownerXid = ownerNative->GetXWindow();
+        ASSERT_TRUE(PumpUntil([&] { return OnScreenGeometry(ownerXid) == RectI{100, 50, 300, 200}; }, kPatienceMs));
         menu = owner->GetXMLObject<Orv::MenuButton>("File")->GetMenu();
         ASSERT_NE(menu, nullptr);
     }
@@ -66,17 +53,17 @@ TEST_F(MenuDisplayTest, APressOnTheButtonOpensTheMenuBelowItOnTopAndASecondPress
 {
     NativeWindow& menuNative = *menu->GetHostWindow()->GetNative();
     RunTool("xdotool mousemove 130 80 click 1");
-    ASSERT_TRUE(PumpUntil([&] { return menu->IsVisible(); })) << "the press did not open the menu";
-    ASSERT_TRUE(PumpUntil([&] {
-        return OnScreenGeometry(menuNative.GetXWindow()) == RectI{110, 90, 80, 60};
-    })) << "the menu is at "
-        << OnScreenGeometry(menuNative.GetXWindow()).x << "," << OnScreenGeometry(menuNative.GetXWindow()).y;
+    ASSERT_TRUE(PumpUntil([&] { return menu->IsVisible(); }, kPatienceMs)) << "the press did not open the menu";
+    ASSERT_TRUE(PumpUntil([&] { return OnScreenGeometry(menuNative.GetXWindow()) == RectI{110, 90, 80, 60}; },
+                          kPatienceMs))
+        << "the menu is at " << OnScreenGeometry(menuNative.GetXWindow()).x << ","
+        << OnScreenGeometry(menuNative.GetXWindow()).y;
     EXPECT_TRUE(IsOverrideRedirect(menuNative.GetXWindow()));
-    EXPECT_TRUE(PumpUntil([&] { return KeyboardFocusWindow() == menuNative.GetXWindow(); }))
+    EXPECT_TRUE(PumpUntil([&] { return KeyboardFocusWindow() == menuNative.GetXWindow(); }, kPatienceMs))
         << "the open menu does not have the keyboard";
 
     RunTool("xdotool click 1");
-    EXPECT_TRUE(PumpUntil([&] { return !menu->IsVisible(); })) << "the second press left the menu open";
+    EXPECT_TRUE(PumpUntil([&] { return !menu->IsVisible(); }, kPatienceMs)) << "the second press left the menu open";
     EXPECT_FALSE(menuNative.IsVisible());
 }
 
@@ -87,13 +74,13 @@ TEST_F(MenuDisplayTest, AClickOnTheWindowBelowClosesTheMenu)
     Orv::MenuButton* file = owner->GetXMLObject<Orv::MenuButton>("File");
     file->OpenMenu();
     NativeWindow& menuNative = *menu->GetHostWindow()->GetNative();
-    ASSERT_TRUE(PumpUntil([&] { return KeyboardFocusWindow() == menuNative.GetXWindow(); }))
+    ASSERT_TRUE(PumpUntil([&] { return KeyboardFocusWindow() == menuNative.GetXWindow(); }, kPatienceMs))
         << "the open menu does not have the keyboard";
     ASSERT_TRUE(menu->IsVisible());
     ASSERT_FALSE(file->IsSelected());
 
     RunTool("xdotool click 1");
-    EXPECT_TRUE(PumpUntil([&] { return !menu->IsVisible(); })) << "the click outside left the menu open";
+    EXPECT_TRUE(PumpUntil([&] { return !menu->IsVisible(); }, kPatienceMs)) << "the click outside left the menu open";
     EXPECT_FALSE(menuNative.IsVisible());
     EXPECT_EQ(KeyboardFocusWindow(), ownerNative->GetXWindow());
 }

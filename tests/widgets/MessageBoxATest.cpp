@@ -9,6 +9,7 @@
 #include "framework/xml/XMLLoadSave.h"
 #include "platform/EventLoop.h"
 #include "platform/NativeWindow.h"
+#include "tests/support/DocumentFolders.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SdlEvents.h"
 
@@ -32,10 +33,8 @@ protected:
     void SetUp() override
     {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        unsetenv("QUORIL_EDIT_XML");
         StartVideo();
-        DllDocMapInstance().SetApplicationRoot(TUNER_FIXTURES_DIR "/widgets/app");
-        DllDocMapInstance().SetLibraryRoot(TUNER_DATA_DIR "/lib/ORV/XML");
+        UseDocumentFolders(TUNER_FIXTURES_DIR "/widgets/app");
         Orv::RegisterMessageBox();
         RegisterFrameworkClasses();
     }
@@ -222,10 +221,8 @@ protected:
     void SetUp() override
     {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        unsetenv("QUORIL_EDIT_XML");
         StartVideo();
-        DllDocMapInstance().SetApplicationRoot(TUNER_PROGRAM_DIR);
-        DllDocMapInstance().SetLibraryRoot(TUNER_PROGRAM_DIR "/../lib/ORV/XML");
+        UseTheProgramsFolders();
         Orv::RegisterMessageBox();
         RegisterFrameworkClasses();
     }

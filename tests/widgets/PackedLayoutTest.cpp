@@ -1,15 +1,13 @@
 #include "framework/widgets/PackedLayout.h"
 
 #include "framework/GlobalObjectFactory.h"
-#include "framework/widgets/FrameworkRegistration.h"
-#include "framework/xml/DocMap.h"
 #include "framework/xml/XMLLoadSave.h"
 #include "tests/support/LogCapture.h"
+#include "tests/widgets/DocumentFixture.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,26 +34,14 @@ private:
 };
 
 // The layouts of Packed.xml, built as the object factory builds them.
-class PackedLayoutTest : public testing::Test {
+class PackedLayoutTest : public widget_document::DocumentTest {
 protected:
+    PackedLayoutTest() : DocumentTest("Packed.xml") {}
+
     void SetUp() override
     {
-        unsetenv("QUORIL_EDIT_XML");
-        DllDocMapInstance().SetApplicationRoot(TUNER_FIXTURES_DIR "/widgets/app");
-        DllDocMapInstance().SetLibraryRoot(TUNER_DATA_DIR "/lib/ORV/XML");
-        RegisterFrameworkClasses();
         Orv::RegisterClass<Block>("Test::Block", "", [](TiXmlElement* e) { return new Block(e); });
-        root = loader.LoadXMLFile("Packed.xml", nullptr, false);
-        ASSERT_NE(root, nullptr);
-    }
-
-    TiXmlElement* Element(const std::string& name)
-    {
-        for (TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement())
-            if (e->Attribute("Name") && name == e->Attribute("Name"))
-                return loader.ResolveElement(e);
-        ADD_FAILURE() << "no layout " << name;
-        return nullptr;
+        DocumentTest::SetUp();
     }
 
     std::unique_ptr<PackedLayout> Make(const std::string& name)
@@ -77,8 +63,6 @@ protected:
         return object->GetRect(rect);
     }
 
-    XMLLoadSave loader;
-    TiXmlElement* root = nullptr;
     std::vector<GuiObject*> made;
 };
 

@@ -2,6 +2,7 @@
 
 #include "framework/Signals.h"
 #include "framework/xml/XMLLoadSave.h"
+#include "tests/widgets/ScrollingScene.h"
 #include "tests/widgets/WidgetScene.h"
 
 #include <gtest/gtest.h>
@@ -16,26 +17,10 @@ using Orv::ScrollBar;
 using Orv::TicScrollObject;
 using Orv::Signal::ScrollObjectSignal;
 
-struct Recorder : GuiObject {
-    explicit Recorder(GuiObject& source) : GuiObject(0, 0)
-    {
-        Orv::ConnectSignal<ScrollObjectSignal>(&source, &Recorder::Record, this, nullptr);
-    }
-    void Record(Orv::Signal::Base* signal, GuiObject*) { seen.push_back(*static_cast<ScrollObjectSignal*>(signal)); }
-    std::vector<ScrollObjectSignal> seen;
-};
+using scrolling_scene::Recorder;
 
 struct BarScene : widget_scene::Scene {
-    static const char* Register()
-    {
-        widget_scene::RegisterTypes();
-        DllGlobalObjectFactoryInstance().RegisterObjectCreator(
-            "Test::Track", [](TiXmlElement* e) -> GuiObject* { return new TicScrollObject(e); });
-        DllGlobalObjectFactoryInstance().RegisterObjectCreator(
-            "Test::ScrollBar", [](TiXmlElement* e) -> GuiObject* { return new ScrollBar(e); });
-        return "Scrolling.xml";
-    }
-    BarScene() : Scene(Register()), bar(Find<ScrollBar>("Bar")) {}
+    BarScene() : Scene(scrolling_scene::Register()), bar(Find<ScrollBar>("Bar")) {}
 
     ScrollBar* bar;  // vertical, 16 x 100 at (100, 0): buttons 16 high, track 68 with a bar of 13
 };

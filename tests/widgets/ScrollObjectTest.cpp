@@ -2,6 +2,7 @@
 
 #include "framework/Signals.h"
 #include "framework/widgets/ScrollBar.h"
+#include "tests/widgets/ScrollingScene.h"
 #include "tests/widgets/WidgetScene.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +23,7 @@ constexpr std::uint32_t kBufferBlue = 0xFF0000FF;
 constexpr std::uint32_t kMiddleGreen = 0xFF00FF00;
 constexpr std::uint32_t kCapWhite = 0xFFFFFFFF;
 
-// Every ScrollObjectSignal emitted from one object, in order.
-struct Recorder : GuiObject {
-    explicit Recorder(GuiObject& source) : GuiObject(0, 0)
-    {
-        Orv::ConnectSignal<ScrollObjectSignal>(&source, &Recorder::Record, this, nullptr);
-    }
-    void Record(Orv::Signal::Base* signal, GuiObject*) { seen.push_back(*static_cast<ScrollObjectSignal*>(signal)); }
-    std::vector<ScrollObjectSignal> seen;
-};
+using scrolling_scene::Recorder;
 
 void ExpectSignal(const ScrollObjectSignal& s, int direction, int kind, int value, bool horizontal)
 {
@@ -40,18 +33,8 @@ void ExpectSignal(const ScrollObjectSignal& s, int direction, int kind, int valu
     EXPECT_EQ(s.horizontal, horizontal);
 }
 
-// Tracks and a scroll bar of tests/fixtures/widgets/Scrolling.xml, made as XML types for the test.
 struct ScrollScene : widget_scene::Scene {
-    static const char* Register()
-    {
-        widget_scene::RegisterTypes();
-        DllGlobalObjectFactoryInstance().RegisterObjectCreator(
-            "Test::Track", [](TiXmlElement* e) -> GuiObject* { return new TicScrollObject(e); });
-        DllGlobalObjectFactoryInstance().RegisterObjectCreator(
-            "Test::ScrollBar", [](TiXmlElement* e) -> GuiObject* { return new ScrollBar(e); });
-        return "Scrolling.xml";
-    }
-    ScrollScene() : Scene(Register()), track(Find<TicScrollObject>("Track")) {}
+    ScrollScene() : Scene(scrolling_scene::Register()), track(Find<TicScrollObject>("Track")) {}
 
     TicScrollObject* track;  // vertical, 16 x 100 at (10, 0), bar 20 high
 };

@@ -1,17 +1,14 @@
 #include "framework/widgets/Text2.h"
 
 #include "framework/GdiplusGfxLayer.h"
-#include "framework/widgets/FrameworkRegistration.h"
-#include "framework/xml/DocMap.h"
 #include "framework/xml/XMLLoadSave.h"
 #include "platform/CairoCanvas.h"
 #include "platform/Surface.h"
+#include "tests/widgets/DocumentFixture.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -19,62 +16,24 @@ namespace {
 
 using Orv::Text;
 using Orv::Text2;
+using widget_document::Ink;
 
 constexpr int kCanvasWidth = 200;
 constexpr int kCanvasHeight = 150;
 
-// The rows that were drawn on.
-struct Rows {
-    int top = kCanvasHeight;
-    int bottom = -1;
-    bool Empty() const { return bottom < top; }
-};
-
 // The labels of WrappedLabels.xml, drawn into a Cairo surface.
-class Text2Test : public testing::Test {
+class Text2Test : public widget_document::DocumentTest {
 protected:
-    void SetUp() override
-    {
-        unsetenv("QUORIL_EDIT_XML");
-        DllDocMapInstance().SetApplicationRoot(TUNER_FIXTURES_DIR "/widgets/app");
-        DllDocMapInstance().SetLibraryRoot(TUNER_DATA_DIR "/lib/ORV/XML");
-        RegisterFrameworkClasses();
-        root = loader.LoadXMLFile("WrappedLabels.xml", nullptr, false);
-        ASSERT_NE(root, nullptr);
-    }
-
-    TiXmlElement* Element(const std::string& name)
-    {
-        for (TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement())
-            if (e->Attribute("Name") && name == e->Attribute("Name"))
-                return e;
-        ADD_FAILURE() << "no label " << name;
-        return nullptr;
-    }
+    Text2Test() : DocumentTest("WrappedLabels.xml") {}
 
     template <class T>
     std::unique_ptr<T> Make(const std::string& name)
     {
-        return std::make_unique<T>(loader.ResolveElement(Element(name)));
+        return std::make_unique<T>(Element(name));
     }
 
-    Rows InkRows()
-    {
-        Rows rows;
-        for (int y = 0; y < kCanvasHeight; ++y)
-            for (int x = 0; x < kCanvasWidth; ++x) {
-                std::uint32_t argb = 0;
-                surface.GetPixel(x, y, &argb);
-                if (argb >> 24 != 0) {
-                    rows.top = std::min(rows.top, y);
-                    rows.bottom = std::max(rows.bottom, y);
-                }
-            }
-        return rows;
-    }
+    Ink InkOf() const { return widget_document::InkOf(surface); }
 
-    XMLLoadSave loader;
-    TiXmlElement* root = nullptr;
     Surface surface{kCanvasWidth, kCanvasHeight};
     CairoCanvas canvas{surface};
     GdiplusGfxLayer layer{canvas, kCanvasWidth, kCanvasHeight};
@@ -104,7 +63,7 @@ TEST_F(Text2Test, SizingToTextWrapsAtTheMaximumWidthAndDrawsTheBlockCentred)
 
     label->Resize(100, 140);
     ASSERT_TRUE(label->Draw(layer));
-    const Rows rows = InkRows();
+    const Ink rows = InkOf();
     ASSERT_FALSE(rows.Empty());
     EXPECT_GE(rows.bottom - rows.top + 1, block.height - line.height);
     // The block's middle is the label's middle, within the glyphs' own leading and descent.
@@ -125,7 +84,7 @@ TEST_F(Text2Test, ALeftAlignedWrappingLabelIsCentredVerticallyWhereAPlainOneStay
     auto wrapped = Make<Text2>("OneLine");
     wrapped->Resize(200, 120);
     ASSERT_TRUE(wrapped->Draw(layer));
-    const Rows centred = InkRows();
+    const Ink centred = InkOf();
 
     surface = Surface(kCanvasWidth, kCanvasHeight);
     CairoCanvas plainCanvas(surface);
@@ -133,7 +92,7 @@ TEST_F(Text2Test, ALeftAlignedWrappingLabelIsCentredVerticallyWhereAPlainOneStay
     auto plain = Make<Text>("Plain");
     plain->Resize(200, 120);
     ASSERT_TRUE(plain->Draw(plainLayer));
-    const Rows top = InkRows();
+    const Ink top = InkOf();
 
     ASSERT_FALSE(centred.Empty());
     ASSERT_FALSE(top.Empty());
@@ -147,12 +106,12 @@ TEST_F(Text2Test, ALabelWithoutAreaStillDrawsAndAnEmptyTextDrawsNothing)
     label->Resize(100, 40);
     label->SetText("");
     EXPECT_TRUE(label->Draw(layer));
-    EXPECT_TRUE(InkRows().Empty());
+    EXPECT_TRUE(InkOf().Empty());
 
     label->SetText("One line");
     label->Resize(0, 0);
     EXPECT_TRUE(label->Draw(layer));
-    EXPECT_FALSE(InkRows().Empty());
+    EXPECT_FALSE(InkOf().Empty());
 }
 
 } // namespace

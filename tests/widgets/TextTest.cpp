@@ -1,82 +1,35 @@
 #include "framework/widgets/Text.h"
 
 #include "framework/GdiplusGfxLayer.h"
-#include "framework/widgets/FrameworkRegistration.h"
-#include "framework/xml/DocMap.h"
 #include "framework/xml/XMLLoadSave.h"
 #include "platform/CairoCanvas.h"
 #include "platform/Surface.h"
 #include "tests/support/LogCapture.h"
+#include "tests/widgets/DocumentFixture.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace {
 
 using Orv::Text;
+using widget_document::Ink;
 
 constexpr int kCanvasWidth = 300;
 constexpr int kCanvasHeight = 120;
 
-// The box around every pixel that was drawn on.
-struct Ink {
-    int left = kCanvasWidth, top = kCanvasHeight, right = -1, bottom = -1;
-    bool Empty() const { return right < left; }
-    int CentreX2() const { return left + right; }  // twice the centre, to stay in integers
-    int CentreY2() const { return top + bottom; }
-};
-
 // The labels of Labels.xml, drawn into a Cairo surface.
-class TextTest : public testing::Test {
+class TextTest : public widget_document::DocumentTest {
 protected:
-    void SetUp() override
-    {
-        unsetenv("QUORIL_EDIT_XML");
-        DllDocMapInstance().SetApplicationRoot(TUNER_FIXTURES_DIR "/widgets/app");
-        DllDocMapInstance().SetLibraryRoot(TUNER_DATA_DIR "/lib/ORV/XML");
-        RegisterFrameworkClasses();
-        root = loader.LoadXMLFile("Labels.xml", nullptr, false);
-        ASSERT_NE(root, nullptr);
-    }
+    TextTest() : DocumentTest("Labels.xml") {}
 
-    TiXmlElement* Element(const std::string& name)
-    {
-        for (TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement())
-            if (e->Attribute("Name") && name == e->Attribute("Name"))
-                return e;
-        ADD_FAILURE() << "no label " << name;
-        return nullptr;
-    }
+    std::unique_ptr<Text> Make(const std::string& name) { return std::make_unique<Text>(Element(name)); }
 
-    // As the object factory hands it over: "BaseXML" resolved.
-    std::unique_ptr<Text> Make(const std::string& name)
-    {
-        return std::make_unique<Text>(loader.ResolveElement(Element(name)));
-    }
+    Ink InkOf() const { return widget_document::InkOf(surface); }
 
-    Ink InkOf() const
-    {
-        Ink ink;
-        for (int y = 0; y < kCanvasHeight; ++y)
-            for (int x = 0; x < kCanvasWidth; ++x) {
-                std::uint32_t argb = 0;
-                surface.GetPixel(x, y, &argb);
-                if (argb >> 24 == 0)
-                    continue;
-                ink.left = std::min(ink.left, x);
-                ink.right = std::max(ink.right, x);
-                ink.top = std::min(ink.top, y);
-                ink.bottom = std::max(ink.bottom, y);
-            }
-        return ink;
-    }
-
-    XMLLoadSave loader;
-    TiXmlElement* root = nullptr;
     Surface surface{kCanvasWidth, kCanvasHeight};
     CairoCanvas canvas{surface};
     GdiplusGfxLayer layer{canvas, kCanvasWidth, kCanvasHeight};

@@ -4,14 +4,13 @@
 #include "framework/GlobalObjectFactory.h"
 #include "framework/GuiObject.h"
 #include "framework/widgets/FrameworkRegistration.h"
-#include "framework/xml/DocMap.h"
 #include "framework/xml/XMLLoadSave.h"
+#include "tests/support/DocumentFolders.h"
 
 #include <boost/shared_ptr.hpp>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <cstdlib>
 #include <string>
 
 // Documents for these tests live in tests/fixtures/widgets/menus (the application folder); the
@@ -67,10 +66,7 @@ class WidgetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Faulty files here are faulty on purpose: no editor may open them.
-        unsetenv("QUORIL_EDIT_XML");
-        DllDocMapInstance().SetApplicationRoot(TUNER_FIXTURES_DIR "/widgets/menus");
-        DllDocMapInstance().SetLibraryRoot(TUNER_DATA_DIR "/lib/ORV/XML");
+        UseDocumentFolders(TUNER_FIXTURES_DIR "/widgets/menus");
         RegisterTestTypes();
     }
 

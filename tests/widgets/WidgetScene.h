@@ -5,8 +5,8 @@
 #include "framework/GlobalObjectFactory.h"
 #include "framework/GuiObject.h"
 #include "framework/ScreenManager.h"
-#include "framework/xml/DocMap.h"
 #include "framework/widgets/FrameworkRegistration.h"
+#include "tests/support/DocumentFolders.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeHostWindow.h"
 
@@ -14,7 +14,6 @@
 #include <tinyxml.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 // A fake host window whose one screen ("Orv::Screen") is built from a document in
@@ -61,10 +60,7 @@ inline std::uint32_t Opaque(int red, int green, int blue)
 struct Scene {
     explicit Scene(const std::string& document)
     {
-        unsetenv("QUORIL_EDIT_XML");  // faulty fixtures are faulty on purpose
-        _DocMap& map = DllDocMapInstance();
-        map.SetApplicationRoot(TUNER_FIXTURES_DIR "/widgets");
-        map.SetLibraryRoot(TUNER_DATA_DIR "/lib/ORV/XML");
+        UseDocumentFolders(TUNER_FIXTURES_DIR "/widgets");
         RegisterTypes();
         root.SetHasOwnWindow(true);
         root.SetHostWnd(&manager);

@@ -1,5 +1,6 @@
-// The composites keep their shown view in the profile: here it is a file under a temporary
-// folder, set before the first test makes the profile, never the user's own.
+// The profile the code under test reads and writes is a file under a temporary folder, set before
+// the first test makes the profile, never the user's own. A suite takes this file into its sources
+// to have it for every test.
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
