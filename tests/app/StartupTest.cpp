@@ -192,7 +192,7 @@ public:
             m_name = ":" + std::string(number, static_cast<std::size_t>(n - (number[n - 1] == '\n' ? 1 : 0)));
         // The number comes a moment before the server takes clients on a loaded machine.
         const std::string probe = "DISPLAY=" + m_name + " xdotool getdisplaygeometry 2>/dev/null";
-        if (!m_name.empty() && !WaitFor([&] { return !RunTool(probe).empty(); }))
+        if (!m_name.empty() && !WaitFor([&] { return !ToolOutput(probe).empty(); }))
             m_name.clear();
     }
     ~PrivateDisplay() { Stop(); }
@@ -335,7 +335,7 @@ TEST_F(StartupTest, ALostDisplayEndsItWithStatusOneAMessageAndTheSettingsSaved)
     TunerProcess tuner(Program(), folder, env);
     const std::string search =
         "DISPLAY=" + display.Name() + " xdotool search --onlyvisible --name '^" + kTitle + "$' 2>/dev/null";
-    ASSERT_TRUE(WaitFor([&] { return !RunTool(search).empty(); }))
+    ASSERT_TRUE(WaitFor([&] { return !ToolOutput(search).empty(); }))
         << "no tuner window appeared on " << display.Name() << ": " << tuner.ErrorText();
 
     display.Stop();

@@ -1,5 +1,8 @@
 #include "tests/e2e/TunerProgram.h"
 
+#include "tests/support/PollUntil.h"
+#include "tests/support/ToolOutput.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,6 +21,7 @@ namespace {
 
 constexpr const char* kProgram = TUNER_PROGRAM_DIR "/tuner";
 constexpr const char* kRig = TUNER_SOURCE_DIR "/scripts/rig";
+constexpr int kPollMs = 50;
 
 // Where the controls are: each entry is a named object of the documents (XML/Tuner.xml, and
 // XML/Main/MessageBox.xml for the message box), as a rectangle relative to the window that shows
@@ -66,7 +70,7 @@ std::optional<WindowGeometry> Geometry(unsigned long id)
 {
     WindowGeometry window;
     window.id = id;
-    const std::string text = RunTool("xdotool getwindowgeometry --shell " + std::to_string(id) + " 2>/dev/null");
+    const std::string text = ToolOutput("xdotool getwindowgeometry --shell " + std::to_string(id) + " 2>/dev/null");
     if (std::sscanf(text.c_str(), "WINDOW=%*u\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &window.x, &window.y, &window.width,
                     &window.height) != 4)
         return std::nullopt;
@@ -118,26 +122,7 @@ void Stop(pid_t pid)
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds patience)
 {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
-
-std::string RunTool(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
+    return PollUntil(done, patience.count(), kPollMs);
 }
 
 Area AreaOf(const std::string& name)
@@ -192,7 +177,7 @@ WindowManager::WindowManager(const fs::path& home)
     m_pid = Start({"openbox", "--sm-disable"}, home, home / "openbox.log", env);
     // The window manager has taken the display once it names itself on the root window.
     m_running = WaitFor([] {
-        return RunTool("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
+        return ToolOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
     });
 }
 
@@ -200,7 +185,7 @@ WindowManager::~WindowManager()
 {
     Stop(m_pid);
     WaitFor([] {
-        return RunTool("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") == std::string::npos;
+        return ToolOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") == std::string::npos;
     }, std::chrono::seconds(10));
 }
 
@@ -246,7 +231,7 @@ TunerProgram::~TunerProgram()
 std::optional<WindowGeometry> TunerProgram::VisibleWindow(int width, int height) const
 {
     for (unsigned long id :
-         Numbers(RunTool("xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " 2>/dev/null")))
+         Numbers(ToolOutput("xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " 2>/dev/null")))
         if (std::optional<WindowGeometry> window = Geometry(id))
             if (window->width == width && window->height == height)
                 return window;
@@ -278,18 +263,18 @@ void TunerProgram::Click(const std::string& control)
 void TunerProgram::ClickAt(const WindowGeometry& window, Point point)
 {
     // The pointer leaves and comes back, so that the control sees it enter before the press.
-    RunTool("xdotool mousemove 1 1 sleep 0.2 mousemove " + std::to_string(window.x + point.x) + " " +
+    ToolOutput("xdotool mousemove 1 1 sleep 0.2 mousemove " + std::to_string(window.x + point.x) + " " +
             std::to_string(window.y + point.y) + " sleep 0.2 click 1");
 }
 
 void TunerProgram::Type(const std::string& text)
 {
-    RunTool("xdotool type --delay 50 " + Quoted(text));
+    ToolOutput("xdotool type --delay 50 " + Quoted(text));
 }
 
 void TunerProgram::Key(const std::string& keys)
 {
-    RunTool("xdotool key --delay 50 " + keys);
+    ToolOutput("xdotool key --delay 50 " + keys);
 }
 
 std::optional<WindowGeometry> TunerProgram::Popup() const
@@ -297,7 +282,7 @@ std::optional<WindowGeometry> TunerProgram::Popup() const
     // A tool tip is a window of one line of text: lower than any list or box.
     constexpr int kToolTipHeight = 40;
     for (unsigned long id :
-         Numbers(RunTool("xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " 2>/dev/null")))
+         Numbers(ToolOutput("xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " 2>/dev/null")))
         if (id != m_main.id)
             if (std::optional<WindowGeometry> window = Geometry(id); window && window->height >= kToolTipHeight)
                 return window;
@@ -324,7 +309,7 @@ bool TunerProgram::Choose(const std::string& button, int index, int count)
 
 std::string TunerProgram::Title() const
 {
-    std::string title = RunTool("xdotool getwindowname " + std::to_string(m_main.id) + " 2>/dev/null");
+    std::string title = ToolOutput("xdotool getwindowname " + std::to_string(m_main.id) + " 2>/dev/null");
     while (!title.empty() && (title.back() == '\n' || title.back() == '\r'))
         title.pop_back();
     return title;
@@ -332,13 +317,13 @@ std::string TunerProgram::Title() const
 
 bool TunerProgram::Minimised() const
 {
-    return RunTool("xprop -id " + std::to_string(m_main.id) + " WM_STATE 2>/dev/null").find("Iconic") !=
+    return ToolOutput("xprop -id " + std::to_string(m_main.id) + " WM_STATE 2>/dev/null").find("Iconic") !=
            std::string::npos;
 }
 
 bool TunerProgram::Restore()
 {
-    RunTool("xdotool windowactivate " + std::to_string(m_main.id) + " >/dev/null 2>&1");
+    ToolOutput("xdotool windowactivate " + std::to_string(m_main.id) + " >/dev/null 2>&1");
     return WaitFor([&] {
         return !Minimised() && VisibleWindow(kMainWidth, kMainHeight).has_value() &&
                Drawn(Screenshot(m_main, "main"), m_main);
@@ -347,15 +332,15 @@ bool TunerProgram::Restore()
 
 void TunerProgram::Activate()
 {
-    RunTool("xdotool windowactivate --sync " + std::to_string(m_main.id) + " >/dev/null 2>&1");
+    ToolOutput("xdotool windowactivate --sync " + std::to_string(m_main.id) + " >/dev/null 2>&1");
 }
 
 std::vector<std::uint8_t> TunerProgram::Screenshot(const WindowGeometry& window, const std::string& name)
 {
     const fs::path png = m_home / (name + ".png");
-    RunTool("import -window root -crop " + std::to_string(window.width) + "x" + std::to_string(window.height) + "+" +
+    ToolOutput("import -window root -crop " + std::to_string(window.width) + "x" + std::to_string(window.height) + "+" +
             std::to_string(window.x) + "+" + std::to_string(window.y) + " +repage " + Quoted(png.string()));
-    const std::string pixels = RunTool("convert " + Quoted(png.string()) + " -depth 8 rgb:- 2>/dev/null");
+    const std::string pixels = ToolOutput("convert " + Quoted(png.string()) + " -depth 8 rgb:- 2>/dev/null");
     return std::vector<std::uint8_t>(pixels.begin(), pixels.end());
 }
 

@@ -30,9 +30,6 @@ constexpr int kBoxHeight = 190;
 // Polls until done answers true; false when the patience runs out first.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds patience = kPatience);
 
-// A command's standard output (a shell runs it).
-std::string RunTool(const std::string& command);
-
 struct Point {
     int x = 0;
     int y = 0;
