@@ -11,9 +11,10 @@ std::string ToolOutput(const std::string& command, int* status)
             *status = -1;
         return output;
     }
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
+    // Read as bytes: some tools write binary output (raw pixels) that holds NULs.
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
     const int closed = pclose(pipe);
     if (status)
         *status = closed;
