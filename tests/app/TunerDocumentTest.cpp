@@ -21,8 +21,6 @@
 #include "framework/xml/XMLLoadSave.h"
 #include "platform/EventLoop.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/ScopedEnv.h"
-#include "tests/support/TempFolder.h"
 #include "vis/MetronomeVis.h"
 #include "vis/SampleVis.h"
 #include "vis/TuneVis.h"
@@ -36,19 +34,6 @@
 #include <vector>
 
 namespace {
-
-// The profile is a file under a temporary folder, set before anything makes the profile.
-class TemporaryProfile : public testing::Environment {
-public:
-    void SetUp() override { m_config = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", m_folder.Path().c_str()); }
-    void TearDown() override { m_config.reset(); }
-
-private:
-    TempFolder m_folder;
-    std::unique_ptr<ScopedEnv> m_config;
-};
-
-testing::Environment* const kTemporaryProfile = testing::AddGlobalTestEnvironment(new TemporaryProfile);
 
 template <class T>
 bool Is(Orv::GuiObject* object)
