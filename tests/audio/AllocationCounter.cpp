@@ -1,21 +1,22 @@
 #include "tests/audio/AllocationCounter.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
+// Only the thread that counts: others (the engine's table maker, the sound server's client)
+// allocate at their own times, which says nothing of the path under test.
+thread_local bool t_counting = false;
+thread_local int t_allocations = 0;
 
 // Every form of new comes here and every form of delete goes to free, so that memory from any
 // form is released by the matching allocator whichever form deletes it.
 void* Allocate(std::size_t size, std::size_t alignment = alignof(std::max_align_t)) noexcept
 {
-    if (g_counting)
-        ++g_allocations;
+    if (t_counting)
+        ++t_allocations;
     if (size == 0)
         size = 1;
     if (alignment <= alignof(std::max_align_t))
@@ -35,14 +36,14 @@ void* AllocateOrThrow(std::size_t size, std::size_t alignment = alignof(std::max
 
 void StartCountingAllocations()
 {
-    g_allocations = 0;
-    g_counting = true;
+    t_allocations = 0;
+    t_counting = true;
 }
 
 int StopCountingAllocations()
 {
-    g_counting = false;
-    return g_allocations;
+    t_counting = false;
+    return t_allocations;
 }
 
 void* operator new(std::size_t size) { return AllocateOrThrow(size); }
