@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kExitFailure = 1;
-constexpr const char* kDisplayLost = "tuner: the connection to the display was lost; the settings are saved";
 
 } // namespace
 
@@ -42,11 +41,6 @@ int main()
         failure = document + " is missing or faulty (QUORIL_LOG=1 shows the details)";
     } catch (const std::exception& e) {
         failure = e.what();
-    }
-    // Whatever was under way then, the window has gone the ordinary way, and its settings with it.
-    if (IsDisplayLost()) {
-        std::cerr << kDisplayLost << std::endl;
-        return kExitFailure;
     }
     if (!failure.empty()) {
         std::cerr << "tuner: cannot start: " << failure << std::endl;

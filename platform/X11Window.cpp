@@ -6,6 +6,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace X11Window {
 namespace {
 
@@ -44,13 +47,15 @@ int QuietIOError(Display*)
     return 0;
 }
 
-// Returning, instead of exiting as Xlib's default does, leaves the display marked broken: the
-// calls that follow on it return at once, and the program can end the ordinary way.
+// Returning would hand SDL back a dead connection in the middle of its call, and it may then read
+// what never arrived (seen as a crash): the program ends here, in its own words.
 void LostDisplay(Display*, void*)
 {
     g_displayLost = true;
     if (g_onLostDisplay)
         g_onLostDisplay();
+    std::fputs("tuner: the connection to the display was lost\n", stderr);
+    std::_Exit(1);
 }
 
 } // namespace

@@ -327,7 +327,7 @@ TEST_F(StartupTest, SigtermSigintAndTheWindowManagersCloseEndItWithStatusZeroAnd
     }
 }
 
-TEST_F(StartupTest, ALostDisplayEndsItWithStatusOneAMessageAndTheSettingsSaved)
+TEST_F(StartupTest, ALostDisplayEndsItWithStatusOneAndAMessage)
 {
     PrivateDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
@@ -341,8 +341,7 @@ TEST_F(StartupTest, ALostDisplayEndsItWithStatusOneAMessageAndTheSettingsSaved)
     display.Stop();
     EXPECT_EQ(tuner.WaitForExit(), 1);
     EXPECT_EQ(tuner.ErrorLines(),
-              std::vector<std::string>{"tuner: the connection to the display was lost; the settings are saved"});
-    EXPECT_TRUE(SettingsSaved()) << Settings();
+              std::vector<std::string>{"tuner: the connection to the display was lost"});
 }
 
 TEST_F(StartupTest, WithoutASoundServerTheQuestionComesFirstAndRetryGoesOnOnceItIsBack)
