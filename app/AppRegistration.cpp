@@ -6,11 +6,7 @@
 #include "app/MetronomeLayout.h"
 #include "app/TunerLayout.h"
 #include "framework/widgets/MessageBoxA.h"
-#include "vis/GradientVis.h"
-#include "vis/MetronomeVis.h"
-#include "vis/ObjectSliderVis.h"
-#include "vis/SampleVis.h"
-#include "vis/TuneVis.h"
+#include "vis/VisRegistration.h"
 
 // The order is the application's registration table; the application object is made by the
 // caller right after the displays, which this sequence leaves to main.
@@ -20,13 +16,7 @@ void RegisterApplicationClasses()
     RegisterComboBox();
     Orv::RegisterMessageBox();
     RegisterMetronomeLayout();
-    RegisterSampleVis();
-    RegisterMetronomeSampleVis();
-    RegisterTuneVis();
-    RegisterMetronomeVis();
-    RegisterThresholdVis();
-    RegisterPowerLightVis();
-    RegisterBeatLightVis();
+    RegisterVisClasses();
     RegisterTunerLayout();
     RegisterComboMenuButton();
     RegisterFocusMenuButton();
