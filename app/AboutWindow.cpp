@@ -1,6 +1,6 @@
 #include "app/AboutWindow.h"
 
-#include "app/AppConfig.h"
+#include "model/AppConfig.h"
 #include "app/ShellLaunch.h"
 #include "framework/GlobalObjectFactory.h"
 #include "framework/Signals.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SimpleStore.h"
+#include "model/SimpleStore.h"
 #include "audio/AudioSamples.h"
 #include "framework/xml/XMLLoadSave.h"
 

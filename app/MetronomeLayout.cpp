@@ -1,9 +1,9 @@
 #include "app/MetronomeLayout.h"
 
-#include "app/AppConfig.h"
+#include "model/AppConfig.h"
 #include "app/AppMenuButton.h"
 #include "app/ComboBox.h"
-#include "app/ProfileSettings.h"
+#include "model/ProfileSettings.h"
 #include "audio/AudioIO.h"
 #include "audio/PlaybackBuffer.h"
 #include "audio/RecordBuffer.h"

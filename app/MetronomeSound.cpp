@@ -1,6 +1,6 @@
 #include "app/MetronomeSound.h"
 
-#include "app/AppConfig.h"
+#include "model/AppConfig.h"
 #include "audio/PlaybackBuffer.h"
 #include "audio/RecordBuffer.h"
 #include "audio/SoundFile.h"

@@ -1,6 +1,6 @@
 #include "app/TunerApp.h"
 
-#include "app/AppConfig.h"
+#include "model/AppConfig.h"
 #include "audio/MixerRoutines.h"
 #include "framework/AppWindow.h"
 #include "framework/OrvInit.h"

@@ -1,10 +1,10 @@
 #include "app/TunerLayout.h"
 
 #include "app/AboutWindow.h"
-#include "app/AppConfig.h"
+#include "model/AppConfig.h"
 #include "app/AppMenuButton.h"
 #include "app/ComboBox.h"
-#include "app/ProfileSettings.h"
+#include "model/ProfileSettings.h"
 #include "audio/AnalysisEngine.h"
 #include "audio/AudioIO.h"
 #include "audio/PlaybackBuffer.h"

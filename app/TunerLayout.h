@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ComboPopulator.h"
-#include "app/TuneConfig.h"
+#include "model/TuneConfig.h"
 #include "framework/GridLayout.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "audio/AnalysisEngine.h"
 
-#include "app/AppConfig.h"
-#include "app/AudioFormat.h"
+#include "model/AppConfig.h"
+#include "audio/AudioFormat.h"
 #include "audio/AudioIO.h"
 #include "platform/Singletons.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AudioFormat.h"
+#include "audio/AudioFormat.h"
 #include "audio/FftAnalyser.h"
 #include "audio/FrequencySmoother.h"
 #include "audio/JumpFilter.h"

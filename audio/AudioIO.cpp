@@ -1,7 +1,7 @@
 #include "audio/AudioIO.h"
 
-#include "app/AppConfig.h"
-#include "app/AudioFormat.h"
+#include "model/AppConfig.h"
+#include "audio/AudioFormat.h"
 #include "audio/AnalysisEngine.h"
 #include "audio/InputMixer.h"
 #include "audio/OutputMixer.h"

@@ -1,6 +1,6 @@
 #include "audio/Decimation.h"
 
-#include "app/AudioFormat.h"
+#include "audio/AudioFormat.h"
 
 #include <algorithm>
 #include <cmath>

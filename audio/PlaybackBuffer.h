@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/AudioCallbackRegistry.h"
-#include "app/SimpleStore.h"
+#include "model/SimpleStore.h"
 #include "audio/PiecewiseLinearMap.h"
 
 #include <map>

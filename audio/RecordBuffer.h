@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AudioFormat.h"
+#include "audio/AudioFormat.h"
 #include "audio/AudioCallbackRegistry.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "audio/SpectrumSource.h"
 
-#include "app/AppConfig.h"
-#include "app/AudioFormat.h"
+#include "model/AppConfig.h"
+#include "audio/AudioFormat.h"
 #include "audio/AnalysisEngine.h"
 #include "platform/Singletons.h"
 
@@ -9,7 +9,7 @@ SpectrumSource::SpectrumSource()
     : m_binCount(SpectrumBinCount(AppConfigInstance().MaxFrequency))
     , m_values(m_binCount > 0 ? m_binCount : 0, 0.0f)
 {
-    AppConfigInstance().SetMaxFrequencyListener([this](int n) { SetBinCount(n); });
+    AppConfigInstance().SetMaxFrequencyListener([this](int hertz) { SetBinCount(SpectrumBinCount(hertz)); });
 }
 
 SpectrumSource::~SpectrumSource()

@@ -6,8 +6,8 @@
 // frame, a line "draw_cost: <display>_<view>_ms_per_frame=<milliseconds>" per view, and last
 // "draw_cost: ms_per_frame=<milliseconds>".
 
-#include "app/AppConfig.h"
-#include "app/NoteStore.h"
+#include "model/AppConfig.h"
+#include "model/NoteStore.h"
 #include "framework/GdiplusGfxLayer.h"
 #include "framework/xml/XmlDocument.h"
 #include "platform/MainWindow.h"

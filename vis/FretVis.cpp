@@ -1,6 +1,6 @@
 #include "vis/FretVis.h"
 
-#include "app/NoteStore.h"
+#include "model/NoteStore.h"
 #include "framework/Round.h"
 #include "framework/xml/XMLLoadSave.h"
 

@@ -1,6 +1,6 @@
 #include "vis/GradientVis.h"
 
-#include "app/AppConfig.h"
+#include "model/AppConfig.h"
 #include "audio/AnalysisEngine.h"
 #include "audio/AudioIO.h"
 #include "audio/SampleBuffer.h"

@@ -1,6 +1,6 @@
 #include "vis/MetronomeTime.h"
 
-#include "app/AppConfig.h"
+#include "model/AppConfig.h"
 #include "audio/AudioIO.h"
 #include "audio/PlaybackBuffer.h"
 #include "vis/BeatPhase.h"

@@ -1,6 +1,6 @@
 #include "vis/ObjectSliderVis.h"
 
-#include "app/AppConfig.h"
+#include "model/AppConfig.h"
 #include "audio/AnalysisEngine.h"
 #include "framework/GlobalObjectFactory.h"
 #include "framework/Signals.h"

@@ -1,6 +1,6 @@
 #include "vis/SlidingMeterVis.h"
 
-#include "app/AppConfig.h"
+#include "model/AppConfig.h"
 #include "framework/xml/XMLLoadSave.h"
 #include "vis/LogMeter.h"
 

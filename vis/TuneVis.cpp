@@ -1,7 +1,7 @@
 #include "vis/TuneVis.h"
 
-#include "app/AppConfig.h"
-#include "app/NoteStore.h"
+#include "model/AppConfig.h"
+#include "model/NoteStore.h"
 #include "audio/AnalysisEngine.h"
 #include "framework/GlobalObjectFactory.h"
 

@@ -1,6 +1,6 @@
 #include "vis/Vis.h"
 
-#include "app/ProfileSettings.h"
+#include "model/ProfileSettings.h"
 #include "framework/Signals.h"
 #include "vis/VisBase.h"
 

@@ -1,6 +1,6 @@
 #include "app/MetronomeConfig.h"
 
-#include "tests/app/ConfigFixture.h"
+#include "tests/support/ConfigFixture.h"
 #include "tests/support/XmlErrors.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 // nothing here is looked at).
 #include "app/MetronomeLayout.h"
 
-#include "app/AppConfig.h"
+#include "model/AppConfig.h"
 #include "app/AppMenuButton.h"
 #include "app/AppRegistration.h"
 #include "app/ComboBox.h"
-#include "app/ProfileSettings.h"
+#include "model/ProfileSettings.h"
 #include "app/TunerLayout.h"
 #include "audio/AudioIO.h"
 #include "audio/PlaybackBuffer.h"

@@ -1,6 +1,6 @@
 // The metronome through the rig's sound server: what it plays is recorded from the speakers'
 // monitor, and what it records is played into the microphone's feed.
-#include "app/AppConfig.h"
+#include "model/AppConfig.h"
 #include "app/MetronomeSound.h"
 #include "audio/AudioIO.h"
 #include "audio/PlaybackBuffer.h"

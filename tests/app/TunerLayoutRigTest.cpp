@@ -2,7 +2,7 @@
 // the rig's display, listening to the rig's microphone and line feeds and playing to its speakers.
 
 #include "app/AboutWindow.h"
-#include "app/AppConfig.h"
+#include "model/AppConfig.h"
 #include "app/AppMenuButton.h"
 #include "app/AppRegistration.h"
 #include "app/ComboBox.h"

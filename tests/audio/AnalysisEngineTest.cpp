@@ -1,6 +1,6 @@
 #include "audio/AnalysisEngine.h"
 
-#include "app/AppConfig.h"
+#include "model/AppConfig.h"
 #include "tests/audio/AllocationCounter.h"
 #include "tests/support/TestSignals.h"
 

@@ -1,6 +1,6 @@
 #include "audio/SpectrumSource.h"
 
-#include "app/AppConfig.h"
+#include "model/AppConfig.h"
 #include "audio/AnalysisEngine.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "vis/FretVis.h"
 
-#include "app/NoteStore.h"
+#include "model/NoteStore.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/vis/VisDrawing.h"
 

@@ -2,7 +2,7 @@
 // speakers' monitor, put on the same clock as the phases the sources report.
 #include "vis/MetronomeTime.h"
 
-#include "app/AppConfig.h"
+#include "model/AppConfig.h"
 #include "app/MetronomeSound.h"
 #include "audio/AudioIO.h"
 #include "audio/PlaybackBuffer.h"

@@ -1,6 +1,6 @@
 #include "vis/MetronomeVis.h"
 
-#include "app/ProfileSettings.h"
+#include "model/ProfileSettings.h"
 #include "framework/Signals.h"
 #include "framework/xml/XMLLoadSave.h"
 #include "tests/vis/FakeMetronomeStream.h"

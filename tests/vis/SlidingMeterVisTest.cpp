@@ -1,7 +1,7 @@
 #include "vis/SlidingMeterVis.h"
 
-#include "app/AppConfig.h"
-#include "app/NoteStore.h"
+#include "model/AppConfig.h"
+#include "model/NoteStore.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/vis/VisDrawing.h"
 

@@ -1,8 +1,8 @@
 #include "vis/TuneVis.h"
 
-#include "app/AppConfig.h"
-#include "app/NoteStore.h"
-#include "app/ProfileSettings.h"
+#include "model/AppConfig.h"
+#include "model/NoteStore.h"
+#include "model/ProfileSettings.h"
 #include "framework/GlobalObjectFactory.h"
 #include "framework/Signals.h"
 #include "tests/vis/VisDrawing.h"

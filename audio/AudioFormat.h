@@ -1,8 +1,7 @@
 #pragma once
 
 // The one audio format of the program: mono capture at 44100 Hz in buffers of 512 frames,
-// decimated 4:1 to the 11025 Hz analysis rate, analysed in windows of 2048 samples. Kept beside the
-// settings, below the audio engine, because the settings size the spectrum feed with it.
+// decimated 4:1 to the 11025 Hz analysis rate, analysed in windows of 2048 samples.
 namespace AudioFormat {
 
 constexpr int kCaptureRate = 44100;         // Hz

@@ -1,4 +1,4 @@
-#include "app/ProfileSettings.h"
+#include "model/ProfileSettings.h"
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"

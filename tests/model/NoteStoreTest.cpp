@@ -1,4 +1,4 @@
-#include "app/NoteStore.h"
+#include "model/NoteStore.h"
 
 #include "framework/xml/XmlDocument.h"
 #include "tests/support/XmlErrors.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/NoteStore.h"
+#include "model/NoteStore.h"
 #include "framework/xml/XMLLoadSave.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/OctaveLookup.h"
+#include "model/OctaveLookup.h"
 
 #include <boost/function.hpp>
 
@@ -29,9 +29,9 @@ public:
     float MetronomeUpdatePeriod = 0.05f;  // seconds
     const std::string Version;            // "4.0.810"
 
-    // Replaces the one listener; it receives the new spectrum bin count.
+    // Replaces the one listener; it receives the new top frequency in Hz.
     void SetMaxFrequencyListener(boost::function<void(int)> listener);
-    // Stores the top frequency and tells the listener how many analysis bins lie below it.
+    // Stores the top frequency and tells the listener.
     void SetMaxFrequency(int hertz);
 
     // The note table's queries (see OctaveLookup).

@@ -1,6 +1,6 @@
-#include "app/OctaveLookup.h"
+#include "model/OctaveLookup.h"
 
-#include "app/NoteStore.h"
+#include "model/NoteStore.h"
 #include "framework/xml/XmlDocument.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/InstrumentStore.h"
+#include "model/InstrumentStore.h"
 
 #include <tinyxml.h>
 

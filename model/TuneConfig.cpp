@@ -1,4 +1,4 @@
-#include "app/TuneConfig.h"
+#include "model/TuneConfig.h"
 
 #include "platform/CNumbers.h"
 

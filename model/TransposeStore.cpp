@@ -1,4 +1,4 @@
-#include "app/TransposeStore.h"
+#include "model/TransposeStore.h"
 
 #include <tinyxml.h>
 

@@ -1,4 +1,4 @@
-#include "app/SimpleStore.h"
+#include "model/SimpleStore.h"
 
 #include "framework/xml/XmlDocument.h"
 #include "tests/support/XmlErrors.h"

@@ -1,6 +1,6 @@
-#include "app/OctaveLookup.h"
+#include "model/OctaveLookup.h"
 
-#include "app/NoteStore.h"
+#include "model/NoteStore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/ProfileSettings.h"
+#include "model/ProfileSettings.h"
 
 #include "platform/CNumbers.h"
 #include "platform/Singletons.h"

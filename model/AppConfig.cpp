@@ -1,6 +1,5 @@
-#include "app/AppConfig.h"
+#include "model/AppConfig.h"
 
-#include "app/AudioFormat.h"
 #include "platform/CNumbers.h"
 #include "platform/Singletons.h"
 
@@ -28,7 +27,7 @@ void AppConfig::SetMaxFrequency(int hertz)
 {
     MaxFrequency = hertz;
     if (m_maxFrequencyListener)
-        m_maxFrequencyListener(SpectrumBinCount(hertz));
+        m_maxFrequencyListener(hertz);
 }
 
 AppConfig& AppConfigInstance()

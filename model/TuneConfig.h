@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/InstrumentStore.h"
-#include "app/NoteStore.h"
-#include "app/SimpleStore.h"
-#include "app/TransposeStore.h"
+#include "model/InstrumentStore.h"
+#include "model/NoteStore.h"
+#include "model/SimpleStore.h"
+#include "model/TransposeStore.h"
 #include "framework/xml/XMLLoadSave.h"
 
 class TiXmlElement;

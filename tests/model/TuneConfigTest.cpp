@@ -1,6 +1,6 @@
-#include "app/TuneConfig.h"
+#include "model/TuneConfig.h"
 
-#include "tests/app/ConfigFixture.h"
+#include "tests/support/ConfigFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/XmlErrors.h"
 

@@ -1,6 +1,6 @@
-#include "app/AppConfig.h"
+#include "model/AppConfig.h"
 
-#include "app/NoteStore.h"
+#include "model/NoteStore.h"
 #include "framework/xml/XmlDocument.h"
 
 #include <gtest/gtest.h>
@@ -41,26 +41,19 @@ TEST(AppConfig, AnswersTheNoteQueriesFromItsTable)
     EXPECT_EQ(config.GetPreviousFrequency(466.0f), 440.0f);
 }
 
-TEST(AppConfig, TellsTheOneListenerTheBinCountBelowTheTopFrequency)
+TEST(AppConfig, TellsTheOneListenerTheNewTopFrequency)
 {
-    struct Case {
-        int hertz;
-        int bins;  // hertz x 2048 / 11025, rounded
-    };
-    const Case cases[] = {{2700, 502}, {5512, 1024}, {0, 0}, {1000, 186}};
-
     AppConfig config;
     config.SetMaxFrequency(100);  // no listener yet: only stored
     EXPECT_EQ(config.MaxFrequency, 100);
 
     std::vector<int> first, second;
-    config.SetMaxFrequencyListener([&first](int n) { first.push_back(n); });
-    config.SetMaxFrequencyListener([&second](int n) { second.push_back(n); });
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.hertz);
-        config.SetMaxFrequency(c.hertz);
-        EXPECT_EQ(config.MaxFrequency, c.hertz);
-        EXPECT_EQ(second.back(), c.bins);
+    config.SetMaxFrequencyListener([&first](int hertz) { first.push_back(hertz); });
+    config.SetMaxFrequencyListener([&second](int hertz) { second.push_back(hertz); });
+    for (const int hertz : {2700, 5512, 0}) {
+        config.SetMaxFrequency(hertz);
+        EXPECT_EQ(config.MaxFrequency, hertz);
+        EXPECT_EQ(second.back(), hertz);
     }
     EXPECT_TRUE(first.empty());  // replaced, not appended
 }

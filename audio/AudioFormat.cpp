@@ -1,4 +1,4 @@
-#include "app/AudioFormat.h"
+#include "audio/AudioFormat.h"
 
 #include <cmath>
 
