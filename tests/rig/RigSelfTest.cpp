@@ -122,32 +122,41 @@ TEST(RigSpeakers, WhatIsPlayedIsRecordedSampleForSample)
     }
 }
 
-// A test stops the rig's server and starts it again (scripts/rig --stop-audio, --restart-audio):
-// it comes back with the same devices and defaults, and they carry sound again.
-TEST(RigSoundServer, StoppedAndStartedAgainItHasTheSameDevicesAndDefaults)
+// A test stops the rig's server and starts it again, or restarts it at once (scripts/rig
+// --stop-audio, --restart-audio): a new server comes, with the same devices and defaults, and they
+// carry sound again.
+TEST(RigSoundServer, RestartedItHasTheSameDevicesAndDefaults)
 {
     REQUIRE_AUDIO_RIG();
     const std::string rig = std::string(TUNER_FIXTURES_DIR) + "/../../scripts/rig";
-    int status = -1;
-    ToolOutput(rig + " --stop-audio", &status);
-    ASSERT_EQ(status, 0);
-    ASSERT_FALSE(rig::AudioRigPresent()) << "the server still answers";
-    ToolOutput(rig + " --restart-audio", &status);
-    ASSERT_EQ(status, 0);
-    ASSERT_TRUE(rig::AudioRigPresent());
+    const std::vector<std::vector<std::string>> ways{{"--stop-audio", "--restart-audio"}, {"--restart-audio"}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.front() + " first");
+        // Only the old server has it.
+        ASSERT_FALSE(ToolOutput("pactl load-module module-null-sink sink_name=old_server").empty());
+        int status = -1;
+        for (const std::string& form : way) {
+            ToolOutput(rig + " " + form, &status);
+            ASSERT_EQ(status, 0) << form;
+            EXPECT_EQ(rig::AudioRigPresent(), form == "--restart-audio") << form;
+        }
 
-    EXPECT_EQ(ToolOutput("pactl get-default-sink"), "speakers\n");
-    EXPECT_EQ(ToolOutput("pactl get-default-source"), "microphone\n");
-    EXPECT_NE(ToolOutput("pactl list short sources").find("\tline\t"), std::string::npos);
-    rig::SinkPlayer player(rig::kMicrophoneFeedSink, rig::Sine(440.0, 3.0));
-    const std::vector<float> recorded = rig::RecordSource(rig::kMicrophoneSource, 2.0);
-    const auto loud = std::find_if(recorded.begin(), recorded.end(), [](float s) { return s > 0.25f; });
-    ASSERT_NE(loud, recorded.end()) << "no sound from the microphone feed after the restart";
-    const auto start = static_cast<std::size_t>(loud - recorded.begin()) + 256;
-    ASSERT_LT(start + 11025, recorded.size());
-    EXPECT_NEAR(rig::ZeroCrossingFrequency(std::vector<float>(recorded.begin() + static_cast<long>(start),
-                                                              recorded.begin() + static_cast<long>(start + 11025))),
-                440.0, 0.05);
+        const std::string sinks = ToolOutput("pactl list short sinks");
+        EXPECT_EQ(sinks.find("old_server"), std::string::npos) << "the server was not restarted";
+        EXPECT_NE(sinks.find("\tmic_feed\t"), std::string::npos) << sinks;
+        EXPECT_NE(ToolOutput("pactl list short sources").find("\tline\t"), std::string::npos);
+        EXPECT_EQ(ToolOutput("pactl get-default-sink"), "speakers\n");
+        EXPECT_EQ(ToolOutput("pactl get-default-source"), "microphone\n");
+        rig::SinkPlayer player(rig::kMicrophoneFeedSink, rig::Sine(440.0, 3.0));
+        const std::vector<float> recorded = rig::RecordSource(rig::kMicrophoneSource, 2.0);
+        const auto loud = std::find_if(recorded.begin(), recorded.end(), [](float s) { return s > 0.25f; });
+        ASSERT_NE(loud, recorded.end()) << "no sound from the microphone feed after the restart";
+        const auto start = loud - recorded.begin() + 256;
+        ASSERT_LT(start + 11025, static_cast<long>(recorded.size()));
+        EXPECT_NEAR(rig::ZeroCrossingFrequency(
+                        std::vector<float>(recorded.begin() + start, recorded.begin() + start + 11025)),
+                    440.0, 0.05);
+    }
 }
 
 } // namespace
