@@ -148,10 +148,11 @@ TEST(RigSoundServer, RestartedItHasTheSameDevicesAndDefaults)
         EXPECT_EQ(ToolOutput("pactl get-default-sink"), "speakers\n");
         EXPECT_EQ(ToolOutput("pactl get-default-source"), "microphone\n");
         rig::SinkPlayer player(rig::kMicrophoneFeedSink, rig::Sine(440.0, 3.0));
-        const std::vector<float> recorded = rig::RecordSource(rig::kMicrophoneSource, 2.0);
+        const std::vector<float> recorded = rig::RecordSource(rig::kMicrophoneSource, 2.5);
         const auto loud = std::find_if(recorded.begin(), recorded.end(), [](float s) { return s > 0.25f; });
         ASSERT_NE(loud, recorded.end()) << "no sound from the microphone feed after the restart";
-        const auto start = loud - recorded.begin() + 256;
+        // Past the moments in which the new streams join the graph.
+        const auto start = loud - recorded.begin() + 11025;
         ASSERT_LT(start + 11025, static_cast<long>(recorded.size()));
         EXPECT_NEAR(rig::ZeroCrossingFrequency(
                         std::vector<float>(recorded.begin() + start, recorded.begin() + start + 11025)),
