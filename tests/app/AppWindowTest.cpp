@@ -87,6 +87,13 @@ private:
     XMLLoadSave m_loader;
 };
 
+// A text short enough to read in a failure message.
+std::string Shortened(const std::string& text)
+{
+    constexpr std::size_t kShown = 40;
+    return text.size() <= kShown ? text : text.substr(0, kShown) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 void Click(Vis& vis)
 {
     Orv::Signal::MouseClick click(10, 10);
@@ -124,13 +131,13 @@ TEST_F(AppWindowTest, AStoredNameTheConfigurationLacksShowsTheFirstEntryAndIsNot
         ASSERT_TRUE(ProfileSettingsInstance().SetString(c.key, c.stored));
         ASSERT_NO_FATAL_FAILURE(Build());
         Orv::GuiObject* screen = c.onTuner ? static_cast<Orv::GuiObject*>(tuner) : metronome;
-        EXPECT_EQ(Get<AppMenuButton>(screen, c.button).GetButtonText(), c.shown);
+        EXPECT_EQ(Shortened(Get<AppMenuButton>(screen, c.button).GetButtonText()), c.shown);
         // The guitar's six strings, each with its frequency, and automatic choice finds them.
         ASSERT_EQ(tuner->GetNoteButtons().size(), 6u);
         for (const auto& button : tuner->GetNoteButtons())
             EXPECT_GT(button.second, 0.0f) << button.first->GetName();
         Close();
-        EXPECT_EQ(ProfileSettingsInstance().GetString(c.key, ""), c.shown);
+        EXPECT_EQ(Shortened(ProfileSettingsInstance().GetString(c.key, "")), c.shown);
     }
 }
 
