@@ -30,12 +30,12 @@ void QuitEventLoops();
 bool IsDisplayLost();
 // What the platform's windows call when they find the display gone (from inside Xlib).
 void OnDisplayLost();
-// A request the X server refuses ends nothing. A window destroyed under the program gets the close
-// a window manager would ask for (the main window's ends the program as its close button does);
-// any other refusal goes to the error handler below, or to standard error without one.
 
 // What a handler's exception does: with no handler installed (tests) it leaves the loop; the
-// program installs one that logs it, and the loop goes on.
+// program installs one that logs it, and the loop goes on. A request the X server refuses ends
+// nothing: a window destroyed under the program gets the close a window manager would ask for (the
+// main window's ends the program as its close button does); any other refusal reaches this handler
+// as a std::runtime_error, or standard error without one.
 void SetEventLoopErrorHandler(std::function<void(const std::exception&)> handler);
 
 // Handles every event already queued, without waiting.

@@ -61,8 +61,8 @@ void LostDisplay(Display*, void*)
     std::_Exit(1);
 }
 
-// Xlib's own handler prints and ends the process, and a window destroyed under the program (by
-// another client) is reason enough for that: every later request on it is refused.
+// Xlib's own handler prints and ends the process at any refused request, and a window destroyed
+// under the program by another client makes every later request on it refused.
 int OnProtocolError(Display* display, XErrorEvent* event)
 {
     ProtocolError error;
