@@ -21,6 +21,7 @@
 
 #include <boost/weak_ptr.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -251,7 +252,9 @@ void MetronomeLayout::OnAccentChanged(const std::string& name)
 
 void MetronomeLayout::OnOutputChanged(const std::string& name)
 {
-    if (name == kListBackground)
+    const auto& sounds = m_outputPopulator.GetNames();
+    // A stored name the list lacks would be shown, played as the tone and saved back for good.
+    if (name == kListBackground || std::find(sounds.begin(), sounds.end(), name) == sounds.end())
         return;
     if (AppMenuButton* output = OutputButton())
         output->SetButtonText(name);

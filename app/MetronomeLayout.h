@@ -56,6 +56,7 @@ public:
     void OnPresetChosen(Orv::Signal::Base* signal, Orv::GuiObject* sender);
     // A name the accent store does not hold is ignored; "Background" is the list's own image.
     void OnAccentChanged(const std::string& name);
+    // A name the sound list does not hold is ignored.
     void OnOutputChanged(const std::string& name);
     void OnInputVolumeMoved(Orv::Signal::Base* signal, Orv::GuiObject* sender);
     void OnOutputVolumeMoved(Orv::Signal::Base* signal, Orv::GuiObject* sender);

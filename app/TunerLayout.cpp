@@ -24,6 +24,7 @@
 #include "model/ProfileSettings.h"
 #include "platform/CNumbers.h"
 #include "platform/Clock.h"
+#include "vis/TuneVis.h"
 
 #include <boost/bind/bind.hpp>
 #include <boost/weak_ptr.hpp>
@@ -252,20 +253,21 @@ void TunerLayout::OnInputEntry(Orv::Signal::Base*, Orv::GuiObject* entry)
         OnInputChanged(entry->GetName());
 }
 
+// A name the configuration lacks (a damaged or outdated settings file) changes nothing: shown, it
+// would leave the note buttons without frequencies and be saved back for good.
 void TunerLayout::OnInstrumentChanged(const std::string& name)
 {
-    if (name == kBackgroundEntry)
+    if (name == kBackgroundEntry || m_config.GetInstruments().FindInstrument(name) == nullptr)
         return;
     SetChoiceText("INST", name);
-    if (m_config.GetInstruments().FindInstrument(name) == nullptr)
-        return;
     FillStyles(name);
     RefillNotes();
 }
 
 void TunerLayout::OnStyleChanged(const std::string& name)
 {
-    if (name == kBackgroundEntry)
+    Instrument* instrument = m_config.GetInstruments().FindInstrument(ChoiceText("INST"));
+    if (name == kBackgroundEntry || instrument == nullptr || instrument->FindStyle(name) == nullptr)
         return;
     SetChoiceText("STYLE", name);
     RefillNotes();
@@ -273,7 +275,10 @@ void TunerLayout::OnStyleChanged(const std::string& name)
 
 void TunerLayout::OnTransposeChanged(const std::string& name)
 {
-    if (name == kBackgroundEntry)
+    const auto& entries = m_config.GetTranspositions().GetEntries();
+    const bool known = std::any_of(entries.begin(), entries.end(),
+                                   [&name](const TransposeStore::Entry& entry) { return entry.first == name; });
+    if (name == kBackgroundEntry || !known)
         return;
     SetChoiceText("TRANS", name);
     AppConfigInstance().Transpose = m_config.GetTranspositions().FindShift(name);
@@ -342,6 +347,13 @@ void TunerLayout::RefillNotes()
         }
         config.SetMaxFrequency(Round(highest + kMaxFrequencyMargin));
         style->HighestFrequency = highest;
+
+        if (auto* display = GetXMLObject<TuneVis>("TuneVis")) {
+            display->ClearFretNotes();
+            for (const Note& note : style->Notes)
+                display->AddFretNote(Note(StyleNoteText(note.Name, false), StyleNoteFrequency(note.Name)));
+            config.SetMaxFrequency(Round(highest + kMaxFrequencyMargin));
+        }
     }
 
     auto* container = GetXMLObject<Orv::LargeFocusContainer>("NoteContainer");

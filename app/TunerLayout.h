@@ -37,7 +37,8 @@ public:
     // only when a new analysis window is pending.
     void Update(Orv::Signal::Base* signal, Orv::GuiObject* sender);
 
-    // The choices, by name, as if the user had picked them from the lists.
+    // The choices, by name, as if the user had picked them from the lists. A name the
+    // configuration lacks (for the style: the shown instrument lacks) changes nothing.
     void OnInstrumentChanged(const std::string& name);
     void OnStyleChanged(const std::string& name);
     void OnTransposeChanged(const std::string& name);
@@ -46,7 +47,8 @@ public:
     // The mixer's notice that the line of this id now records.
     void OnRecordSourceChanged(double lineId);
 
-    // Rebuilds the note buttons of the shown instrument and style, shifted by the transposition.
+    // Rebuilds the note buttons and the "TuneVis" fret notes of the shown instrument and style,
+    // shifted by the transposition, and sets AppConfig's MaxFrequency 50 Hz above the highest.
     void RefillNotes();
     void OnNoteChosen(Orv::GuiObject* button);
     void SetAutoSelect(int value);

@@ -231,6 +231,7 @@ void MeasureMetronomeVis()
     stream.outputLatency = [] { return 0.0; };
     stream.barFrames = [] { return 4 * 0.5 * kRate; };
     stream.beatsPerBar = [] { return 4; };
+    stream.lastError = [] { return 0; };
     auto step = [&](int frame) { frames = frame * kFrameSeconds * kRate; };
     MetronomeVis vis(document.RootElement(), stream);
     vis.Resize(kTuneVisWidth, kTuneVisHeight);

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
@@ -38,6 +39,18 @@ std::vector<LoopFrame*>& Frames()
 // Raised by QuitEventLoops while loops run; lowered when the outermost one returns.
 bool g_quitting = false;
 bool g_displayLost = false;
+
+// Reported from inside Xlib, handled by the loop, where X calls may be made again.
+std::vector<X11Window::ProtocolError>& PendingProtocolErrors()
+{
+    static std::vector<X11Window::ProtocolError> errors;
+    return errors;
+}
+
+void QueueProtocolError(const X11Window::ProtocolError& error)
+{
+    PendingProtocolErrors().push_back(error);
+}
 
 std::uint32_t WindowIdOf(const SDL_Event& e)
 {
@@ -74,6 +87,36 @@ void Guarded(Call call)
         if (!ErrorHandler())
             throw;
         ErrorHandler()(e);
+    }
+}
+
+void Dispatch(SDL_Event& e);
+
+// A window destroyed under the program closes as if the window manager had asked (the main
+// window's close ends the program, its settings saved); any other refused request is only told.
+void HandleProtocolErrors()
+{
+    std::vector<X11Window::ProtocolError> errors;
+    errors.swap(PendingProtocolErrors());
+    for (const X11Window::ProtocolError& error : errors) {
+        std::uint32_t gone = 0;
+        if (error.resourceGone)
+            for (const auto& entry : Windows())
+                if (entry.second->GetXWindow() == error.resource) {
+                    entry.second->MarkGone();
+                    gone = entry.first;
+                }
+        if (gone != 0) {
+            SDL_Event close{};
+            close.type = SDL_WINDOWEVENT;
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            close.window.windowID = gone;
+            Dispatch(close);
+        } else if (ErrorHandler()) {
+            ErrorHandler()(std::runtime_error(error.text));
+        } else {
+            std::fprintf(stderr, "%s\n", error.text.c_str());
+        }
     }
 }
 
@@ -114,6 +157,7 @@ void StartVideo()
     // on, a broken connection ends the loops instead of the process.
     if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
         X11Window::WatchForLostDisplay(probe, &OnDisplayLost);
+        X11Window::WatchForProtocolErrors(probe, &QueueProtocolError);
         SDL_DestroyWindow(probe);
     }
     SDL_StartTextInput();
@@ -146,6 +190,7 @@ void PumpEvents()
     SDL_Event e;
     while (SDL_PollEvent(&e))
         Dispatch(e);
+    HandleProtocolErrors();
 }
 
 void TickWindows()
@@ -184,6 +229,7 @@ void RunModalLoop(NativeWindow& window)
             while (!frame.ended && SDL_PollEvent(&e))
                 Dispatch(e);
         }
+        HandleProtocolErrors();
         const std::int64_t now = NowMs();
         if (!frame.ended && now >= nextTick) {
             TickWindows();

@@ -32,7 +32,10 @@ bool IsDisplayLost();
 void OnDisplayLost();
 
 // What a handler's exception does: with no handler installed (tests) it leaves the loop; the
-// program installs one that logs it, and the loop goes on.
+// program installs one that logs it, and the loop goes on. A request the X server refuses ends
+// nothing: a window destroyed under the program gets the close a window manager would ask for (the
+// main window's ends the program as its close button does); any other refusal reaches this handler
+// as a std::runtime_error, or standard error without one.
 void SetEventLoopErrorHandler(std::function<void(const std::exception&)> handler);
 
 // Handles every event already queued, without waiting.

@@ -59,17 +59,17 @@ std::uint32_t ControlCharOf(SDL_Keycode key, Uint16 modifiers)
     return 0;
 }
 
-// SDL waits for the server to confirm a window shown or hidden: once the display is gone, that
-// wait would never end.
-void ShowSdlWindow(void* window)
+// SDL waits for the server to confirm a window shown or hidden: once the display or the X window
+// is gone, that wait would never end.
+void ShowSdlWindow(void* window, bool gone)
 {
-    if (!IsDisplayLost())
+    if (!gone && !IsDisplayLost())
         SDL_ShowWindow(Sdl(window));
 }
 
-void HideSdlWindow(void* window)
+void HideSdlWindow(void* window, bool gone)
 {
-    if (!IsDisplayLost())
+    if (!gone && !IsDisplayLost())
         SDL_HideWindow(Sdl(window));
 }
 
@@ -130,9 +130,10 @@ NativeWindow::NativeWindow(void* sdlWindow, const Options& options, NativeWindow
 NativeWindow::~NativeWindow()
 {
     UnregisterNativeWindow(m_sdlId);
-    // SDL hides a window before it destroys it, and would wait for a server that is gone; SDL
-    // keeps the window in its own list, so it is not lost memory either.
-    if (IsDisplayLost())
+    // SDL hides a window before it destroys it, and would wait for a server that is gone, or for
+    // news of an X window that is gone; SDL keeps the window in its own list, so it is not lost
+    // memory either.
+    if (IsDisplayLost() || m_gone)
         return;
     if (m_captured)
         SDL_CaptureMouse(SDL_FALSE);
@@ -262,13 +263,13 @@ void NativeWindow::Show()
 {
     m_visible = true;
     if (!m_hiddenForMinimize)
-        ShowSdlWindow(m_window);
+        ShowSdlWindow(m_window, m_gone);
 }
 
 void NativeWindow::Hide()
 {
     m_visible = false;
-    HideSdlWindow(m_window);
+    HideSdlWindow(m_window, m_gone);
 }
 
 void NativeWindow::SetFocus()
@@ -310,7 +311,7 @@ void NativeWindow::Maximize()
     if (m_hiddenForMinimize) {
         m_hiddenForMinimize = false;
         if (m_visible)
-            ShowSdlWindow(m_window);
+            ShowSdlWindow(m_window, m_gone);
     }
     m_minimized = false;
     m_maximized = true;
@@ -334,7 +335,7 @@ void NativeWindow::Minimize()
     }
     // Nobody would iconify it: take it off the screen until it is restored.
     m_hiddenForMinimize = true;
-    HideSdlWindow(m_window);
+    HideSdlWindow(m_window, m_gone);
 }
 
 void NativeWindow::Restore()
@@ -345,7 +346,7 @@ void NativeWindow::Restore()
     if (m_hiddenForMinimize) {
         m_hiddenForMinimize = false;
         if (m_visible)
-            ShowSdlWindow(m_window);
+            ShowSdlWindow(m_window, m_gone);
     } else if (wasMinimized) {
         SDL_RestoreWindow(Sdl(m_window));
     }

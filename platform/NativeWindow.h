@@ -97,6 +97,9 @@ public:
 
     std::uint32_t GetSdlId() const { return m_sdlId; }  // the window id SDL events carry
     unsigned long GetXWindow() const;                   // the X window; 0 off X11
+    // For the event loop: another client destroyed the X window. From then on the window is
+    // neither shown nor hidden on the server, whose confirmation SDL would wait for in vain.
+    void MarkGone() { m_gone = true; }
 
     // For the event loop: translates one SDL event addressed to this window.
     void HandleEvent(const void* sdlEvent);
@@ -138,6 +141,7 @@ private:
     int m_lastMoveY = 0;
     Press m_lastPress;
     bool m_dropTaken = false;
+    bool m_gone = false;
 };
 
 // The period of every window's timer tick.

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +15,8 @@ namespace {
 
 bool g_displayLost = false;
 void (*g_onLostDisplay)() = nullptr;
+void (*g_onProtocolError)(const ProtocolError&) = nullptr;
+std::vector<unsigned long> g_goneResources;
 
 bool Info(void* sdlWindow, Display** display, Window* xwindow)
 {
@@ -58,7 +61,42 @@ void LostDisplay(Display*, void*)
     std::_Exit(1);
 }
 
+// Xlib's own handler prints and ends the process at any refused request, and a window destroyed
+// under the program by another client makes every later request on it refused.
+int OnProtocolError(Display* display, XErrorEvent* event)
+{
+    ProtocolError error;
+    error.resource = event->resourceid;
+    error.resourceGone = event->error_code == BadWindow || event->error_code == BadDrawable;
+    if (error.resourceGone) {
+        if (std::find(g_goneResources.begin(), g_goneResources.end(), error.resource) != g_goneResources.end())
+            return 0;
+        g_goneResources.push_back(error.resource);
+    }
+    char description[256] = {};
+    XGetErrorText(display, event->error_code, description, sizeof description);
+    char text[400];
+    std::snprintf(text, sizeof text, "X error: %s (request %u.%u, resource 0x%lx)", description,
+                  static_cast<unsigned>(event->request_code), static_cast<unsigned>(event->minor_code),
+                  event->resourceid);
+    error.text = text;
+    if (g_onProtocolError)
+        g_onProtocolError(error);
+    return 0;
+}
+
 } // namespace
+
+bool WatchForProtocolErrors(void* sdlWindow, void (*onError)(const ProtocolError& error))
+{
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!Info(sdlWindow, &display, &xwindow))
+        return false;
+    g_onProtocolError = onError;
+    XSetErrorHandler(&OnProtocolError);
+    return true;
+}
 
 bool WatchForLostDisplay(void* sdlWindow, void (*onLost)())
 {

@@ -2,6 +2,7 @@
 
 #include "platform/Geometry.h"
 
+#include <string>
 #include <vector>
 
 // The few X11 calls SDL does not offer, on the X window behind an SDL window (an SDL_Window*).
@@ -25,5 +26,16 @@ bool HasWindowManager(void* sdlWindow);
 // From now on a broken connection to the window's display calls onLost (from inside Xlib, with
 // later calls on that display doing nothing) instead of ending the process. False off X11.
 bool WatchForLostDisplay(void* sdlWindow, void (*onLost)());
+
+// An X protocol error: a request the server refused.
+struct ProtocolError {
+    unsigned long resource = 0;  // the X id the request named
+    bool resourceGone = false;   // no such window or drawable (destroyed under the program, say)
+    std::string text;            // what Xlib says of it, with the request
+};
+// From now on a protocol error calls onError instead of ending the process; errors about a
+// resource already reported gone are dropped. onError is called from inside Xlib: it must make
+// no X call. Process-wide; false off X11.
+bool WatchForProtocolErrors(void* sdlWindow, void (*onError)(const ProtocolError& error));
 
 } // namespace X11Window

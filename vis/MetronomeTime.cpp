@@ -11,6 +11,7 @@
 namespace {
 constexpr float kRestingPhase = 1.0f;
 constexpr int kStreamActive = 1;
+constexpr int kNoError = 0;
 } // namespace
 
 MetronomeStream OutputMetronomeStream()
@@ -21,6 +22,7 @@ MetronomeStream OutputMetronomeStream()
     stream.outputLatency = [] { return AudioIOInstance().GetOutputStream().OutputLatency(); };
     stream.barFrames = [] { return static_cast<double>(PlaybackBufferInstance().Length()); };
     stream.beatsPerBar = [] { return AppConfigInstance().BeatsPerBar; };
+    stream.lastError = [] { return static_cast<int>(AudioIOInstance().GetOutputStream().LastError()); };
     return stream;
 }
 
@@ -28,6 +30,9 @@ MetronomeTime::MetronomeTime(const MetronomeStream& stream) : m_stream(stream) {
 
 double MetronomeTime::PlaybackPosition() const
 {
+    // A stream that failed counts no frames of its own: what it counted before is no position.
+    if (m_stream.lastError() != kNoError)
+        return 0.0;
     const double frames = m_stream.framesPlayed() - m_stream.outputLatency() * kSampleRate;
     return std::max(0.0, frames) / kSampleRate;
 }

@@ -11,6 +11,7 @@ struct MetronomeStream {
     boost::function0<double> outputLatency;  // seconds between handing a frame over and hearing it
     boost::function0<double> barFrames;      // length of the bar playing, frames at 44100 Hz
     boost::function0<int> beatsPerBar;
+    boost::function0<int> lastError;         // the stream's last error code, 0 for none
 };
 
 // The stream of AudioIO's output, the playback buffer's length and AppConfig's beats per bar.
@@ -27,7 +28,8 @@ public:
 
     explicit MetronomeTime(const MetronomeStream& stream);
 
-    // Seconds heard since the start: the frames handed over less the output latency, at least 0.
+    // Seconds heard since the start: the frames handed over less the output latency, at least 0;
+    // 0 while the stream reports an error.
     double PlaybackPosition() const;
     float BeatPhase() const { return BeatPhaseAt(PlaybackPosition()); }
     float BarPhase() const { return BarPhaseAt(PlaybackPosition()); }

@@ -28,10 +28,7 @@ MetronomeVis::MetronomeVis(TiXmlElement* element, const MetronomeStream& stream)
     RestoreCurrentChild();
 }
 
-MetronomeVis::~MetronomeVis()
-{
-    SaveCurrentChild();
-}
+MetronomeVis::~MetronomeVis() = default;
 
 void RegisterMetronomeVis()
 {

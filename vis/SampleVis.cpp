@@ -41,10 +41,7 @@ SampleVis::SampleVis(TiXmlElement* element, const VectorSource& waveform, const 
     RestoreCurrentChild();
 }
 
-SampleVis::~SampleVis()
-{
-    SaveCurrentChild();
-}
+SampleVis::~SampleVis() = default;
 
 const char* const MetronomeSampleVis::kTypeName = "MetronomeSampleVis";
 
@@ -60,10 +57,7 @@ MetronomeSampleVis::MetronomeSampleVis(TiXmlElement* element, const VectorSource
     RestoreCurrentChild();
 }
 
-MetronomeSampleVis::~MetronomeSampleVis()
-{
-    SaveCurrentChild();
-}
+MetronomeSampleVis::~MetronomeSampleVis() = default;
 
 void RegisterSampleVis()
 {

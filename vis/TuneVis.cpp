@@ -55,10 +55,7 @@ TuneVis::TuneVis(TiXmlElement* element, const FloatSource& measured, const Float
     RestoreCurrentChild();
 }
 
-TuneVis::~TuneVis()
-{
-    SaveCurrentChild();
-}
+TuneVis::~TuneVis() = default;
 
 void TuneVis::ClearFretNotes()
 {

@@ -7,6 +7,9 @@
 #include "vis/SlidingMeterVis.h"
 #include "vis/Vis.h"
 
+#include <map>
+#include <string>
+
 class Note;
 class TiXmlElement;
 
@@ -27,6 +30,8 @@ public:
 
     void ClearFretNotes();
     void AddFretNote(const Note& note);
+    // Hz to name, ascending.
+    const std::map<float, std::string>& GetFretNotes() const { return m_fret.GetEntries(); }
 
     enum View { CentsDial, HertzDial, SlidingScale, CentsLineScale, HertzLineScale, Blank, ViewCount };
 

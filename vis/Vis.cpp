@@ -4,6 +4,8 @@
 #include "model/ProfileSettings.h"
 #include "vis/VisBase.h"
 
+#include <exception>
+
 namespace {
 constexpr int kNotSelectable = 1;
 constexpr int kSizeNotFixed = 0;
@@ -14,7 +16,19 @@ Vis::Vis(TiXmlElement* element) : Orv::GuiObject(element, kNotSelectable, kSizeN
     Orv::ConnectSignal<Orv::Signal::MouseClick>(this, &Vis::NextChild, this, nullptr);
 }
 
-Vis::~Vis() = default;
+Vis::~Vis()
+{
+    // At exit the profile may already be gone; there is nothing left to keep the view in then.
+    try {
+        const int stored = ProfileSettingsInstance().GetInt(GetTypeName(), kNoChild);
+        // Another composite of the same key chose a view since this one last looked: it stays.
+        if (m_stored && stored != *m_stored)
+            return;
+        if (stored != GetCurrentIndex())
+            SaveCurrentChild();
+    } catch (const std::exception&) {
+    }
+}
 
 bool Vis::Paint(GdiplusGfxLayer& g)
 {
@@ -39,6 +53,7 @@ void Vis::NextChild(Orv::Signal::Base*, Orv::GuiObject*)
     ++m_current;
     if (m_current >= static_cast<int>(m_visChildren.size()))
         m_current = 0;
+    SaveCurrentChild();
 }
 
 int Vis::GetCurrentIndex() const
@@ -56,12 +71,15 @@ bool Vis::SetCurrentIndex(int index)
 
 void Vis::RestoreCurrentChild()
 {
-    SetCurrentIndex(ProfileSettingsInstance().GetInt(GetTypeName(), kNoChild));
+    m_stored = ProfileSettingsInstance().GetInt(GetTypeName(), kNoChild);
+    SetCurrentIndex(*m_stored);
 }
 
 void Vis::SaveCurrentChild()
 {
-    ProfileSettingsInstance().SetInt(GetTypeName(), GetCurrentIndex());
+    const int index = GetCurrentIndex();
+    if (ProfileSettingsInstance().SetInt(GetTypeName(), index))
+        m_stored = index;
 }
 
 void Vis::LoadComposite(TiXmlElement* element, const std::string& typeName)

@@ -2,6 +2,7 @@
 
 #include "framework/GuiObject.h"
 
+#include <optional>
 #include <vector>
 
 class GdiplusGfxLayer;
@@ -11,8 +12,11 @@ class VisBase;
 // A composite display: shows one of its displays at a time in its own rectangle, and a click on
 // it shows the next one, in rotation. The displays are not objects of the tree (they get no
 // signals and are drawn only from here); the subclass owns them as members. The shown view is
-// kept in the profile under the composite's type name: read at construction, written at
-// destruction. GUI thread only.
+// kept in the profile under the composite's type name: read at construction (RestoreCurrentChild),
+// written when a click changes it, and at destruction when it differs from the stored one, unless
+// another composite of the same key wrote a view since this one last read or wrote it: of two
+// composites alive together the latest choice is kept. Destruction never throws, even when the
+// profile is already gone at exit. GUI thread only.
 class Vis : public Orv::GuiObject {
 public:
     static constexpr int kNoChild = -1;
@@ -45,6 +49,7 @@ private:
     bool ReadNothing(TiXmlElement* element);
 
     int m_current = kNoChild;
+    std::optional<int> m_stored;  // what this composite last read from the profile or wrote to it
     std::vector<VisBase*> m_visChildren;   // rotation order; not owned
     std::vector<VisBase*> m_hiddenChildren;   // not owned
 };

@@ -301,7 +301,7 @@ TEST_F(StartupTest, TheWindowAppearsShapedAndCentredAndClosingItEndsWithStatusZe
     EXPECT_TRUE(tuner.ErrorLines().empty()) << tuner.ErrorText();
 }
 
-TEST_F(StartupTest, SigtermSigintAndTheWindowManagersCloseEndItWithStatusZeroAndTheSettingsSaved)
+TEST_F(StartupTest, SigtermSigintTheWindowManagersCloseAndADestroyedWindowEndItWithStatusZeroAndTheSettingsSaved)
 {
     struct Case {
         const char* what;
@@ -311,6 +311,10 @@ TEST_F(StartupTest, SigtermSigintAndTheWindowManagersCloseEndItWithStatusZeroAnd
         {"SIGTERM", [](TunerProcess& tuner, const XWindow&) { tuner.Signal(SIGTERM); }},
         {"SIGINT", [](TunerProcess& tuner, const XWindow&) { tuner.Signal(SIGINT); }},
         {"window manager's close", [](TunerProcess&, const XWindow& window) { EXPECT_TRUE(SendDeleteWindow(window.id)); }},
+        // Another client destroys the window under the program: every later request on it is refused.
+        {"window destroyed", [](TunerProcess&, const XWindow& window) {
+             ToolOutput("xdotool windowclose " + std::to_string(window.id) + " 2>&1");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -46,6 +46,7 @@ const Control kControls[] = {
     {"Tuner/AutoSelect", {14, 332, 130, 30}},
     {"Tuner/Play", {152, 332, 130, 30}},
     {"Tuner/Standby", {290, 332, 120, 30}},
+    {"Tuner/SampleVis", {20, 374, 236, 88}},
     // The metronome screen.
     {"Metronome/DesiredBpm", {28, 108, 150, 58}},
     {"Metronome/ACCENT", {14, 308, 150, 34}},
@@ -333,6 +334,11 @@ bool TunerProgram::Restore()
 void TunerProgram::Activate()
 {
     ToolOutput("xdotool windowactivate --sync " + std::to_string(m_main.id) + " >/dev/null 2>&1");
+}
+
+void TunerProgram::DestroyMainWindow()
+{
+    ToolOutput("xdotool windowclose " + std::to_string(m_main.id) + " >/dev/null 2>&1");
 }
 
 std::vector<std::uint8_t> TunerProgram::Screenshot(const WindowGeometry& window, const std::string& name)

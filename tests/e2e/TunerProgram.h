@@ -116,6 +116,8 @@ public:
     bool Minimised() const;  // iconified by the window manager
     bool Restore();          // asks the window manager to show the window again
     void Activate();         // gives the main window the keyboard, through the window manager
+    // Another client destroys the main window under the program (as `xdotool windowclose` does).
+    void DestroyMainWindow();
 
     // The window's pixels as RGB rows, saved also as a PNG under the test's folder.
     std::vector<std::uint8_t> Screenshot(const WindowGeometry& window, const std::string& name);

@@ -313,8 +313,9 @@ TEST_F(TunerProgramTest, TheMetronomePlaysTheShownTempoAndTheTypedTempoAndPatter
     EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
 }
 
-// The window closed with its own button or by the desktop (the window manager's close key): the
-// program ends the ordinary way, with status 0 and the choices saved.
+// The window closed with its own button, by the desktop (the window manager's close key) or
+// destroyed under the program by another client: the program ends the ordinary way, with status 0
+// and the choices saved, the signal display's view among them.
 TEST_F(TunerProgramTest, ClosedByItsButtonOrByTheDesktopItEndsWithStatusZeroAndSavesTheChoices)
 {
     struct Way {
@@ -327,6 +328,7 @@ TEST_F(TunerProgramTest, ClosedByItsButtonOrByTheDesktopItEndsWithStatusZeroAndS
              tuner.Activate();
              tuner.Key("alt+F4");
          }},
+        {"window destroyed", [](TunerProgram& tuner) { tuner.DestroyMainWindow(); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -334,9 +336,12 @@ TEST_F(TunerProgramTest, ClosedByItsButtonOrByTheDesktopItEndsWithStatusZeroAndS
         TunerProgram tuner(profile.Path());
         ASSERT_TRUE(tuner.WaitForMainWindow()) << tuner.Log();
         ASSERT_TRUE(tuner.Choose("Tuner/TRANS", 1, 4)) << "Bb";
+        tuner.Click("Tuner/SampleVis");  // the scope gives way to the spectrum
         way.close(tuner);
         EXPECT_EQ(tuner.WaitForExit(), 0) << tuner.Log();
-        EXPECT_EQ(ReadSettings(profile.Path())["Transpose"], "Bb");
+        std::map<std::string, std::string> settings = ReadSettings(profile.Path());
+        EXPECT_EQ(settings["Transpose"], "Bb");
+        EXPECT_EQ(settings["SampleVis"], "1");
     }
 }
 

@@ -14,6 +14,7 @@ struct FakeMetronomeStream {
         s.outputLatency = [this] { return latency; };
         s.barFrames = [this] { return barFrames; };
         s.beatsPerBar = [this] { return beats; };
+        s.lastError = [this] { return error; };
         return s;
     }
     bool running = true;
@@ -21,6 +22,7 @@ struct FakeMetronomeStream {
     double latency = 0;
     double barFrames = 4 * 0.5 * 44100;  // 120 bpm
     int beats = 4;
+    int error = 0;
 };
 
 }  // namespace vis_test

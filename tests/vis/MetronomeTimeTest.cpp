@@ -24,6 +24,18 @@ TEST(MetronomeTime, PhasesFollowTheBarPlaying)
     EXPECT_EQ(time.BeatValue(), 0.0f);
 }
 
+TEST(MetronomeTime, AStreamReportingAnErrorIsAtTheStart)
+{
+    FakeStream fake;
+    MetronomeTime time(fake.Stream());
+    fake.frames = 0.6 * 44100;
+    fake.error = -9999;  // paUnanticipatedHostError: the frames counted before mean nothing now
+    EXPECT_EQ(time.PlaybackPosition(), 0.0);
+    EXPECT_EQ(time.BeatPhase(), 1.0f) << "the very start rests";
+    fake.error = 0;
+    EXPECT_NEAR(time.PlaybackPosition(), 0.6, 1e-9);
+}
+
 TEST(MetronomeTime, WhatIsHeardLagsByTheOutputLatency)
 {
     FakeStream fake;

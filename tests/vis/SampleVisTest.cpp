@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -127,4 +128,21 @@ TEST(SampleVis, AMissingChildIsAnXmlError)
         EXPECT_THROW(SampleVis(document.Root(), Signals::Source(values), Signals::Source(values)),
                      XMLLoadSave::XMLLoadSaveException);
     }
+}
+
+TEST(SampleVisDeathTest, ADisplayOutlivingTheProfileAtExitLetsTheProcessEndNormally)
+{
+    // A process of its own, so that the profile is made after the display's holder below.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Made before the profile, so destroyed after it at exit, as a display can be when the
+            // program ends without closing its window.
+            static Signals signals;
+            static std::unique_ptr<SampleVis> display;
+            display = signals.Make<SampleVis>();
+            Click(*display);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
