@@ -1,6 +1,5 @@
 #include "app/TunerLayout.h"
 
-#include "app/AboutWindow.h"
 #include "model/AppConfig.h"
 #include "app/AppMenuButton.h"
 #include "app/ComboBox.h"
@@ -12,7 +11,6 @@
 #include "audio/ToneGenerator.h"
 #include "framework/GlobalObjectFactory.h"
 #include "framework/Round.h"
-#include "framework/ScreenManager.h"
 #include "framework/Signals.h"
 #include "framework/Window.h"
 #include "framework/widgets/EditBox.h"
@@ -87,7 +85,7 @@ std::string WithoutDigits(const std::string& name)
 const char* const TunerLayout::kTypeName = "TunerLayout";
 
 TunerLayout::TunerLayout(TiXmlElement* element)
-    : Orv::GridLayout(element, true)
+    : ScreenLayout(element, {std::begin(kDisplays), std::end(kDisplays)})
     , m_lastUpdateMs(NowMs())
     , m_lastTitleMs(m_lastUpdateMs)
     , m_config(GetChild(element, "Config"))
@@ -102,15 +100,10 @@ TunerLayout::TunerLayout(TiXmlElement* element)
     // The mixer's listeners are never removed: they act only while this screen lives.
     const boost::weak_ptr<void> life = GetLifeToken();
     AudioIO& audio = AudioIOInstance();
-    audio.AddVolumeListener([this, life] {
-        if (!life.expired())
-            RefreshVolumes();
-    });
     audio.AddInputLineListener([this, life](double lineId) {
         if (!life.expired())
             OnRecordSourceChanged(lineId);
     });
-    SetNotSelectable(false);
 
     for (const Instrument& instrument : m_config.GetInstruments().GetInstruments())
         m_instruments.AddName(instrument.Name);
@@ -141,14 +134,6 @@ TunerLayout::TunerLayout(TiXmlElement* element)
     SetChoiceText("INPUT", lines.empty() ? std::string() : m_inputLines.GetNames().front());
     PopulateCombo("InputCombo", m_inputLines, &TunerLayout::OnInputEntry);
 
-    if (auto* slider = GetXMLObject<Orv::ObjectSlider>("VolumeInput")) {
-        Orv::ConnectSignal<Orv::Signal::ObjectSliderSignal>(slider, &TunerLayout::OnInputVolume, this, nullptr);
-        slider->SetPosition(audio.GetInputVolume());
-    }
-    if (auto* slider = GetXMLObject<Orv::ObjectSlider>("VolumeOutput")) {
-        Orv::ConnectSignal<Orv::Signal::ObjectSliderSignal>(slider, &TunerLayout::OnOutputVolume, this, nullptr);
-        slider->SetPosition(audio.GetOutputVolume());
-    }
     SetStandby(ButtonState("Standby") == Orv::ToggleButton::kDown);
     if (auto* edit = GetXMLObject<Orv::EditBox>("DesiredFrequency")) {
         Orv::ConnectSignal<Orv::Signal::EditBoxSignal>(edit, &TunerLayout::OnFrequencyEntered, this, nullptr);
@@ -163,25 +148,15 @@ TunerLayout::TunerLayout(TiXmlElement* element)
     m_lastTitleMs = m_lastUpdateMs;
     Orv::ConnectSignal<Orv::Signal::Timer>(this, &TunerLayout::Update, this, nullptr);
     // The screen's own visibility: an XML connection can name no object as its own signal source.
-    Orv::ConnectSignal<Orv::Signal::ObjectVisibilityChange>(this, &TunerLayout::VisibilityChangeSlot, this, this);
+    Orv::ConnectSignal<Orv::Signal::ObjectVisibilityChange, ScreenLayout>(this, &ScreenLayout::VisibilityChangeSlot, this,
+                                                                        this);
     SetAutoSelect(Orv::ToggleButton::kDown);
     RestartAnimation();
 }
 
 TunerLayout::~TunerLayout()
 {
-    // At exit the process's settings may already be gone; nothing is left to save them to.
-    try {
-        SaveSettings();
-    } catch (const std::exception&) {
-    }
-}
-
-bool TunerLayout::Resize(int width, int height)
-{
-    Orv::GridLayout::Resize(width, height);
-    Layout();
-    return true;
+    SaveSettingsAtExit();
 }
 
 std::string TunerLayout::ShowMessage(const std::string& message, const std::string& buttons)
@@ -464,38 +439,6 @@ void TunerLayout::SetThreshold(int value)
         slider->SetPosition(value);
 }
 
-void TunerLayout::OnInputVolume(Orv::Signal::Base* signal, Orv::GuiObject*)
-{
-    if (!m_ignoreInputVolume)
-        if (auto* slider = dynamic_cast<Orv::Signal::ObjectSliderSignal*>(signal))
-            AudioIOInstance().SetInputVolume(slider->value);
-    m_ignoreInputVolume = false;
-}
-
-void TunerLayout::OnOutputVolume(Orv::Signal::Base* signal, Orv::GuiObject*)
-{
-    if (!m_ignoreOutputVolume)
-        if (auto* slider = dynamic_cast<Orv::Signal::ObjectSliderSignal*>(signal))
-            AudioIOInstance().SetOutputVolume(slider->value);
-    m_ignoreOutputVolume = false;
-}
-
-void TunerLayout::RefreshVolumes()
-{
-    AudioIO& audio = AudioIOInstance();
-    if (auto* slider = GetXMLObject<Orv::ObjectSlider>("VolumeInput")) {
-        const int volume = audio.GetInputVolume();
-        // An unchanged position emits nothing, and a flag left set would swallow the user's next move.
-        m_ignoreInputVolume = volume != slider->GetValue();
-        slider->SetPosition(volume);
-    }
-    if (auto* slider = GetXMLObject<Orv::ObjectSlider>("VolumeOutput")) {
-        const int volume = audio.GetOutputVolume();
-        m_ignoreOutputVolume = volume != slider->GetValue();
-        slider->SetPosition(volume);
-    }
-}
-
 // ---- switches --------------------------------------------------------------------------------
 
 bool TunerLayout::SetStandby(bool standby)
@@ -555,67 +498,15 @@ void TunerLayout::StandbyActiveSlot(Orv::Signal::Base*, Orv::GuiObject* sender)
     SetStandby(button && button->GetState() == Orv::ToggleButton::kDown);
 }
 
-void TunerLayout::HelpActiveSlot(Orv::Signal::Base*, Orv::GuiObject*)
-{
-    RunAboutWindow(this);
-}
-
-void TunerLayout::CloseClickedSlot(Orv::Signal::Base*, Orv::GuiObject*)
-{
-    WaveOut& output = AudioIOInstance().GetOutputStream();
-    if (output.IsActive() == 1)
-        output.Stop();
-    if (auto* window = dynamic_cast<Orv::Window*>(GetHostWindowObject()))
-        window->Close();
-}
-
-void TunerLayout::SwitchClickedSlot(Orv::Signal::Base*, Orv::GuiObject*)
-{
-    StopAudio();
-}
-
-void TunerLayout::MinimiseClickedSlot(Orv::Signal::Base*, Orv::GuiObject*)
-{
-    if (auto* window = dynamic_cast<Orv::Window*>(GetHostWindowObject()))
-        window->Minimize();
-}
-
-void TunerLayout::VisibilityChangeSlot(Orv::Signal::Base* signal, Orv::GuiObject*)
-{
-    auto* change = dynamic_cast<Orv::Signal::ObjectVisibilityChange*>(signal);
-    if (change == nullptr)
-        return;
-    m_visible = change->visible;
-    if (m_visible) {
-        RefreshVolumes();
-        RestartAnimation();
-        return;
-    }
-    // A focused edit box of a hidden screen would go on taking the keys.
-    try {
-        Orv::ScreenManager* manager = GetHostWnd();
-        for (Orv::GuiObject* focused = manager->GetFocusedObject(); focused; focused = focused->GetParent())
-            if (focused == this) {
-                manager->SetFocusedObject(nullptr);
-                break;
-            }
-    } catch (const Orv::ScreenManagerNotReady&) {
-    }
-}
-
 // ---- settings --------------------------------------------------------------------------------
 
 void TunerLayout::NoteContainerReady(Orv::Signal::Base*, Orv::GuiObject*)
 {
-    if (m_settingsRestored)
-        return;
-    RestoreSettings();
-    m_settingsRestored = true;
+    RestoreSettingsOnce();
 }
 
-void TunerLayout::SaveSettings()
+void TunerLayout::WriteSettings(ProfileSettings& profile)
 {
-    ProfileSettings& profile = ProfileSettingsInstance();
     const AppConfig& config = AppConfigInstance();
     profile.SetFloat("Frequency", config.Frequency);
     profile.SetString("Instrument", ChoiceText("INST"));
@@ -673,7 +564,7 @@ void TunerLayout::ChooseTarget(float hertz)
 
 void TunerLayout::Update(Orv::Signal::Base*, Orv::GuiObject*)
 {
-    if (!IsVisible() || !m_visible)
+    if (!IsVisible() || !IsShown())
         return;
     const AppConfig& config = AppConfigInstance();
     const std::int64_t now = NowMs();
@@ -697,15 +588,7 @@ void TunerLayout::Update(Orv::Signal::Base*, Orv::GuiObject*)
         text->SetText(frequencyText);
     if (auto* text = GetXMLObject<Orv::Text>("VisNote"); text && text->GetText() != label)
         text->SetText(label);
-    if (!m_displaysFound) {
-        // Looked up once: a display the screen lacks is logged once, not on every pass.
-        for (const char* name : kDisplays)
-            if (Orv::GuiObject* display = GetXMLObject<Orv::GuiObject>(name))
-                m_displays.push_back(display);
-        m_displaysFound = true;
-    }
-    for (Orv::GuiObject* display : m_displays)
-        display->Redraw();
+    RedrawDisplays();
     UpdateTitle(frequencyText, label);
 }
 
@@ -772,12 +655,7 @@ void RegisterTunerLayout()
     Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::PlayActiveSlot", &TunerLayout::PlayActiveSlot);
     Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::AutoSelectActiveSlot", &TunerLayout::AutoSelectActiveSlot);
     Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::StandbyActiveSlot", &TunerLayout::StandbyActiveSlot);
-    Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::HelpActiveSlot", &TunerLayout::HelpActiveSlot);
-    Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::CloseClickedSlot", &TunerLayout::CloseClickedSlot);
-    Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::SwitchClickedSlot", &TunerLayout::SwitchClickedSlot);
-    Orv::RegisterSlot<TunerLayout, Orv::Signal::ObjectVisibilityChange>("TunerLayout::VisibilityChangeSlot",
-                                                                        &TunerLayout::VisibilityChangeSlot);
-    Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::MinimiseClickedSlot", &TunerLayout::MinimiseClickedSlot);
+    RegisterScreenSlots<TunerLayout>(TunerLayout::kTypeName);
     Orv::RegisterSlot<TunerLayout, Orv::Signal::ObjectReady>("TunerLayout::NoteContainerReady",
                                                              &TunerLayout::NoteContainerReady);
 }
