@@ -58,6 +58,9 @@ std::size_t CommonSpacing(const std::vector<float>& recording)
     return bestCount * 2 >= spacing.size() ? best : 0;
 }
 
+constexpr int kAboutWidth = 340;  // the about window of XML/Tuner.xml
+constexpr int kAboutHeight = 190;
+
 // A beat lasts whole milliseconds, so the tempo played is the shown one rounded to them.
 std::size_t BeatSamples(int bpm)
 {
@@ -315,6 +318,27 @@ TEST_F(TunerProgramTest, TheMetronomePlaysTheShownTempoAndTheTypedTempoAndPatter
 
 // The window closed with its own button or by the desktop (the window manager's close key): the
 // program ends the ordinary way, with status 0 and the choices saved.
+// The metronome's help button opens the about window, and again once it was closed with its button.
+TEST_F(TunerProgramTest, TheMetronomesHelpButtonOpensTheAboutWindowEachTime)
+{
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    const std::vector<std::uint8_t> tunerRow = DrawnScreenshot(*tuner, ChoiceRow(*tuner), "choices");
+    ASSERT_TRUE(SwitchScreen(*tuner, tunerRow, false)) << "no switch to the metronome";
+    for (const char* time : {"first", "second"}) {
+        SCOPED_TRACE(time);
+        tuner->Click("HelpButton");
+        std::optional<WindowGeometry> about;
+        ASSERT_TRUE(WaitFor([&] { return (about = tuner->VisibleWindow(kAboutWidth, kAboutHeight)).has_value(); }))
+            << "no about window\n" << tuner->Log();
+        DrawnScreenshot(*tuner, *about, "about");
+        tuner->ClickAt(*about, ControlAt("AboutWindow/CloseButton"));
+        ASSERT_TRUE(WaitFor([&] { return !tuner->VisibleWindow(kAboutWidth, kAboutHeight); }))
+            << "its close button did not close it";
+    }
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+}
+
 TEST_F(TunerProgramTest, ClosedByItsButtonOrByTheDesktopItEndsWithStatusZeroAndSavesTheChoices)
 {
     struct Way {
@@ -375,8 +399,6 @@ TEST_F(TunerProgramTest, EveryScreenIsDrawnWholeAndTheLogNamesNoMissingObject)
     ASSERT_TRUE(WaitFor([&] { return !tuner->Popup(); }));
 
     // The about window, from the help button, closed with its own button.
-    constexpr int kAboutWidth = 340;
-    constexpr int kAboutHeight = 190;
     tuner->Click("HelpButton");
     std::optional<WindowGeometry> about;
     ASSERT_TRUE(WaitFor([&] { return (about = tuner->VisibleWindow(kAboutWidth, kAboutHeight)).has_value(); }));
