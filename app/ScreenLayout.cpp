@@ -9,7 +9,23 @@
 
 #include <boost/weak_ptr.hpp>
 
+#include <iostream>
 #include <utility>
+
+namespace {
+
+// Both screens save into the same file when the window closes: one failure is said once.
+void ReportUnsavedSettings(const std::string& path, const std::string& reason)
+{
+    static std::string s_reported;
+    std::string message = "tuner: the settings could not be saved to " + path + ": " + reason;
+    if (message == s_reported)
+        return;
+    std::cerr << message << std::endl;
+    s_reported = std::move(message);
+}
+
+} // namespace
 
 ScreenLayout::ScreenLayout(TiXmlElement* element, std::vector<std::string> displays)
     : Orv::GridLayout(element, true)
@@ -145,7 +161,11 @@ void ScreenLayout::RedrawDisplays()
 
 void ScreenLayout::SaveSettings()
 {
-    WriteSettings(ProfileSettingsInstance());
+    ProfileSettings& profile = ProfileSettingsInstance();
+    const unsigned failedBefore = profile.GetFailedWrites();
+    WriteSettings(profile);
+    if (profile.GetFailedWrites() != failedBefore)
+        ReportUnsavedSettings(profile.GetPath(), profile.GetWriteError());
 }
 
 void ScreenLayout::SaveSettingsAtExit()

@@ -35,7 +35,8 @@ public:
     // Moves both sliders to the mixer's volumes without writing them back.
     void RefreshVolumes();
 
-    // Writes the screen's choices to the profile.
+    // Writes the screen's choices to the profile. When one does not reach the file, standard error
+    // says once which file and why; the file is then left as it was.
     void SaveSettings();
     virtual void RestoreSettings() = 0;
     // Every sound of the screen stopped and its switches up: the other screen takes over.

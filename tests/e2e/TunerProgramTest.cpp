@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace e2e {
@@ -361,6 +363,48 @@ TEST_F(TunerProgramTest, ClosedByItsButtonOrByTheDesktopItEndsWithStatusZeroAndS
         way.close(tuner);
         EXPECT_EQ(tuner.WaitForExit(), 0) << tuner.Log();
         EXPECT_EQ(ReadSettings(profile.Path())["Transpose"], "Bb");
+    }
+}
+
+std::string FileText(const fs::path& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Settings that cannot be written at the close: standard error says so once, naming the file and
+// why, and whatever stood in the way is left as it was.
+TEST_F(TunerProgramTest, SettingsThatCannotBeSavedAreSaidOnceAndLeftAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        const char* blocker;  // under the settings home
+        const char* text;     // the blocker's content
+        const char* reason;   // part of what is said
+    };
+    const Case cases[] = {
+        {"a settings file that does not parse", "quoril Tuner/tuner.ini", "Bpm=90\n[Tuner Settings\n", "left as it is"},
+        {"a file where the settings folder goes", "quoril Tuner", "not a folder\n", "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder profile;
+        const fs::path blocker = fs::path(profile.Path()) / "config" / c.blocker;
+        fs::create_directories(blocker.parent_path());
+        std::ofstream(blocker) << c.text;
+        TunerProgram tuner(profile.Path());
+        ASSERT_TRUE(tuner.WaitForMainWindow()) << tuner.Log();
+        ASSERT_TRUE(tuner.Choose("Tuner/TRANS", 1, 4)) << "Bb";
+        EXPECT_TRUE(CloseAndEndWithZero(tuner)) << tuner.Log();
+
+        const std::string log = tuner.Log();
+        const std::string said = "could not be saved to " + profile.Path() + "/config/quoril Tuner/tuner.ini: ";
+        const std::size_t first = log.find(said);
+        ASSERT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log.find(said, first + 1), std::string::npos) << "said more than once\n" << log;
+        const std::string line = log.substr(first, log.find('\n', first) - first);
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        EXPECT_EQ(FileText(blocker), c.text);
     }
 }
 
