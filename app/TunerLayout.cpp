@@ -7,8 +7,7 @@
 #include "audio/AnalysisEngine.h"
 #include "audio/AudioIO.h"
 #include "audio/PlaybackBuffer.h"
-#include "audio/SignalUtilities.h"
-#include "audio/ToneGenerator.h"
+#include "audio/ReferenceTone.h"
 #include "framework/GlobalObjectFactory.h"
 #include "framework/Round.h"
 #include "framework/Signals.h"
@@ -30,7 +29,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <mutex>
 
 namespace {
 
@@ -54,14 +52,9 @@ constexpr const char* kAutoSelectButtons = "LATER, CHANGE";
 constexpr const char* kChangeAnswer = "CHANGE";
 constexpr const char* kDefaultInput = "MIC";
 
-// The reference tone.
-constexpr int kToneRate = 44100;
-constexpr float kLoopTolerance = 0.009f;
-constexpr int kLoopSearchLimit = 1000;
-constexpr int kLongestLoop = 441000;              // samples, 10 s
-constexpr float kMsPerSample = 0.022675738f;      // 1 / 44.1
-constexpr float kPlainToneMs = 441000.0f;         // capped to 10 s by the generator
-constexpr float kGainCeiling = 30.0f;
+// The reference tone is handed to the output a device buffer at a time, so a new one takes over
+// without the stream stopping.
+constexpr unsigned long kToneBlockFrames = 512;
 
 std::string Format(const char* format, double value)
 {
@@ -460,15 +453,21 @@ void TunerLayout::PlayReferenceTone(bool play)
     WaveOut& output = AudioIOInstance().GetOutputStream();
     if (!play) {
         output.Stop();
+        m_tonePlaying = false;
         return;
     }
     PlaybackBuffer& buffer = PlaybackBufferInstance();
     BuildReferenceTone(buffer, AppConfigInstance().Frequency);
-    output.StartWithHandler(kToneRate, static_cast<unsigned long>(buffer.Length()),
-                            boost::bind(&PlaybackBuffer::FillOutput, &buffer, boost::placeholders::_1,
+    // A tone that plays goes on into the new one: a restart would leave a gap.
+    if (m_tonePlaying && output.IsActive() == 1)
+        return;
+    // Stops what played and starts the stream plainly: the handler does the looping.
+    output.StartWithHandler(ReferenceTone::kRate, kToneBlockFrames,
+                            boost::bind(&PlaybackBuffer::LoopOutput, &buffer, boost::placeholders::_1,
                                         boost::placeholders::_2, boost::placeholders::_3,
                                         boost::placeholders::_4, boost::placeholders::_5),
-                            Wave::StartVariant::LoopPlayback);
+                            Wave::StartVariant::PlayRecording);
+    m_tonePlaying = true;
 }
 
 void TunerLayout::StopAudio()
@@ -478,6 +477,7 @@ void TunerLayout::StopAudio()
     AudioIO& audio = AudioIOInstance();
     audio.GetCaptureStream().Stop();
     audio.GetOutputStream().Stop();
+    m_tonePlaying = false;
 }
 
 void TunerLayout::PlayActiveSlot(Orv::Signal::Base*, Orv::GuiObject* sender)
@@ -621,30 +621,8 @@ void TunerLayout::UpdateTitle(const std::string& frequencyText, const std::strin
 
 void BuildReferenceTone(PlaybackBuffer& buffer, float frequency)
 {
-    const int loop = FindSineLoopPoint(frequency, kToneRate, kLoopTolerance, kLoopSearchLimit) - 1;
-    // The search also accepts the first samples of a slow sine, which are close to 0 and rising: a
-    // loop shorter than one period is no loop.
-    const bool looped = loop > 0 && loop < kLongestLoop && static_cast<double>(loop) * frequency / kToneRate > 0.5;
-    std::lock_guard<std::mutex> lock(buffer.Lock());
-    std::vector<float>& samples = buffer.Samples();
-    if (looped) {
-        // The loop repeated, not one long sine: a loop is a whole number of periods only to within
-        // the tolerance, and over ten seconds that error would add up to a jump at the seam.
-        ToneGenerator(frequency, static_cast<float>(loop) * kMsPerSample, kToneRate, samples, SineWave);
-        const std::vector<float> period(samples.begin(), samples.begin() + std::min<long>(loop, static_cast<long>(samples.size())));
-        const int repeats = kLongestLoop / loop;
-        samples.clear();
-        samples.reserve(period.size() * static_cast<std::size_t>(repeats));
-        for (int i = 0; i < repeats; ++i)
-            samples.insert(samples.end(), period.begin(), period.end());
-    } else {
-        ToneGenerator(frequency, kPlainToneMs, kToneRate, samples, SineWave);
-    }
-    // An empty curve is 0 dB throughout.
-    const float decibels = buffer.LoudnessCurve().Lookup(frequency);
-    const float gain = std::min(static_cast<float>(std::pow(10.0, decibels * 0.05)), kGainCeiling) / kGainCeiling;
-    for (float& sample : samples)
-        sample *= gain;
+    // Built before the buffer's lock is taken: the output stream may be playing the old tone.
+    buffer.SetSamples(ReferenceTone(frequency, buffer.LoudnessCurve()).Render());
 }
 
 void RegisterTunerLayout()

@@ -57,7 +57,8 @@ public:
     void SetThreshold(int value);
     // Capture off (true) or on; false when the capture could not start (the user is told).
     bool SetStandby(bool standby);
-    // A seamless sine at the target frequency on the output stream, or silence.
+    // A seamless sine at the target frequency on the output stream, or silence. A tone that plays
+    // goes on into the new one without a gap.
     void PlayReferenceTone(bool play);
     // Standby and Play up, capture and output stopped: the other screen takes over.
     void StopAudio() override;
@@ -117,13 +118,14 @@ private:
     ComboPopulator m_notes;
     std::string m_storedTitle;
     bool m_titleTaken = false;
+    bool m_tonePlaying = false;  // the output stream was started for the reference tone
     std::map<Orv::GuiObject*, float> m_noteButtons;  // Hz
     Orv::GuiObject* m_focusedNote = nullptr;          // one of m_noteButtons' keys
     MessageAsker m_asker;
 };
 
-// Fills buffer with a sine of frequency Hz that loops without a jump, at the loudness the
-// buffer's curve gives that frequency. GUI thread; takes the buffer's lock.
+// Fills buffer with the ReferenceTone of frequency Hz at the loudness of the buffer's curve. GUI
+// thread; builds the tone first and holds the buffer's lock only to swap it in.
 void BuildReferenceTone(PlaybackBuffer& buffer, float frequency);
 
 // Registers the type "TunerLayout" and its slots.
