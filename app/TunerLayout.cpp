@@ -256,9 +256,13 @@ void TunerLayout::OnInputChanged(const std::string& name)
         return;
     SetChoiceText("INPUT", name);
     audio.SelectInputLine(name);
-    // The sound server moves no running stream to the new source: the capture opens on it afresh.
-    if (audio.IsCaptureRunning())
-        audio.RestoreInputHandler();
+    // The sound server moves no running stream to the new source: the capture opens on it afresh,
+    // keeping its handler, so that a recording in progress goes on from the new source.
+    if (audio.IsCaptureRunning()) {
+        WaveIn& capture = audio.GetCaptureStream();
+        capture.Stop();
+        capture.Start();
+    }
     audio.SetInputVolume(100);
     RefreshVolumes();
 }

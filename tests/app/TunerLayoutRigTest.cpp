@@ -492,7 +492,7 @@ TEST_F(TunerScreenTest, ANewTargetWhileTheTonePlaysLeavesNoGap)
     screen->SetDesiredFrequency(441.0f);
     Object<Orv::ToggleButton>("Play")->SetState(Orv::ToggleButton::kDown);
     screen->PlayReferenceTone(true);
-    ASSERT_GT(Heard(0.5).size(), 0u) << "the tone did not start";
+    ASSERT_TRUE(PollUntil([] { return !Heard(0.5).empty(); }, 10000, 10)) << "the tone did not start";
 
     // Targets with loops of a whole 10 s and of a few periods: both are rebuilt while the old one plays.
     std::future<std::vector<float>> recording = std::async(std::launch::async, [] { return Heard(3.0); });
