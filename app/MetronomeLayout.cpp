@@ -7,10 +7,8 @@
 #include "audio/RecordBuffer.h"
 #include "framework/GlobalObjectFactory.h"
 #include "framework/Signals.h"
-#include "framework/Window.h"
 #include "framework/widgets/EditBox.h"
 #include "framework/widgets/LargeFocusContainer.h"
-#include "framework/widgets/ObjectSlider.h"
 #include "framework/widgets/Text.h"
 #include "framework/widgets/ToggleButton.h"
 #include "framework/xml/DocMap.h"
@@ -19,10 +17,8 @@
 #include "platform/CNumbers.h"
 #include "platform/Clock.h"
 
-#include <boost/weak_ptr.hpp>
-
 #include <algorithm>
-#include <stdexcept>
+#include <iterator>
 
 namespace {
 
@@ -48,20 +44,12 @@ constexpr const char* kDefaultAccent = "ACCENT: 4";
 const char* const MetronomeLayout::kTypeName = "MetronomeLayout";
 
 MetronomeLayout::MetronomeLayout(TiXmlElement* element)
-    : Orv::GridLayout(element, true)
+    : ScreenLayout(element, {std::begin(kDisplays), std::end(kDisplays)})
     , m_config(GetChild(element, "Config"))
     , m_lastUpdateMs(NowMs())
     , m_sound(m_config.GetSamples(), DllDocMapInstance().GetApplicationRoot(), PlaybackBufferInstance(),
               RecordBufferInstance(), AudioIOInstance().GetOutputStream(), AudioIOInstance().GetCaptureStream())
 {
-    SetNotSelectable(false);
-    // The mixer keeps its listeners for good; this screen may go first.
-    const boost::weak_ptr<void> life = GetLifeToken();
-    AudioIOInstance().AddVolumeListener([this, life] {
-        if (!life.expired())
-            RefreshVolumes();
-    });
-
     AppConfig& config = AppConfigInstance();
     config.BeatsPerBar = kDefaultBeatsPerBar;
     config.Bpm = kDefaultBpm;
@@ -83,14 +71,6 @@ MetronomeLayout::MetronomeLayout(TiXmlElement* element)
 
     if (auto* edit = GetXMLObject<Orv::EditBox>("DesiredBpm"))
         Orv::ConnectSignal<Orv::Signal::EditBoxSignal>(edit, &MetronomeLayout::OnBpmEdited, this, nullptr);
-    if (auto* slider = GetXMLObject<Orv::ObjectSlider>("VolumeInput"))
-        Orv::ConnectSignal<Orv::Signal::ObjectSliderSignal>(slider, &MetronomeLayout::OnInputVolumeMoved, this,
-                                                            nullptr);
-    if (auto* slider = GetXMLObject<Orv::ObjectSlider>("VolumeOutput"))
-        Orv::ConnectSignal<Orv::Signal::ObjectSliderSignal>(slider, &MetronomeLayout::OnOutputVolumeMoved, this,
-                                                            nullptr);
-    // The sliders only show the mixer's volumes here: writing them back would change nothing.
-    RefreshVolumes();
 
     FillPresets();
     SetDesiredBpm(config.Bpm);
@@ -100,18 +80,7 @@ MetronomeLayout::MetronomeLayout(TiXmlElement* element)
 
 MetronomeLayout::~MetronomeLayout()
 {
-    try {
-        SaveSettings();
-    } catch (const std::logic_error&) {
-        // The profile is gone already: the process is ending without closing the window.
-    }
-}
-
-bool MetronomeLayout::Resize(int width, int height)
-{
-    Orv::GridLayout::Resize(width, height);
-    Layout();
-    return true;
+    SaveSettingsAtExit();
 }
 
 AppMenuButton* MetronomeLayout::AccentButton()
@@ -148,15 +117,7 @@ void MetronomeLayout::Update(Orv::Signal::Base*, Orv::GuiObject*)
     m_lastUpdateMs = NowMs();
     if (auto* text = GetXMLObject<Orv::Text>("VisFreq"))
         text->SetText(FormatC(kFrequencyFormat, static_cast<double>(config.Frequency)));
-    if (!m_displaysFound) {
-        // Once: a display the screen lacks is logged once, not on every pass.
-        for (const char* name : kDisplays)
-            if (Orv::GuiObject* display = GetXMLObject<Orv::GuiObject>(name))
-                m_displays.push_back(display);
-        m_displaysFound = true;
-    }
-    for (Orv::GuiObject* display : m_displays)
-        display->Redraw();
+    RedrawDisplays();
 }
 
 void MetronomeLayout::SetDesiredBpm(int bpm)
@@ -261,40 +222,8 @@ void MetronomeLayout::OnOutputChanged(const std::string& name)
     RestartIfPlaying();
 }
 
-void MetronomeLayout::OnInputVolumeMoved(Orv::Signal::Base* signal, Orv::GuiObject*)
+void MetronomeLayout::WriteSettings(ProfileSettings& profile)
 {
-    if (!m_inputVolumeEcho)
-        AudioIOInstance().SetInputVolume(static_cast<Orv::Signal::ObjectSliderSignal*>(signal)->value);
-}
-
-void MetronomeLayout::OnOutputVolumeMoved(Orv::Signal::Base* signal, Orv::GuiObject*)
-{
-    if (!m_outputVolumeEcho)
-        AudioIOInstance().SetOutputVolume(static_cast<Orv::Signal::ObjectSliderSignal*>(signal)->value);
-}
-
-void MetronomeLayout::SetVolumeSlider(const char* name, int percent, bool& echo)
-{
-    auto* slider = GetXMLObject<Orv::ObjectSlider>(name);
-    if (slider == nullptr)
-        return;
-    // Raised only around the move: a slider already at that value emits nothing, and a flag left
-    // up would swallow the user's next move.
-    echo = true;
-    slider->SetPosition(percent);
-    echo = false;
-}
-
-void MetronomeLayout::RefreshVolumes()
-{
-    AudioIO& audio = AudioIOInstance();
-    SetVolumeSlider("VolumeInput", audio.GetInputVolume(), m_inputVolumeEcho);
-    SetVolumeSlider("VolumeOutput", audio.GetOutputVolume(), m_outputVolumeEcho);
-}
-
-void MetronomeLayout::SaveSettings()
-{
-    ProfileSettings& profile = ProfileSettingsInstance();
     profile.SetInt(kBpmKey, AppConfigInstance().Bpm);
     if (AppMenuButton* output = OutputButton())
         profile.SetString(kOutputKey, output->GetButtonText());
@@ -370,15 +299,6 @@ void MetronomeLayout::StopAudio()
     AudioIOInstance().RestoreInputHandler();
 }
 
-void MetronomeLayout::CloseClickedSlot(Orv::Signal::Base*, Orv::GuiObject*)
-{
-    WaveOut& output = AudioIOInstance().GetOutputStream();
-    if (output.IsActive() == 1)
-        output.Stop();
-    if (auto* window = dynamic_cast<Orv::Window*>(GetHostWindowObject()))
-        window->Close();
-}
-
 void MetronomeLayout::PlayActiveSlot(Orv::Signal::Base*, Orv::GuiObject* sender)
 {
     auto* toggle = dynamic_cast<Orv::ToggleButton*>(sender);
@@ -391,41 +311,9 @@ void MetronomeLayout::RecordActiveSlot(Orv::Signal::Base*, Orv::GuiObject* sende
     Record(toggle != nullptr && toggle->GetState() == Orv::ToggleButton::kDown);
 }
 
-void MetronomeLayout::SwitchClickedSlot(Orv::Signal::Base*, Orv::GuiObject*)
-{
-    StopAudio();
-}
-
-void MetronomeLayout::VisibilityChangeSlot(Orv::Signal::Base* signal, Orv::GuiObject*)
-{
-    if (!static_cast<Orv::Signal::ObjectVisibilityChange*>(signal)->visible)
-        return;
-    RefreshVolumes();
-    RestartAnimation();
-}
-
-void MetronomeLayout::HelpActiveSlot(Orv::Signal::Base*, Orv::GuiObject*)
-{
-    TiXmlElement* about = GetChild(GetXmlElement(), "AboutWindow");
-    const boost::shared_ptr<Orv::GuiObject> created = DllGlobalObjectFactoryInstance().CreateObjectFromElement(about);
-    auto* window = dynamic_cast<Orv::Window*>(created.get());
-    if (window == nullptr)
-        return;
-    window->DoModal(dynamic_cast<Orv::Window*>(GetHostWindowObject()));
-}
-
-void MetronomeLayout::MinimiseClickedSlot(Orv::Signal::Base*, Orv::GuiObject*)
-{
-    if (auto* window = dynamic_cast<Orv::Window*>(GetHostWindowObject()))
-        window->Minimize();
-}
-
 void MetronomeLayout::PresetContainerReady(Orv::Signal::Base*, Orv::GuiObject*)
 {
-    if (m_settingsRestored)
-        return;
-    RestoreSettings();
-    m_settingsRestored = true;
+    RestoreSettingsOnce();
 }
 
 void RegisterMetronomeLayout()
@@ -433,20 +321,11 @@ void RegisterMetronomeLayout()
     namespace S = Orv::Signal;
     Orv::RegisterClass<MetronomeLayout>(MetronomeLayout::kTypeName, "",
                                         [](TiXmlElement* element) { return new MetronomeLayout(element); });
-    Orv::RegisterSlot<MetronomeLayout, S::Activate>("MetronomeLayout::CloseClickedSlot",
-                                                    &MetronomeLayout::CloseClickedSlot);
     Orv::RegisterSlot<MetronomeLayout, S::Activate>("MetronomeLayout::PlayActiveSlot",
                                                     &MetronomeLayout::PlayActiveSlot);
     Orv::RegisterSlot<MetronomeLayout, S::Activate>("MetronomeLayout::RecordActiveSlot",
                                                     &MetronomeLayout::RecordActiveSlot);
-    Orv::RegisterSlot<MetronomeLayout, S::Activate>("MetronomeLayout::SwitchClickedSlot",
-                                                    &MetronomeLayout::SwitchClickedSlot);
-    Orv::RegisterSlot<MetronomeLayout, S::ObjectVisibilityChange>("MetronomeLayout::VisibilityChangeSlot",
-                                                                  &MetronomeLayout::VisibilityChangeSlot);
-    Orv::RegisterSlot<MetronomeLayout, S::Activate>("MetronomeLayout::HelpActiveSlot",
-                                                    &MetronomeLayout::HelpActiveSlot);
-    Orv::RegisterSlot<MetronomeLayout, S::Activate>("MetronomeLayout::MinimiseClickedSlot",
-                                                    &MetronomeLayout::MinimiseClickedSlot);
+    RegisterScreenSlots<MetronomeLayout>(MetronomeLayout::kTypeName);
     Orv::RegisterSlot<MetronomeLayout, S::ObjectReady>("MetronomeLayout::PresetContainerReady",
                                                        &MetronomeLayout::PresetContainerReady);
 }

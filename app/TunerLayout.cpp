@@ -1,16 +1,13 @@
 #include "app/TunerLayout.h"
 
-#include "app/AboutWindow.h"
 #include "app/AppMenuButton.h"
 #include "app/ComboBox.h"
 #include "audio/AnalysisEngine.h"
 #include "audio/AudioIO.h"
 #include "audio/PlaybackBuffer.h"
-#include "audio/SignalUtilities.h"
-#include "audio/ToneGenerator.h"
+#include "audio/ReferenceTone.h"
 #include "framework/GlobalObjectFactory.h"
 #include "framework/Round.h"
-#include "framework/ScreenManager.h"
 #include "framework/Signals.h"
 #include "framework/Window.h"
 #include "framework/widgets/EditBox.h"
@@ -33,7 +30,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <mutex>
 
 namespace {
 
@@ -57,14 +53,9 @@ constexpr const char* kAutoSelectButtons = "LATER, CHANGE";
 constexpr const char* kChangeAnswer = "CHANGE";
 constexpr const char* kDefaultInput = "MIC";
 
-// The reference tone.
-constexpr int kToneRate = 44100;
-constexpr float kLoopTolerance = 0.009f;
-constexpr int kLoopSearchLimit = 1000;
-constexpr int kLongestLoop = 441000;              // samples, 10 s
-constexpr float kMsPerSample = 0.022675738f;      // 1 / 44.1
-constexpr float kPlainToneMs = 441000.0f;         // capped to 10 s by the generator
-constexpr float kGainCeiling = 30.0f;
+// The reference tone is handed to the output a device buffer at a time, so a new one takes over
+// without the stream stopping.
+constexpr unsigned long kToneBlockFrames = 512;
 
 std::string Format(const char* format, double value)
 {
@@ -88,7 +79,7 @@ std::string WithoutDigits(const std::string& name)
 const char* const TunerLayout::kTypeName = "TunerLayout";
 
 TunerLayout::TunerLayout(TiXmlElement* element)
-    : Orv::GridLayout(element, true)
+    : ScreenLayout(element, {std::begin(kDisplays), std::end(kDisplays)})
     , m_lastUpdateMs(NowMs())
     , m_lastTitleMs(m_lastUpdateMs)
     , m_config(GetChild(element, "Config"))
@@ -103,15 +94,10 @@ TunerLayout::TunerLayout(TiXmlElement* element)
     // The mixer's listeners are never removed: they act only while this screen lives.
     const boost::weak_ptr<void> life = GetLifeToken();
     AudioIO& audio = AudioIOInstance();
-    audio.AddVolumeListener([this, life] {
-        if (!life.expired())
-            RefreshVolumes();
-    });
     audio.AddInputLineListener([this, life](double lineId) {
         if (!life.expired())
             OnRecordSourceChanged(lineId);
     });
-    SetNotSelectable(false);
 
     for (const Instrument& instrument : m_config.GetInstruments().GetInstruments())
         m_instruments.AddName(instrument.Name);
@@ -142,14 +128,6 @@ TunerLayout::TunerLayout(TiXmlElement* element)
     SetChoiceText("INPUT", lines.empty() ? std::string() : m_inputLines.GetNames().front());
     PopulateCombo("InputCombo", m_inputLines, &TunerLayout::OnInputEntry);
 
-    if (auto* slider = GetXMLObject<Orv::ObjectSlider>("VolumeInput")) {
-        Orv::ConnectSignal<Orv::Signal::ObjectSliderSignal>(slider, &TunerLayout::OnInputVolume, this, nullptr);
-        slider->SetPosition(audio.GetInputVolume());
-    }
-    if (auto* slider = GetXMLObject<Orv::ObjectSlider>("VolumeOutput")) {
-        Orv::ConnectSignal<Orv::Signal::ObjectSliderSignal>(slider, &TunerLayout::OnOutputVolume, this, nullptr);
-        slider->SetPosition(audio.GetOutputVolume());
-    }
     SetStandby(ButtonState("Standby") == Orv::ToggleButton::kDown);
     if (auto* edit = GetXMLObject<Orv::EditBox>("DesiredFrequency")) {
         Orv::ConnectSignal<Orv::Signal::EditBoxSignal>(edit, &TunerLayout::OnFrequencyEntered, this, nullptr);
@@ -164,25 +142,15 @@ TunerLayout::TunerLayout(TiXmlElement* element)
     m_lastTitleMs = m_lastUpdateMs;
     Orv::ConnectSignal<Orv::Signal::Timer>(this, &TunerLayout::Update, this, nullptr);
     // The screen's own visibility: an XML connection can name no object as its own signal source.
-    Orv::ConnectSignal<Orv::Signal::ObjectVisibilityChange>(this, &TunerLayout::VisibilityChangeSlot, this, this);
+    Orv::ConnectSignal<Orv::Signal::ObjectVisibilityChange, ScreenLayout>(this, &ScreenLayout::VisibilityChangeSlot, this,
+                                                                        this);
     SetAutoSelect(Orv::ToggleButton::kDown);
     RestartAnimation();
 }
 
 TunerLayout::~TunerLayout()
 {
-    // At exit the process's settings may already be gone; nothing is left to save them to.
-    try {
-        SaveSettings();
-    } catch (const std::exception&) {
-    }
-}
-
-bool TunerLayout::Resize(int width, int height)
-{
-    Orv::GridLayout::Resize(width, height);
-    Layout();
-    return true;
+    SaveSettingsAtExit();
 }
 
 std::string TunerLayout::ShowMessage(const std::string& message, const std::string& buttons)
@@ -293,9 +261,13 @@ void TunerLayout::OnInputChanged(const std::string& name)
         return;
     SetChoiceText("INPUT", name);
     audio.SelectInputLine(name);
-    // The sound server moves no running stream to the new source: the capture opens on it afresh.
-    if (audio.IsCaptureRunning())
-        audio.RestoreInputHandler();
+    // The sound server moves no running stream to the new source: the capture opens on it afresh,
+    // keeping its handler, so that a recording in progress goes on from the new source.
+    if (audio.IsCaptureRunning()) {
+        WaveIn& capture = audio.GetCaptureStream();
+        capture.Stop();
+        capture.Start();
+    }
     audio.SetInputVolume(100);
     RefreshVolumes();
 }
@@ -476,38 +448,6 @@ void TunerLayout::SetThreshold(int value)
         slider->SetPosition(value);
 }
 
-void TunerLayout::OnInputVolume(Orv::Signal::Base* signal, Orv::GuiObject*)
-{
-    if (!m_ignoreInputVolume)
-        if (auto* slider = dynamic_cast<Orv::Signal::ObjectSliderSignal*>(signal))
-            AudioIOInstance().SetInputVolume(slider->value);
-    m_ignoreInputVolume = false;
-}
-
-void TunerLayout::OnOutputVolume(Orv::Signal::Base* signal, Orv::GuiObject*)
-{
-    if (!m_ignoreOutputVolume)
-        if (auto* slider = dynamic_cast<Orv::Signal::ObjectSliderSignal*>(signal))
-            AudioIOInstance().SetOutputVolume(slider->value);
-    m_ignoreOutputVolume = false;
-}
-
-void TunerLayout::RefreshVolumes()
-{
-    AudioIO& audio = AudioIOInstance();
-    if (auto* slider = GetXMLObject<Orv::ObjectSlider>("VolumeInput")) {
-        const int volume = audio.GetInputVolume();
-        // An unchanged position emits nothing, and a flag left set would swallow the user's next move.
-        m_ignoreInputVolume = volume != slider->GetValue();
-        slider->SetPosition(volume);
-    }
-    if (auto* slider = GetXMLObject<Orv::ObjectSlider>("VolumeOutput")) {
-        const int volume = audio.GetOutputVolume();
-        m_ignoreOutputVolume = volume != slider->GetValue();
-        slider->SetPosition(volume);
-    }
-}
-
 // ---- switches --------------------------------------------------------------------------------
 
 bool TunerLayout::SetStandby(bool standby)
@@ -529,15 +469,21 @@ void TunerLayout::PlayReferenceTone(bool play)
     WaveOut& output = AudioIOInstance().GetOutputStream();
     if (!play) {
         output.Stop();
+        m_tonePlaying = false;
         return;
     }
     PlaybackBuffer& buffer = PlaybackBufferInstance();
     BuildReferenceTone(buffer, AppConfigInstance().Frequency);
-    output.StartWithHandler(kToneRate, static_cast<unsigned long>(buffer.Length()),
-                            boost::bind(&PlaybackBuffer::FillOutput, &buffer, boost::placeholders::_1,
+    // A tone that plays goes on into the new one: a restart would leave a gap.
+    if (m_tonePlaying && output.IsActive() == 1)
+        return;
+    // Stops what played and starts the stream plainly: the handler does the looping.
+    output.StartWithHandler(ReferenceTone::kRate, kToneBlockFrames,
+                            boost::bind(&PlaybackBuffer::LoopOutput, &buffer, boost::placeholders::_1,
                                         boost::placeholders::_2, boost::placeholders::_3,
                                         boost::placeholders::_4, boost::placeholders::_5),
-                            Wave::StartVariant::LoopPlayback);
+                            Wave::StartVariant::PlayRecording);
+    m_tonePlaying = true;
 }
 
 void TunerLayout::StopAudio()
@@ -547,6 +493,7 @@ void TunerLayout::StopAudio()
     AudioIO& audio = AudioIOInstance();
     audio.GetCaptureStream().Stop();
     audio.GetOutputStream().Stop();
+    m_tonePlaying = false;
 }
 
 void TunerLayout::PlayActiveSlot(Orv::Signal::Base*, Orv::GuiObject* sender)
@@ -567,67 +514,15 @@ void TunerLayout::StandbyActiveSlot(Orv::Signal::Base*, Orv::GuiObject* sender)
     SetStandby(button && button->GetState() == Orv::ToggleButton::kDown);
 }
 
-void TunerLayout::HelpActiveSlot(Orv::Signal::Base*, Orv::GuiObject*)
-{
-    RunAboutWindow(this);
-}
-
-void TunerLayout::CloseClickedSlot(Orv::Signal::Base*, Orv::GuiObject*)
-{
-    WaveOut& output = AudioIOInstance().GetOutputStream();
-    if (output.IsActive() == 1)
-        output.Stop();
-    if (auto* window = dynamic_cast<Orv::Window*>(GetHostWindowObject()))
-        window->Close();
-}
-
-void TunerLayout::SwitchClickedSlot(Orv::Signal::Base*, Orv::GuiObject*)
-{
-    StopAudio();
-}
-
-void TunerLayout::MinimiseClickedSlot(Orv::Signal::Base*, Orv::GuiObject*)
-{
-    if (auto* window = dynamic_cast<Orv::Window*>(GetHostWindowObject()))
-        window->Minimize();
-}
-
-void TunerLayout::VisibilityChangeSlot(Orv::Signal::Base* signal, Orv::GuiObject*)
-{
-    auto* change = dynamic_cast<Orv::Signal::ObjectVisibilityChange*>(signal);
-    if (change == nullptr)
-        return;
-    m_visible = change->visible;
-    if (m_visible) {
-        RefreshVolumes();
-        RestartAnimation();
-        return;
-    }
-    // A focused edit box of a hidden screen would go on taking the keys.
-    try {
-        Orv::ScreenManager* manager = GetHostWnd();
-        for (Orv::GuiObject* focused = manager->GetFocusedObject(); focused; focused = focused->GetParent())
-            if (focused == this) {
-                manager->SetFocusedObject(nullptr);
-                break;
-            }
-    } catch (const Orv::ScreenManagerNotReady&) {
-    }
-}
-
 // ---- settings --------------------------------------------------------------------------------
 
 void TunerLayout::NoteContainerReady(Orv::Signal::Base*, Orv::GuiObject*)
 {
-    if (m_settingsRestored)
-        return;
-    RestoreSettings();
-    m_settingsRestored = true;
+    RestoreSettingsOnce();
 }
 
-void TunerLayout::SaveSettings()
+void TunerLayout::WriteSettings(ProfileSettings& profile)
 {
-    ProfileSettings& profile = ProfileSettingsInstance();
     const AppConfig& config = AppConfigInstance();
     profile.SetFloat("Frequency", config.Frequency);
     profile.SetString("Instrument", ChoiceText("INST"));
@@ -685,7 +580,7 @@ void TunerLayout::ChooseTarget(float hertz)
 
 void TunerLayout::Update(Orv::Signal::Base*, Orv::GuiObject*)
 {
-    if (!IsVisible() || !m_visible)
+    if (!IsVisible() || !IsShown())
         return;
     const AppConfig& config = AppConfigInstance();
     const std::int64_t now = NowMs();
@@ -709,15 +604,7 @@ void TunerLayout::Update(Orv::Signal::Base*, Orv::GuiObject*)
         text->SetText(frequencyText);
     if (auto* text = GetXMLObject<Orv::Text>("VisNote"); text && text->GetText() != label)
         text->SetText(label);
-    if (!m_displaysFound) {
-        // Looked up once: a display the screen lacks is logged once, not on every pass.
-        for (const char* name : kDisplays)
-            if (Orv::GuiObject* display = GetXMLObject<Orv::GuiObject>(name))
-                m_displays.push_back(display);
-        m_displaysFound = true;
-    }
-    for (Orv::GuiObject* display : m_displays)
-        display->Redraw();
+    RedrawDisplays();
     UpdateTitle(frequencyText, label);
 }
 
@@ -750,30 +637,8 @@ void TunerLayout::UpdateTitle(const std::string& frequencyText, const std::strin
 
 void BuildReferenceTone(PlaybackBuffer& buffer, float frequency)
 {
-    const int loop = FindSineLoopPoint(frequency, kToneRate, kLoopTolerance, kLoopSearchLimit) - 1;
-    // The search also accepts the first samples of a slow sine, which are close to 0 and rising: a
-    // loop shorter than one period is no loop.
-    const bool looped = loop > 0 && loop < kLongestLoop && static_cast<double>(loop) * frequency / kToneRate > 0.5;
-    std::lock_guard<std::mutex> lock(buffer.Lock());
-    std::vector<float>& samples = buffer.Samples();
-    if (looped) {
-        // The loop repeated, not one long sine: a loop is a whole number of periods only to within
-        // the tolerance, and over ten seconds that error would add up to a jump at the seam.
-        ToneGenerator(frequency, static_cast<float>(loop) * kMsPerSample, kToneRate, samples, SineWave);
-        const std::vector<float> period(samples.begin(), samples.begin() + std::min<long>(loop, static_cast<long>(samples.size())));
-        const int repeats = kLongestLoop / loop;
-        samples.clear();
-        samples.reserve(period.size() * static_cast<std::size_t>(repeats));
-        for (int i = 0; i < repeats; ++i)
-            samples.insert(samples.end(), period.begin(), period.end());
-    } else {
-        ToneGenerator(frequency, kPlainToneMs, kToneRate, samples, SineWave);
-    }
-    // An empty curve is 0 dB throughout.
-    const float decibels = buffer.LoudnessCurve().Lookup(frequency);
-    const float gain = std::min(static_cast<float>(std::pow(10.0, decibels * 0.05)), kGainCeiling) / kGainCeiling;
-    for (float& sample : samples)
-        sample *= gain;
+    // Built before the buffer's lock is taken: the output stream may be playing the old tone.
+    buffer.SetSamples(ReferenceTone(frequency, buffer.LoudnessCurve()).Render());
 }
 
 void RegisterTunerLayout()
@@ -784,12 +649,7 @@ void RegisterTunerLayout()
     Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::PlayActiveSlot", &TunerLayout::PlayActiveSlot);
     Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::AutoSelectActiveSlot", &TunerLayout::AutoSelectActiveSlot);
     Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::StandbyActiveSlot", &TunerLayout::StandbyActiveSlot);
-    Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::HelpActiveSlot", &TunerLayout::HelpActiveSlot);
-    Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::CloseClickedSlot", &TunerLayout::CloseClickedSlot);
-    Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::SwitchClickedSlot", &TunerLayout::SwitchClickedSlot);
-    Orv::RegisterSlot<TunerLayout, Orv::Signal::ObjectVisibilityChange>("TunerLayout::VisibilityChangeSlot",
-                                                                        &TunerLayout::VisibilityChangeSlot);
-    Orv::RegisterSlot<TunerLayout, Activate>("TunerLayout::MinimiseClickedSlot", &TunerLayout::MinimiseClickedSlot);
+    RegisterScreenSlots<TunerLayout>(TunerLayout::kTypeName);
     Orv::RegisterSlot<TunerLayout, Orv::Signal::ObjectReady>("TunerLayout::NoteContainerReady",
                                                              &TunerLayout::NoteContainerReady);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ComboPopulator.h"
-#include "framework/GridLayout.h"
+#include "app/ScreenLayout.h"
 #include "model/TuneConfig.h"
 
 #include <cstdint>
@@ -20,7 +20,7 @@ class TiXmlElement;
 // note, chooses the target note while automatic selection is on, redraws the displays and keeps
 // the title informative while the window is minimised. It saves the user's choices when it goes
 // and restores them once its note container is ready. Times come from NowMs(). GUI thread only.
-class TunerLayout : public Orv::GridLayout {
+class TunerLayout : public ScreenLayout {
 public:
     static const char* const kTypeName;  // "TunerLayout"
 
@@ -30,8 +30,6 @@ public:
     // Throws XMLLoadSave::XMLLoadSaveException when "Config" is missing or faulty.
     explicit TunerLayout(TiXmlElement* element);
     ~TunerLayout() override;
-
-    bool Resize(int width, int height) override;
 
     // One pass of the periodic update; does its work at most every TunerUpdatePeriod seconds and
     // only when a new analysis window is pending.
@@ -59,27 +57,20 @@ public:
     void OnDesiredFrequencyEdited(const std::string& text);
 
     void SetThreshold(int value);
-    // The sliders follow the mixer without writing its values back.
-    void RefreshVolumes();
     // Capture off (true) or on; false when the capture could not start (the user is told).
     bool SetStandby(bool standby);
-    // A seamless sine at the target frequency on the output stream, or silence.
+    // A seamless sine at the target frequency on the output stream, or silence. A tone that plays
+    // goes on into the new one without a gap.
     void PlayReferenceTone(bool play);
     // Standby and Play up, capture and output stopped: the other screen takes over.
-    void StopAudio();
+    void StopAudio() override;
 
-    void SaveSettings();
-    void RestoreSettings();
+    void RestoreSettings() override;
 
     // Slots connected from XML.
     void PlayActiveSlot(Orv::Signal::Base* signal, Orv::GuiObject* sender);
     void AutoSelectActiveSlot(Orv::Signal::Base* signal, Orv::GuiObject* sender);
     void StandbyActiveSlot(Orv::Signal::Base* signal, Orv::GuiObject* sender);
-    void HelpActiveSlot(Orv::Signal::Base* signal, Orv::GuiObject* sender);
-    void CloseClickedSlot(Orv::Signal::Base* signal, Orv::GuiObject* sender);
-    void SwitchClickedSlot(Orv::Signal::Base* signal, Orv::GuiObject* sender);
-    void VisibilityChangeSlot(Orv::Signal::Base* signal, Orv::GuiObject* sender);
-    void MinimiseClickedSlot(Orv::Signal::Base* signal, Orv::GuiObject* sender);
     void NoteContainerReady(Orv::Signal::Base* signal, Orv::GuiObject* sender);
 
     // Modal message boxes by default; tests answer in their place.
@@ -90,6 +81,9 @@ public:
     // The note button the automatic choice last moved the focus to; null when none.
     Orv::GuiObject* GetFocusedNote() const;
     TuneConfig& GetConfig() { return m_config; }
+
+protected:
+    void WriteSettings(ProfileSettings& profile) override;
 
 private:
     std::string ShowMessage(const std::string& message, const std::string& buttons);
@@ -107,8 +101,6 @@ private:
     void OnTransposeEntry(Orv::Signal::Base* signal, Orv::GuiObject* entry);
     void OnInputEntry(Orv::Signal::Base* signal, Orv::GuiObject* entry);
     void OnNoteActivated(Orv::Signal::Base* signal, Orv::GuiObject* button);
-    void OnInputVolume(Orv::Signal::Base* signal, Orv::GuiObject* sender);
-    void OnOutputVolume(Orv::Signal::Base* signal, Orv::GuiObject* sender);
     void OnThresholdSlider(Orv::Signal::Base* signal, Orv::GuiObject* sender);
     void OnFrequencyEntered(Orv::Signal::Base* signal, Orv::GuiObject* sender);
     // Frequency (Hz) of a style note after the transposition, and its text of either kind.
@@ -128,19 +120,14 @@ private:
     ComboPopulator m_notes;
     std::string m_storedTitle;
     bool m_titleTaken = false;
-    bool m_ignoreInputVolume = false;
-    bool m_ignoreOutputVolume = false;
-    bool m_settingsRestored = false;
-    bool m_visible = true;
+    bool m_tonePlaying = false;  // the output stream was started for the reference tone
     std::map<Orv::GuiObject*, float> m_noteButtons;  // Hz
     Orv::GuiObject* m_focusedNote = nullptr;          // one of m_noteButtons' keys
-    std::vector<Orv::GuiObject*> m_displays;          // children of the screen, in redraw order
-    bool m_displaysFound = false;
     MessageAsker m_asker;
 };
 
-// Fills buffer with a sine of frequency Hz that loops without a jump, at the loudness the
-// buffer's curve gives that frequency. GUI thread; takes the buffer's lock.
+// Fills buffer with the ReferenceTone of frequency Hz at the loudness of the buffer's curve. GUI
+// thread; builds the tone first and holds the buffer's lock only to swap it in.
 void BuildReferenceTone(PlaybackBuffer& buffer, float frequency);
 
 // Registers the type "TunerLayout" and its slots.

@@ -19,11 +19,31 @@ int PlaybackBuffer::FillOutput(void*, void* output, unsigned long frames, PaTime
     return 0;
 }
 
+int PlaybackBuffer::LoopOutput(void*, void* output, unsigned long frames, PaTimestamp, void*)
+{
+    auto* out = static_cast<float*>(output);
+    if (!out)
+        return 0;
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_samples.empty()) {
+        std::fill(out, out + frames, 0.0f);
+        return 0;
+    }
+    while (frames > 0) {
+        const std::size_t taken = std::min<std::size_t>(frames, m_samples.size() - m_loopPosition);
+        out = std::copy_n(m_samples.begin() + static_cast<long>(m_loopPosition), taken, out);
+        frames -= taken;
+        m_loopPosition = (m_loopPosition + taken) % m_samples.size();
+    }
+    return 0;
+}
+
 void PlaybackBuffer::SetSamples(std::vector<float> samples)
 {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_samples.swap(samples);
+        m_loopPosition = 0;
     }
 }
 

@@ -11,16 +11,22 @@
 // The sound that the output stream repeats (mono float samples at 44100 Hz: the reference tone or
 // the metronome bar), and the reference tone's loudness curve.
 //
-// The GUI thread replaces the samples under the lock and then restarts the stream with a buffer of
-// the new length. FillOutput runs under the same lock on the audio thread, and once on the GUI
-// thread when a looped stream starts. The loudness maps belong to the GUI thread.
+// The GUI thread replaces the samples under the lock. For FillOutput it then restarts the stream
+// with a buffer of the new length; FillOutput runs under the same lock on the audio thread, and
+// once on the GUI thread when a looped stream starts. LoopOutput, also under the lock, needs no
+// restart. The loudness maps belong to the GUI thread.
 class PlaybackBuffer {
 public:
     // Output handler: copies the start of the sound, at most its length, and fills the rest of the
     // frames with silence; returns 0.
     int FillOutput(void* input, void* output, unsigned long frames, PaTimestamp outTime, void* userData);
+    // Output handler that repeats the sound for as long as the stream runs, each call going on
+    // where the last one stopped; a sound handed over with SetSamples is played from its start by
+    // the next call. Silence while there is no sound. Returns 0.
+    int LoopOutput(void* input, void* output, unsigned long frames, PaTimestamp outTime, void* userData);
 
-    // Swaps the new sound in under the lock; the old one is freed outside it.
+    // Swaps the new sound in under the lock; the old one is freed outside it. Build it beforehand:
+    // the audio thread waits on the lock.
     void SetSamples(std::vector<float> samples);
     std::size_t Length();
 
@@ -39,6 +45,7 @@ public:
 private:
     std::mutex m_lock;
     std::vector<float> m_samples;
+    std::size_t m_loopPosition = 0;  // LoopOutput's next sample, under the lock
     std::map<float, float> m_loudnessPoints;
     PiecewiseLinearMap m_loudnessCurve;
 };

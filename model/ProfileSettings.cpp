@@ -4,6 +4,7 @@
 #include "platform/Singletons.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -30,7 +31,7 @@ int ProfileSettings::GetInt(const std::string& key, int fallback) const
 
 bool ProfileSettings::SetInt(const std::string& key, int value)
 {
-    return m_file.WriteProfileString(m_section, key, std::to_string(value));
+    return Write(key, std::to_string(value));
 }
 
 float ProfileSettings::GetFloat(const std::string& key, float fallback) const
@@ -45,8 +46,8 @@ float ProfileSettings::GetFloat(const std::string& key, float fallback) const
 bool ProfileSettings::SetFloat(const std::string& key, float value)
 {
     if (!std::isfinite(value))
-        return false;
-    return m_file.WriteProfileString(m_section, key, FormatC("%.7g", static_cast<double>(value)));
+        return Failed(key + " is not a finite number");
+    return Write(key, FormatC("%.7g", static_cast<double>(value)));
 }
 
 std::string ProfileSettings::GetString(const std::string& key, const std::string& fallback) const
@@ -56,7 +57,19 @@ std::string ProfileSettings::GetString(const std::string& key, const std::string
 
 bool ProfileSettings::SetString(const std::string& key, const std::string& value)
 {
-    return m_file.WriteProfileString(m_section, key, value);
+    return Write(key, value);
+}
+
+bool ProfileSettings::Write(const std::string& key, const std::string& value)
+{
+    return m_file.WriteProfileString(m_section, key, value) || Failed(m_file.GetWriteError());
+}
+
+bool ProfileSettings::Failed(std::string reason)
+{
+    ++m_failedWrites;
+    m_writeError = std::move(reason);
+    return false;
 }
 
 ProfileSettings& ProfileSettingsInstance()

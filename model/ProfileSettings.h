@@ -6,7 +6,8 @@
 
 // Typed values of the user's profile section "Tuner Settings". Reads never fail outward: a key
 // that is missing or whose text does not convert gives the default. Writes answer whether the
-// value reached the file. GUI thread only.
+// value reached the file; the count of those that did not and the latest reason are kept. GUI
+// thread only.
 class ProfileSettings {
 public:
     // On the user's settings file (DefaultProfilePath, resolved once here).
@@ -26,12 +27,21 @@ public:
     std::string GetString(const std::string& key, const std::string& fallback) const;
     bool SetString(const std::string& key, const std::string& value);
 
+    // Writes that did not reach the file since construction, and why the latest of them failed.
+    unsigned GetFailedWrites() const { return m_failedWrites; }
+    const std::string& GetWriteError() const { return m_writeError; }
+
     const std::string& GetSection() const { return m_section; }
     const std::string& GetPath() const { return m_file.GetPath(); }
 
 private:
+    bool Write(const std::string& key, const std::string& value);
+    bool Failed(std::string reason);
+
     const std::string m_section;
     ProfileFile m_file;
+    unsigned m_failedWrites = 0;
+    std::string m_writeError;
 };
 
 // The one ProfileSettings, made on first use; a use after it was destroyed at exit throws

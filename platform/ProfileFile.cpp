@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -26,14 +27,19 @@ struct GFree {
 };
 
 // Loads the file with its comments. A missing file gives an empty key file; null when the file
-// exists but cannot be read or parsed.
-KeyFilePtr LoadKeyFile(const std::string& path, bool missingIsEmpty)
+// exists but cannot be read or parsed, with the reason in `why` when it is given.
+KeyFilePtr LoadKeyFile(const std::string& path, bool missingIsEmpty, std::string* why = nullptr)
 {
     KeyFilePtr file(g_key_file_new());
     GError* error = nullptr;
     if (g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_KEEP_COMMENTS, &error))
         return file;
     const bool missing = g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT);
+    if (why) {
+        *why = error->message;
+        if (error->domain == G_KEY_FILE_ERROR)
+            *why += "; the file is left as it is";
+    }
     g_error_free(error);
     return missing && missingIsEmpty ? std::move(file) : nullptr;
 }
@@ -60,20 +66,24 @@ bool WriteAll(int fd, const char* data, std::size_t size)
 }
 
 // Writes text beside path and renames it over path, so readers see the old file or the new one.
-bool ReplaceFile(const std::string& path, const char* text, std::size_t size)
+// The errno of the step that failed, 0 on success.
+int ReplaceFile(const std::string& path, const char* text, std::size_t size)
 {
     const std::string folder = FolderOf(path);
     if (g_mkdir_with_parents(folder.c_str(), kFolderMode) != 0)
-        return false;
+        return errno;
     std::string temporary = path + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0)
-        return false;
-    const bool written = WriteAll(fd, text, size) && fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    if (!written || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
+        return errno;
+    int failure = WriteAll(fd, text, size) && fsync(fd) == 0 ? 0 : errno;
+    if (close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && rename(temporary.c_str(), path.c_str()) != 0)
+        failure = errno;
+    if (failure != 0) {
         unlink(temporary.c_str());
-        return false;
+        return failure;
     }
     // The rename itself reaches the disk only with the folder.
     const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -81,7 +91,7 @@ bool ReplaceFile(const std::string& path, const char* text, std::size_t size)
         fsync(folderFd);
         close(folderFd);
     }
-    return true;
+    return 0;
 }
 
 } // namespace
@@ -118,14 +128,21 @@ bool ProfileFile::WriteProfileString(const std::string& section, const std::stri
 {
     if (!g_utf8_validate(value.data(), static_cast<gssize>(value.size()), nullptr) ||
         !g_utf8_validate(section.data(), static_cast<gssize>(section.size()), nullptr) ||
-        !g_utf8_validate(key.data(), static_cast<gssize>(key.size()), nullptr))
+        !g_utf8_validate(key.data(), static_cast<gssize>(key.size()), nullptr)) {
+        m_writeError = "the value of " + key + " is not UTF-8 text";
         return false;
+    }
     // A file we cannot parse may still hold the user's settings: never write over it.
-    const KeyFilePtr file = LoadKeyFile(m_path, true);
-    if (!file)
+    std::string why;
+    const KeyFilePtr file = LoadKeyFile(m_path, true, &why);
+    if (!file) {
+        m_writeError = why;
         return false;
+    }
     g_key_file_set_string(file.get(), section.c_str(), key.c_str(), value.c_str());
     gsize size = 0;
     std::unique_ptr<gchar, GFree> text(g_key_file_to_data(file.get(), &size, nullptr));
-    return text && ReplaceFile(m_path, text.get(), size);
+    const int failure = text ? ReplaceFile(m_path, text.get(), size) : ENOMEM;
+    m_writeError = failure == 0 ? std::string() : std::strerror(failure);
+    return failure == 0;
 }

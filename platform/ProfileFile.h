@@ -24,9 +24,12 @@ public:
     // one intact. False when the folder or file cannot be written, when the existing file is not
     // a key file (it is left alone) or when value is not UTF-8.
     bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value);
+    // Why the latest WriteProfileString failed, in words for the user; empty after one succeeded.
+    const std::string& GetWriteError() const { return m_writeError; }
 
     const std::string& GetPath() const { return m_path; }
 
 private:
     std::string m_path;
+    std::string m_writeError;
 };

@@ -9,6 +9,7 @@
 #include "app/TunerLayout.h"
 #include "audio/AudioIO.h"
 #include "audio/PlaybackBuffer.h"
+#include "audio/RecordBuffer.h"
 #include "audio/SoundFile.h"
 #include "framework/AppWindow.h"
 #include "framework/Signals.h"
@@ -24,10 +25,13 @@
 #include "model/AppConfig.h"
 #include "model/ProfileSettings.h"
 #include "platform/EventLoop.h"
+#include "platform/MixerBackend.h"
 #include "tests/support/BeatOnsets.h"
 #include "tests/support/DocumentFolders.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/RigAudio.h"
+#include "tests/support/ToolOutput.h"
 #include "vis/MetronomeVis.h"
 #include "vis/ObjectSliderVis.h"
 #include "vis/TuneVis.h"
@@ -467,6 +471,39 @@ TEST_F(MetronomeLayoutTest, ATempoTypedWhilePlayingSpacesTheBeatsAnew)
     EXPECT_GE(change.before, 2u) << "too few beats at the first tempo";
     EXPECT_LE(change.irregular, kMaxDroppedStretches) << "the beats after the new tempo are not 44100 samples apart";
     EXPECT_GE(change.after, 2u) << "too few beats at the new tempo";
+}
+
+// Another program choosing the line as the record source: the tuner screen follows it, and the
+// recording goes on from the new source with its switch still down.
+TEST_F(MetronomeLayoutTest, ARecordingGoesOnFromTheNewSourceWhenAnotherProgramChangesIt)
+{
+    REQUIRE_AUDIO_RIG();
+    // The rig's default source is the microphone for every test after this one.
+    struct RestoreSource {
+        ~RestoreSource() { ToolOutput(std::string("pactl set-default-source ") + rig::kMicrophoneSource); }
+    } restore;
+    ASSERT_NO_FATAL_FAILURE(Build());
+    auto* tuner = window->GetXMLObject<TunerLayout>("Tuner");
+    ASSERT_NE(tuner, nullptr);
+    rig::SinkPlayer microphone(rig::kMicrophoneFeedSink, rig::Sine(110.0, 20.0));
+    rig::SinkPlayer line(rig::kLineFeedSink, rig::Sine(146.83, 20.0));
+    RecordBuffer& recording = RecordBufferInstance();
+    Click("Record");
+    ASSERT_TRUE(PollUntil([&] { return recording.BlockCount() > 20; }, 10000, 10)) << "nothing recorded";
+
+    ToolOutput(std::string("pactl set-default-source ") + rig::kLineSource);
+    auto* input = tuner->GetXMLObject<AppMenuButton>("INPUT");
+    ASSERT_TRUE(PollUntil([&] { return input->GetButtonText() == "LINE"; }, 10000, 10, [] { PumpMixerNotices(); }))
+        << input->GetButtonText();
+    const std::size_t before = recording.BlockCount();
+    constexpr std::size_t kHalfSecond = 44;  // blocks of 512 frames
+    EXPECT_TRUE(PollUntil([&] { return recording.BlockCount() > before + 2 * kHalfSecond; }, 10000, 10))
+        << "the recording stopped";
+    EXPECT_EQ(Get<Orv::ToggleButton>("Record").GetState(), Orv::ToggleButton::kDown);
+    const std::vector<float> recorded = recording.CopyRecording();
+    const std::vector<float> last(recorded.end() - static_cast<long>(kHalfSecond * RecordBuffer::kBlockFrames),
+                                  recorded.end());
+    EXPECT_NEAR(rig::ZeroCrossingFrequency(last), 146.83, 0.5) << "not the line's tone";
 }
 
 } // namespace

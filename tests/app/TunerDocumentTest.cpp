@@ -22,12 +22,16 @@
 #include "platform/EventLoop.h"
 #include "tests/support/LogCapture.h"
 #include "vis/MetronomeVis.h"
+#include "vis/ObjectSliderVis.h"
 #include "vis/SampleVis.h"
 #include "vis/TuneVis.h"
+#include "vis/Vis.h"
+#include "vis/VisBase.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,6 +78,22 @@ const NamedObject kMetronomeObjects[] = {
 
 // The window's chrome, which each screen carries itself.
 const char* const kChrome[] = {"SwitchButton", "HelpButton", "MinimiseButton", "CloseButton"};
+
+bool IsDisplay(Orv::GuiObject* object)
+{
+    return Is<Vis>(object) || Is<VisBase>(object) || Is<Orv::ObjectSliderVis>(object);
+}
+
+// The displays among the screen's objects, those inside another display left to it.
+void CollectDisplays(Orv::GuiObject* object, std::vector<Orv::GuiObject*>& displays)
+{
+    for (Orv::GuiObject* child : object->GetChildren()) {
+        if (IsDisplay(child))
+            displays.push_back(child);
+        else
+            CollectDisplays(child, displays);
+    }
+}
 
 bool IsMissingObjectReport(const std::string& message)
 {
@@ -164,6 +184,21 @@ TEST_F(TunerDocumentTest, EveryObjectTheScreensUseIsThereWithItsType)
     }
     for (const std::string& message : log.Messages())
         EXPECT_FALSE(IsMissingObjectReport(message)) << message;
+}
+
+// A display added to a screen's document and left out of what its updates redraw would stand still.
+TEST_F(TunerDocumentTest, EveryDisplayOnEachScreenIsRedrawnByItsUpdates)
+{
+    ASSERT_NO_FATAL_FAILURE(Build());
+    for (ScreenLayout* screen : {static_cast<ScreenLayout*>(tuner), static_cast<ScreenLayout*>(metronome)}) {
+        std::vector<Orv::GuiObject*> displays;
+        CollectDisplays(screen, displays);
+        EXPECT_GE(displays.size(), 3u) << screen->GetName();
+        const std::vector<Orv::GuiObject*>& redrawn = screen->GetRedrawnDisplays();
+        for (Orv::GuiObject* display : displays)
+            EXPECT_NE(std::find(redrawn.begin(), redrawn.end(), display), redrawn.end())
+                << screen->GetName() << ": " << display->GetName() << " is never redrawn";
+    }
 }
 
 TEST_F(TunerDocumentTest, TheSwitchButtonsGoFromTheTunerToTheMetronomeAndBackAtTheSamePlace)

@@ -43,6 +43,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -470,6 +471,45 @@ TEST_F(TunerScreenTest, PlayLoopsASeamlessSineAtTheTargetAndTheCurvesLoudness)
     Object<Orv::ToggleButton>("Play")->SetState(Orv::ToggleButton::kUp);
     screen->PlayReferenceTone(false);
     EXPECT_NE(AudioIOInstance().GetOutputStream().IsActive(), 1);
+}
+
+// The longest run of silence (samples) after the first sound.
+std::size_t LongestSilence(const std::vector<float>& samples)
+{
+    constexpr float kSilent = 1e-3f;
+    std::size_t longest = 0;
+    std::size_t run = 0;
+    for (float s : samples) {
+        run = std::abs(s) < kSilent ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+TEST_F(TunerScreenTest, ANewTargetWhileTheTonePlaysLeavesNoGap)
+{
+    screen->SetAutoSelect(Orv::ToggleButton::kUp);
+    screen->SetDesiredFrequency(441.0f);
+    Object<Orv::ToggleButton>("Play")->SetState(Orv::ToggleButton::kDown);
+    screen->PlayReferenceTone(true);
+    ASSERT_TRUE(PollUntil([] { return !Heard(0.5).empty(); }, 10000, 10)) << "the tone did not start";
+
+    // Targets with loops of a whole 10 s and of a few periods: both are rebuilt while the old one plays.
+    std::future<std::vector<float>> recording = std::async(std::launch::async, [] { return Heard(3.0); });
+    PumpFor(1.0);
+    screen->SetDesiredFrequency(20.0f);
+    PumpFor(0.5);
+    screen->SetDesiredFrequency(220.0f);
+    std::vector<float> heard = recording.get();
+    ASSERT_GT(heard.size(), 2 * 44100u);
+    heard.resize(heard.size() - 4410);  // the recording may stop mid-buffer
+    // 20 Hz at its quietest crosses zero in well under a millisecond; a gap is longer.
+    EXPECT_LT(LongestSilence(heard), 44u) << "a gap in the tone while it was rebuilt";
+    const std::vector<float> last(heard.end() - 22050, heard.end());
+    EXPECT_NEAR(MedianFrequency(last), 220.0, 0.5) << "the last target is not what plays";
+
+    Object<Orv::ToggleButton>("Play")->SetState(Orv::ToggleButton::kUp);
+    screen->PlayReferenceTone(false);
 }
 
 TEST(ReferenceTone, LoopLengthAndGainFollowTheFrequencyAndTheCurve)

@@ -65,6 +65,33 @@ TEST(PlaybackBuffer, ANewSoundReplacesTheOldOne)
     EXPECT_EQ(buffer.Samples(), Ramp(4));
 }
 
+// The sound repeated across calls of any length, as the device asks for it.
+std::vector<float> Looped(PlaybackBuffer& buffer, const std::vector<unsigned long>& calls)
+{
+    std::vector<float> heard;
+    for (unsigned long frames : calls) {
+        std::vector<float> out(frames, kStale);
+        EXPECT_EQ(buffer.LoopOutput(nullptr, out.data(), frames, 0.0, nullptr), 0);
+        heard.insert(heard.end(), out.begin(), out.end());
+    }
+    return heard;
+}
+
+TEST(PlaybackBuffer, LoopOutputRepeatsTheSoundAcrossCallsAndANewOneStartsAtTheNextCall)
+{
+    PlaybackBuffer buffer;
+    EXPECT_EQ(Looped(buffer, {3}), std::vector<float>(3, 0.0f)) << "silence without a sound";
+    buffer.SetSamples(Ramp(4));
+    EXPECT_EQ(Looped(buffer, {3, 6, 1}), (std::vector<float>{1, 2, 3, 4, 1, 2, 3, 4, 1, 2}));
+    buffer.SetSamples(Ramp(3));
+    EXPECT_EQ(Looped(buffer, {2, 5}), (std::vector<float>{1, 2, 3, 1, 2, 3, 1}));
+
+    std::vector<float> out(88200);
+    StartCountingAllocations();
+    buffer.LoopOutput(nullptr, out.data(), out.size(), 0.0, nullptr);
+    EXPECT_EQ(StopCountingAllocations(), 0);
+}
+
 TEST(PlaybackBuffer, LoudnessCurveTakesTheFirstPointOfEachFrequencyAndSkipsNonNumbers)
 {
     XmlDocument document;

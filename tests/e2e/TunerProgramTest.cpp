@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace e2e {
@@ -57,6 +59,9 @@ std::size_t CommonSpacing(const std::vector<float>& recording)
     }
     return bestCount * 2 >= spacing.size() ? best : 0;
 }
+
+constexpr int kAboutWidth = 340;  // the about window of XML/Tuner.xml
+constexpr int kAboutHeight = 190;
 
 // A beat lasts whole milliseconds, so the tempo played is the shown one rounded to them.
 std::size_t BeatSamples(int bpm)
@@ -313,6 +318,27 @@ TEST_F(TunerProgramTest, TheMetronomePlaysTheShownTempoAndTheTypedTempoAndPatter
     EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
 }
 
+// The metronome's help button opens the about window, and again once it was closed with its button.
+TEST_F(TunerProgramTest, TheMetronomesHelpButtonOpensTheAboutWindowEachTime)
+{
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    const std::vector<std::uint8_t> tunerRow = DrawnScreenshot(*tuner, ChoiceRow(*tuner), "choices");
+    ASSERT_TRUE(SwitchScreen(*tuner, tunerRow, false)) << "no switch to the metronome";
+    for (const char* time : {"first", "second"}) {
+        SCOPED_TRACE(time);
+        tuner->Click("HelpButton");
+        std::optional<WindowGeometry> about;
+        ASSERT_TRUE(WaitFor([&] { return (about = tuner->VisibleWindow(kAboutWidth, kAboutHeight)).has_value(); }))
+            << "no about window\n" << tuner->Log();
+        DrawnScreenshot(*tuner, *about, "about");
+        tuner->ClickAt(*about, ControlAt("AboutWindow/CloseButton"));
+        ASSERT_TRUE(WaitFor([&] { return !tuner->VisibleWindow(kAboutWidth, kAboutHeight); }))
+            << "its close button did not close it";
+    }
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+}
+
 // The window closed with its own button, by the desktop (the window manager's close key) or
 // destroyed under the program by another client: the program ends the ordinary way, with status 0
 // and the choices saved, the signal display's view among them.
@@ -342,6 +368,48 @@ TEST_F(TunerProgramTest, ClosedByItsButtonOrByTheDesktopItEndsWithStatusZeroAndS
         std::map<std::string, std::string> settings = ReadSettings(profile.Path());
         EXPECT_EQ(settings["Transpose"], "Bb");
         EXPECT_EQ(settings["SampleVis"], "1");
+    }
+}
+
+std::string FileText(const fs::path& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Settings that cannot be written at the close: standard error says so once, naming the file and
+// why, and whatever stood in the way is left as it was.
+TEST_F(TunerProgramTest, SettingsThatCannotBeSavedAreSaidOnceAndLeftAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        const char* blocker;  // under the settings home
+        const char* text;     // the blocker's content
+        const char* reason;   // part of what is said
+    };
+    const Case cases[] = {
+        {"a settings file that does not parse", "quoril Tuner/tuner.ini", "Bpm=90\n[Tuner Settings\n", "left as it is"},
+        {"a file where the settings folder goes", "quoril Tuner", "not a folder\n", "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder profile;
+        const fs::path blocker = fs::path(profile.Path()) / "config" / c.blocker;
+        fs::create_directories(blocker.parent_path());
+        std::ofstream(blocker) << c.text;
+        TunerProgram tuner(profile.Path());
+        ASSERT_TRUE(tuner.WaitForMainWindow()) << tuner.Log();
+        ASSERT_TRUE(tuner.Choose("Tuner/TRANS", 1, 4)) << "Bb";
+        EXPECT_TRUE(CloseAndEndWithZero(tuner)) << tuner.Log();
+
+        const std::string log = tuner.Log();
+        const std::string said = "could not be saved to " + profile.Path() + "/config/quoril Tuner/tuner.ini: ";
+        const std::size_t first = log.find(said);
+        ASSERT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log.find(said, first + 1), std::string::npos) << "said more than once\n" << log;
+        const std::string line = log.substr(first, log.find('\n', first) - first);
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        EXPECT_EQ(FileText(blocker), c.text);
     }
 }
 
@@ -380,8 +448,6 @@ TEST_F(TunerProgramTest, EveryScreenIsDrawnWholeAndTheLogNamesNoMissingObject)
     ASSERT_TRUE(WaitFor([&] { return !tuner->Popup(); }));
 
     // The about window, from the help button, closed with its own button.
-    constexpr int kAboutWidth = 340;
-    constexpr int kAboutHeight = 190;
     tuner->Click("HelpButton");
     std::optional<WindowGeometry> about;
     ASSERT_TRUE(WaitFor([&] { return (about = tuner->VisibleWindow(kAboutWidth, kAboutHeight)).has_value(); }));

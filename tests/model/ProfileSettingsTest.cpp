@@ -109,6 +109,8 @@ TEST_F(ProfileSettingsTest, ANumberThatIsNotFiniteIsNotWritten)
     EXPECT_FALSE(settings.SetFloat("Frequency", std::numeric_limits<float>::quiet_NaN()));
     EXPECT_FALSE(settings.SetFloat("Frequency", std::numeric_limits<float>::infinity()));
     EXPECT_EQ(settings.GetFloat("Frequency", 440.0f), 441.0f);
+    EXPECT_EQ(settings.GetFailedWrites(), 2u);
+    EXPECT_EQ(settings.GetWriteError(), "Frequency is not a finite number");
 }
 
 TEST_F(ProfileSettingsTest, AnUnwritableFolderMakesEverySetterAnswerFalse)
@@ -119,6 +121,8 @@ TEST_F(ProfileSettingsTest, AnUnwritableFolderMakesEverySetterAnswerFalse)
     EXPECT_FALSE(settings.SetInt("Bpm", 120));
     EXPECT_FALSE(settings.SetFloat("Frequency", 442.0f));
     EXPECT_FALSE(settings.SetString("Input", "LINE"));
+    EXPECT_EQ(settings.GetFailedWrites(), 3u);
+    EXPECT_EQ(settings.GetWriteError(), "Not a directory");
     EXPECT_EQ(settings.GetInt("Bpm", 114), 114);
     EXPECT_EQ(settings.GetFloat("Frequency", 440.0f), 440.0f);
     EXPECT_EQ(settings.GetString("Input", "MIC"), "MIC");

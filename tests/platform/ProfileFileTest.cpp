@@ -84,6 +84,7 @@ TEST(ProfileFile, AFolderThatCannotBeMadeFailsTheWriteWithoutThrowing)
     WriteText(blocker, "a file where the folder should be");
     ProfileFile file(blocker + "/quoril Tuner/tuner.ini");
     EXPECT_FALSE(file.WriteProfileString(kSection, "Bpm", "120"));
+    EXPECT_EQ(file.GetWriteError(), "Not a directory");
     EXPECT_EQ(file.GetProfileString(kSection, "Bpm", "114"), "114");
 }
 
@@ -96,6 +97,7 @@ TEST(ProfileFile, AFileThatIsNotAKeyFileIsNeitherReadNorOverwritten)
     ProfileFile file(path);
     EXPECT_EQ(file.GetProfileString(kSection, "Bpm", "114"), "114");
     EXPECT_FALSE(file.WriteProfileString(kSection, "Bpm", "120"));
+    EXPECT_NE(file.GetWriteError().find("the file is left as it is"), std::string::npos) << file.GetWriteError();
     EXPECT_EQ(ReadText(path), damaged);
 }
 
@@ -104,6 +106,7 @@ TEST(ProfileFile, TextThatIsNotUtf8IsRefused)
     TempFolder folder;
     ProfileFile file(folder.Path() + "/tuner.ini");
     EXPECT_FALSE(file.WriteProfileString(kSection, "Style", "caf\xe9"));
+    EXPECT_EQ(file.GetWriteError(), "the value of Style is not UTF-8 text");
     EXPECT_FALSE(file.WriteProfileString(kSection, "Style", std::string("a\0b", 3)));
     EXPECT_FALSE(std::filesystem::exists(file.GetPath()));
 }
