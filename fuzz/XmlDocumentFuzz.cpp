@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const XMLLoadSave::XMLLoadSaveException&) {
     } catch (const Orv::ScreenManagerNotReady&) {
         // Screens and screen slots need a window with a screen manager, which the fuzzer has not.
-    } catch (const Orv::GdiplusGfxLayer::Image::InvalidImageException&) {
+    } catch (const GdiplusGfxLayer::Image::InvalidImageException&) {
     } catch (const Orv::FlowLayout::TooManyElementsException&) {
     } catch (const Orv::FlowLayout::NoFixedElementException&) {
     } catch (const Orv::FlowLayout::NoExpandableElementException&) {
