@@ -72,6 +72,9 @@ public:
     explicit ProfileLock(const std::string& path)
         : m_fd(open((path + kLockSuffix).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kLockMode))
     {
+        // A lock file that another user made (a run with sudo) can still be locked for reading.
+        if (m_fd < 0 && errno == EACCES)
+            m_fd = open((path + kLockSuffix).c_str(), O_RDONLY | O_CLOEXEC);
         if (m_fd < 0)
             return;
         const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
