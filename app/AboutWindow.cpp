@@ -1,12 +1,12 @@
 #include "app/AboutWindow.h"
 
-#include "model/AppConfig.h"
 #include "app/ShellLaunch.h"
 #include "framework/GlobalObjectFactory.h"
 #include "framework/Signals.h"
 #include "framework/widgets/MessageBoxA.h"
 #include "framework/widgets/Text.h"
 #include "framework/xml/DocMap.h"
+#include "model/AppConfig.h"
 
 #include <tinyxml.h>
 

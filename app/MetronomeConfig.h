@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/SimpleStore.h"
 #include "audio/AudioSamples.h"
 #include "framework/xml/XMLLoadSave.h"
+#include "model/SimpleStore.h"
 
 #include <boost/function.hpp>
 

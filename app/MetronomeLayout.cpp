@@ -1,9 +1,7 @@
 #include "app/MetronomeLayout.h"
 
-#include "model/AppConfig.h"
 #include "app/AppMenuButton.h"
 #include "app/ComboBox.h"
-#include "model/ProfileSettings.h"
 #include "audio/AudioIO.h"
 #include "audio/PlaybackBuffer.h"
 #include "audio/RecordBuffer.h"
@@ -16,6 +14,8 @@
 #include "framework/widgets/Text.h"
 #include "framework/widgets/ToggleButton.h"
 #include "framework/xml/DocMap.h"
+#include "model/AppConfig.h"
+#include "model/ProfileSettings.h"
 #include "platform/CNumbers.h"
 #include "platform/Clock.h"
 

@@ -1,10 +1,10 @@
 #include "app/MetronomeSound.h"
 
-#include "model/AppConfig.h"
 #include "audio/PlaybackBuffer.h"
 #include "audio/RecordBuffer.h"
 #include "audio/SoundFile.h"
 #include "audio/Wave.h"
+#include "model/AppConfig.h"
 
 #include <boost/bind/bind.hpp>
 

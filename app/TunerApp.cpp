@@ -1,11 +1,11 @@
 #include "app/TunerApp.h"
 
-#include "model/AppConfig.h"
 #include "audio/MixerRoutines.h"
 #include "framework/AppWindow.h"
 #include "framework/OrvInit.h"
 #include "framework/OrvWnd.h"
 #include "framework/widgets/MessageBoxA.h"
+#include "model/AppConfig.h"
 
 #include <iostream>
 

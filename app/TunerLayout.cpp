@@ -1,10 +1,8 @@
 #include "app/TunerLayout.h"
 
 #include "app/AboutWindow.h"
-#include "model/AppConfig.h"
 #include "app/AppMenuButton.h"
 #include "app/ComboBox.h"
-#include "model/ProfileSettings.h"
 #include "audio/AnalysisEngine.h"
 #include "audio/AudioIO.h"
 #include "audio/PlaybackBuffer.h"
@@ -22,6 +20,8 @@
 #include "framework/widgets/Text.h"
 #include "framework/widgets/ToggleButton.h"
 #include "framework/xml/DocMap.h"
+#include "model/AppConfig.h"
+#include "model/ProfileSettings.h"
 #include "platform/CNumbers.h"
 #include "platform/Clock.h"
 

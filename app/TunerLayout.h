@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/ComboPopulator.h"
-#include "model/TuneConfig.h"
 #include "framework/GridLayout.h"
+#include "model/TuneConfig.h"
 
 #include <cstdint>
 #include <functional>

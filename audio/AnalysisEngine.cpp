@@ -1,12 +1,13 @@
 #include "audio/AnalysisEngine.h"
 
-#include "model/AppConfig.h"
 #include "audio/AudioFormat.h"
 #include "audio/AudioIO.h"
+#include "model/AppConfig.h"
 #include "platform/Singletons.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 namespace {
@@ -92,16 +93,20 @@ AnalysisEngine& AnalysisEngineInstance()
     return PhoenixSingleton<AnalysisEngine>::Instance();
 }
 
+double InputLevel(const std::vector<float>& samples, float gain)
+{
+    const double amplitude = static_cast<double>(ComputeAcRms(samples)) * gain;
+    // A gain of -1 means no input control: no level, rather than the logarithm of a negative number.
+    if (!(amplitude > 0.0))
+        return -std::numeric_limits<double>::infinity();
+    const AppConfig& config = AppConfigInstance();
+    return (20.0 * std::log10(amplitude) - config.LevelOffsetDb) / config.LevelRangeDb;
+}
+
 bool IsLevelAboveThreshold(const std::vector<float>& window, float threshold)
 {
-    const AppConfig& config = AppConfigInstance();
-    const int offset = config.LevelOffsetDb;
-    const int range = config.LevelRangeDb;
     const float gain = static_cast<float>(AudioIOInstance().GetInputGain());
-    const float rms = AcRms(window);
-    const long double level =
-        ((20.0L * std::log10(static_cast<long double>(rms) * gain) - offset) / range) * range;
-    return level > threshold;
+    return InputLevel(window, gain) * AppConfigInstance().LevelRangeDb > threshold;
 }
 
 float ComputeAcRms(const std::vector<float>& values)

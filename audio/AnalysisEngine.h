@@ -63,9 +63,13 @@ private:
 // Made again when used after its destruction at exit.
 AnalysisEngine& AnalysisEngineInstance();
 
-// Whether the input level of the window exceeds threshold (strictly): 20 log10(rms x input gain)
-// - LevelOffsetDb, in dB (LevelRangeDb divides and multiplies back, so it changes only rounding).
-// Silence never passes.
+// The input level as a fraction of the level scale: (20 log10(AC rms x gain) - LevelOffsetDb) /
+// LevelRangeDb, 1 at the top, not limited. Silence, no gain or an unknown gain (-1) give minus
+// infinity.
+double InputLevel(const std::vector<float>& samples, float gain);
+
+// Whether the window's InputLevel with AudioIO's input gain, in dB above LevelOffsetDb, exceeds
+// threshold (strictly). Silence never passes; a LevelRangeDb of 0 gives no level.
 bool IsLevelAboveThreshold(const std::vector<float>& window, float threshold);
 
 // Root mean square of the window after its mean is removed. The window must not be empty.

@@ -1,13 +1,13 @@
 #include "audio/AudioIO.h"
 
-#include "model/AppConfig.h"
-#include "audio/AudioFormat.h"
 #include "audio/AnalysisEngine.h"
+#include "audio/AudioFormat.h"
 #include "audio/InputMixer.h"
 #include "audio/OutputMixer.h"
 #include "audio/PlaybackBuffer.h"
 #include "audio/RecordBuffer.h"
 #include "audio/SampleBuffer.h"
+#include "model/AppConfig.h"
 #include "platform/Singletons.h"
 
 #include <boost/bind/bind.hpp>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "audio/AudioCallbackRegistry.h"
-#include "model/SimpleStore.h"
 #include "audio/PiecewiseLinearMap.h"
+#include "model/SimpleStore.h"
 
 #include <map>
 #include <mutex>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "audio/AudioFormat.h"
 #include "audio/AudioCallbackRegistry.h"
+#include "audio/AudioFormat.h"
 
 #include <cstddef>
 #include <list>

@@ -1,8 +1,8 @@
 #include "audio/SpectrumSource.h"
 
-#include "model/AppConfig.h"
-#include "audio/AudioFormat.h"
 #include "audio/AnalysisEngine.h"
+#include "audio/AudioFormat.h"
+#include "model/AppConfig.h"
 #include "platform/Singletons.h"
 
 SpectrumSource::SpectrumSource()

@@ -6,10 +6,10 @@
 // frame, a line "draw_cost: <display>_<view>_ms_per_frame=<milliseconds>" per view, and last
 // "draw_cost: ms_per_frame=<milliseconds>".
 
-#include "model/AppConfig.h"
-#include "model/NoteStore.h"
 #include "framework/GdiplusGfxLayer.h"
 #include "framework/xml/XmlDocument.h"
+#include "model/AppConfig.h"
+#include "model/NoteStore.h"
 #include "platform/MainWindow.h"
 #include "platform/Surface.h"
 #include "vis/DualAnalogVis.h"

@@ -10,11 +10,11 @@
 // from the beat length, in samples. A stretch the sound server or the recorder drops while the
 // machine is busy shows as one shifted interval and moves every later beat off the first grid.
 
-#include "model/AppConfig.h"
 #include "app/MetronomeSound.h"
 #include "audio/AudioIO.h"
 #include "audio/PlaybackBuffer.h"
 #include "audio/RecordBuffer.h"
+#include "model/AppConfig.h"
 #include "tests/support/BeatOnsets.h"
 #include "tests/support/RigAudio.h"
 

@@ -31,7 +31,7 @@ private:
 class SignalId_ {
 };
 
-// Kept only because its accessor is part of the framework's exported set; nothing fills it.
+// The framework's registry of its threads. The program starts none through it, so it stays empty.
 class ThreadFactory_ {
     std::map<int, int> m_threads;
     int m_count = 0;

@@ -65,10 +65,8 @@ public:
     GuiObject(TiXmlElement* element, int notSelectable, int sizeFixed);
     ~GuiObject() override;
 
-    virtual bool WantsSignalForChildren(Signal::Base& signal);
-    virtual bool WantsSignal(Signal::Base& signal);
-    virtual void AddOffsetX(int& x);
-    virtual void AddOffsetY(int& y);
+    // The tree and identity. The loader and layouts add and remove children; names and ids are how
+    // documents and slots find objects. Tab stops are the keyboard's grid over the children.
     virtual const std::string& GetName();
     virtual void SetName(const std::string& name);
     virtual int GetId();
@@ -77,6 +75,11 @@ public:
     virtual bool AddTabStop(GuiObject* object, int tabX, int tabY);
     virtual void ClearChildren();
     virtual bool RemoveChild(GuiObject* child, bool layoutNow);
+
+    // Geometry. Rectangles are in the parent's frame unless a comment says otherwise; the loader,
+    // layouts and the program set them, drawing and hit tests read them.
+    virtual void AddOffsetX(int& x);
+    virtual void AddOffsetY(int& y);
     virtual int GetX();
     virtual int GetY();
     virtual void SetX(int x);
@@ -104,8 +107,13 @@ public:
     virtual bool Resize(int width, int height);  // refused while size-fixed
     virtual void SetSize(int width, int height);
     virtual bool Contains(int x, int y);  // x, y in the owning window's coordinates
+
+    // Layout and redraw: layouts call Layout after a size changes; anything that changes what is
+    // shown calls Redraw, which asks the host window for a paint.
     virtual void Layout();
     virtual void Redraw();  // safe before a host window exists
+
+    // State that input changes and drawing reads: selection, press, visibility, activity.
     virtual bool IsSelected();
     virtual bool IsPressed();
     virtual void SetPressed(bool pressed);
@@ -122,6 +130,9 @@ public:
     virtual bool IsChildInView(GuiObject* child);
     virtual bool IsActive();
     virtual bool HasOwnWindow();
+
+    // Selection and keyboard navigation, called by the window's input routing as the mouse and
+    // the keys move the selection through the tree.
     virtual bool SetSelectedRecorded(Signal::SelectObject& signal, bool selected);
     virtual bool SetSelected(bool selected);
     virtual void GrabSelection();
@@ -130,9 +141,15 @@ public:
     virtual bool HasSelectedDescendant();
     virtual void SelectByKey();
     virtual bool AcceptsNavigationKey(int direction);
+
+    // Drawing, called by the host window's paint from the root down; ShowToolTip shows or hides
+    // this object's tool tip when the pointer rests on it.
     virtual bool Draw(GdiplusGfxLayer& g);    // the object itself, in its parent's frame
     virtual bool Render(GdiplusGfxLayer& g);  // the object and its subtree
     virtual bool ShowToolTip(bool show, const Point& point);
+
+    // Built-in handlers (mouse buttons, selection, activation, tool tips, show and hide): delivery
+    // runs the one for the signal's type on each collected object before its connected slots.
     virtual int OnSelectObject(Signal::Base* signal, GuiObject* object);
     virtual int OnLeftButtonUp(Signal::Base* signal, GuiObject* object);
     virtual int OnLeftButtonDown(Signal::Base* signal, GuiObject* object);
@@ -141,7 +158,12 @@ public:
     virtual void SlotHide(Signal::Base* signal, GuiObject* object);
     virtual void SlotShow(Signal::Base* signal, GuiObject* object);
     virtual int OnShowToolTip(Signal::Base* signal, GuiObject* object);
+
+    // Delivery, phase one: collects the objects of this subtree that want the signal (see Emit and
+    // Broadcast below). The two filters let a class keep a signal from itself or its children.
     virtual bool DispatchSignal(Signal::Base& signal, bool toChildren);
+    virtual bool WantsSignalForChildren(Signal::Base& signal);
+    virtual bool WantsSignal(Signal::Base& signal);
 
     // The first object on the way up that has its own window; the topmost object when none has.
     GuiObject* GetWindow();

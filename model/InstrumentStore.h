@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/NoteStore.h"
 #include "framework/xml/XMLLoadSave.h"
+#include "model/NoteStore.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "framework/xml/XMLLoadSave.h"
 #include "model/InstrumentStore.h"
 #include "model/NoteStore.h"
 #include "model/SimpleStore.h"
 #include "model/TransposeStore.h"
-#include "framework/xml/XMLLoadSave.h"
 
 class TiXmlElement;
 

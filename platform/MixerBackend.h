@@ -7,8 +7,8 @@
 #include <vector>
 
 // The sound card's mixer as the mixer logic sees it: devices with destinations (the playback and
-// the recording side), source lines feeding each destination, and controls on every line. The
-// structures keep the shape and field names the mixer logic was written for; a backend fills them.
+// the recording side), source lines feeding each destination, and controls on every line. A backend
+// (the sound server's, or the in-memory fake of the tests) fills these structures.
 
 constexpr std::uint32_t MIXERLINE_COMPONENTTYPE_DST_SPEAKERS = 4;
 constexpr std::uint32_t MIXERLINE_COMPONENTTYPE_DST_WAVEIN = 7;

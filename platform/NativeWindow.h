@@ -8,8 +8,7 @@
 #include <memory>
 #include <string>
 
-// What a native window reports, already translated to the shape a Windows window procedure would
-// see: points in client coordinates (the wheel's in screen coordinates), a press within the
+// What a native window reports, in the form the framework's windows handle: points in client coordinates (the wheel's in screen coordinates), a press within the
 // double-click time as a double click, characters as their Latin-1 codes, Ctrl+letter as control
 // codes, Backspace 8, Tab 9, Return 13, and the navigation keys Backspace, End, Home, the arrows
 // and Delete first as their virtual-key codes with bit 31 set. A mouse move to the point of the

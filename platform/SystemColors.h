@@ -1,7 +1,7 @@
 #pragma once
 
-// The desktop's colours, asked for by the index the program's Windows heritage numbers them with.
-// There is no system palette to ask here, so the values are a fixed table of the classic desktop's.
+// The desktop's colours by index. They are a fixed table, not asked of the desktop, so that the
+// program looks the same under every theme.
 enum SystemColorIndex {
     kColorInfoBackground = 24,  // tool tip background
 };

@@ -1,8 +1,8 @@
 #include "vis/FretVis.h"
 
-#include "model/NoteStore.h"
 #include "framework/Round.h"
 #include "framework/xml/XMLLoadSave.h"
+#include "model/NoteStore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,11 @@
 #include "vis/GradientVis.h"
 
-#include "model/AppConfig.h"
 #include "audio/AnalysisEngine.h"
 #include "audio/AudioIO.h"
 #include "audio/SampleBuffer.h"
 #include "framework/GlobalObjectFactory.h"
 
 #include <cmath>
-#include <limits>
 
 namespace {
 constexpr float kRuleWidth = 1.0f;
@@ -16,19 +14,9 @@ constexpr float kFullScale = 1.0f;
 float CapturedLevel()
 {
     const std::vector<float> samples = SampleBufferInstance().GetSamples();
-    return InputLevel(samples, static_cast<float>(AudioIOInstance().GetInputGain()));
+    return static_cast<float>(InputLevel(samples, static_cast<float>(AudioIOInstance().GetInputGain())));
 }
 } // namespace
-
-float InputLevel(const std::vector<float>& samples, float gain)
-{
-    const float amplitude = ComputeAcRms(samples) * gain;
-    // A gain of -1 means no input control: no level, rather than the logarithm of a negative number.
-    if (!(amplitude > 0.0f))
-        return -std::numeric_limits<float>::infinity();
-    const AppConfig& config = AppConfigInstance();
-    return (20.0f * std::log10(amplitude) - config.LevelOffsetDb) / config.LevelRangeDb;
-}
 
 const char* const GradientVis::kTypeName = "ThresholdVis";
 

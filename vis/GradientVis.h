@@ -7,10 +7,6 @@
 
 class TiXmlElement;
 
-// The input level in decibels as a fraction of the level scale (AppConfig's offset and range): 1
-// at the top, not limited. Silence, no gain or an unknown gain (-1) give minus infinity.
-float InputLevel(const std::vector<float>& samples, float gain);
-
 // The input level meter: a bar as long as the level, filled with a gradient from "ColorLow" at its
 // top-left corner to "ColorHigh" at its bottom-right, between two rules of "ColorHigh" along the
 // top and bottom edges. A level at or below 0, or one that is not a number, shows no bar; levels

@@ -1,8 +1,8 @@
 #include "vis/MetronomeTime.h"
 
-#include "model/AppConfig.h"
 #include "audio/AudioIO.h"
 #include "audio/PlaybackBuffer.h"
+#include "model/AppConfig.h"
 #include "vis/BeatPhase.h"
 
 #include <algorithm>

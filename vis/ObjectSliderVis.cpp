@@ -1,10 +1,10 @@
 #include "vis/ObjectSliderVis.h"
 
-#include "model/AppConfig.h"
 #include "audio/AnalysisEngine.h"
 #include "framework/GlobalObjectFactory.h"
 #include "framework/Signals.h"
 #include "framework/widgets/ObjectSlider.h"
+#include "model/AppConfig.h"
 #include "vis/MeterPolicies.h"
 #include "vis/MetronomeTime.h"
 #include "vis/TuneVis.h"

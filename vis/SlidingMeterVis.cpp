@@ -1,7 +1,7 @@
 #include "vis/SlidingMeterVis.h"
 
-#include "model/AppConfig.h"
 #include "framework/xml/XMLLoadSave.h"
+#include "model/AppConfig.h"
 #include "vis/LogMeter.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "vis/TuneVis.h"
 
-#include "model/AppConfig.h"
-#include "model/NoteStore.h"
 #include "audio/AnalysisEngine.h"
 #include "framework/GlobalObjectFactory.h"
+#include "model/AppConfig.h"
+#include "model/NoteStore.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "vis/Vis.h"
 
-#include "model/ProfileSettings.h"
 #include "framework/Signals.h"
+#include "model/ProfileSettings.h"
 #include "vis/VisBase.h"
 
 namespace {

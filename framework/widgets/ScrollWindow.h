@@ -79,8 +79,8 @@ private:
         int multipleStep = 0;
     };
 
-    Axis m_x{false};
-    Axis m_y{true};
+    Axis m_x{false, {}};
+    Axis m_y{true, {}};
     ClippedWindow m_view{false};
     Image m_spacer;
     int m_barThickness = 0;

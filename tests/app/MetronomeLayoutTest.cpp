@@ -3,11 +3,9 @@
 // nothing here is looked at).
 #include "app/MetronomeLayout.h"
 
-#include "model/AppConfig.h"
 #include "app/AppMenuButton.h"
 #include "app/AppRegistration.h"
 #include "app/ComboBox.h"
-#include "model/ProfileSettings.h"
 #include "app/TunerLayout.h"
 #include "audio/AudioIO.h"
 #include "audio/PlaybackBuffer.h"
@@ -23,6 +21,8 @@
 #include "framework/widgets/ToggleButton.h"
 #include "framework/xml/DocMap.h"
 #include "framework/xml/XMLLoadSave.h"
+#include "model/AppConfig.h"
+#include "model/ProfileSettings.h"
 #include "platform/EventLoop.h"
 #include "tests/support/BeatOnsets.h"
 #include "tests/support/DocumentFolders.h"

@@ -1,10 +1,10 @@
 // The metronome through the rig's sound server: what it plays is recorded from the speakers'
 // monitor, and what it records is played into the microphone's feed.
-#include "model/AppConfig.h"
 #include "app/MetronomeSound.h"
 #include "audio/AudioIO.h"
 #include "audio/PlaybackBuffer.h"
 #include "audio/RecordBuffer.h"
+#include "model/AppConfig.h"
 #include "tests/audio/HeardSound.h"
 #include "tests/support/BeatOnsets.h"
 #include "tests/support/RigAudio.h"

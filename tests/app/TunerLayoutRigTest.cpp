@@ -2,7 +2,6 @@
 // the rig's display, listening to the rig's microphone and line feeds and playing to its speakers.
 
 #include "app/AboutWindow.h"
-#include "model/AppConfig.h"
 #include "app/AppMenuButton.h"
 #include "app/AppRegistration.h"
 #include "app/ComboBox.h"
@@ -21,6 +20,7 @@
 #include "framework/widgets/ToggleButton.h"
 #include "framework/xml/DocMap.h"
 #include "framework/xml/XMLLoadSave.h"
+#include "model/AppConfig.h"
 #include "platform/EventLoop.h"
 #include "platform/MixerBackend.h"
 #include "tests/support/DocumentFolders.h"

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -101,6 +102,18 @@ TEST_F(AnalysisEngineTest, LevelGateComparesTheDecibelLevelWithTheThreshold)
         config.LevelRangeDb = c.rangeDb;
         EXPECT_EQ(IsLevelAboveThreshold(SquareOfRms(c.rms), static_cast<float>(c.threshold)), c.passes);
     }
+}
+
+TEST_F(AnalysisEngineTest, InputLevelOfSilenceOrAnUnknownGainIsMinusInfinity)
+{
+    const std::vector<float> silence(512, 0.0f);
+    std::vector<float> tone(512);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = (i % 2) ? 0.01f : -0.01f;   // rms 0.01
+    EXPECT_EQ(InputLevel(silence, 32768.0f), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(InputLevel(tone, -1.0f), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(InputLevel(tone, 0.0f), -std::numeric_limits<double>::infinity());
+    EXPECT_NEAR(InputLevel(tone, 10000.0f), 0.2f, 1e-4);   // 40 dB: (40 - 20) / 100
 }
 
 TEST_F(AnalysisEngineTest, FirstPollAnalysesNothing)

@@ -1,7 +1,7 @@
 #include "audio/SpectrumSource.h"
 
-#include "model/AppConfig.h"
 #include "audio/AnalysisEngine.h"
+#include "model/AppConfig.h"
 
 #include <gtest/gtest.h>
 

@@ -196,8 +196,8 @@ bool SoundServerAnswers()
 
 bool StopSoundServer()
 {
-    std::system("pactl exit >/dev/null 2>&1");
-    return WaitFor([] { return !SoundServerAnswers(); });
+    // Through the rig: PipeWire's PulseAudio server refuses `pactl exit`.
+    return std::system((std::string(kRig) + " --stop-audio").c_str()) == 0 && !SoundServerAnswers();
 }
 
 bool StartSoundServer()

@@ -79,7 +79,7 @@ private:
     bool m_running = false;
 };
 
-// The rig's sound server stopped and started again (scripts/rig --restart-audio).
+// The rig's sound server stopped and started again (scripts/rig --stop-audio, --restart-audio).
 bool StopSoundServer();
 bool StartSoundServer();
 bool SoundServerAnswers();

@@ -1,7 +1,7 @@
 #include "model/AppConfig.h"
 
-#include "model/NoteStore.h"
 #include "framework/xml/XmlDocument.h"
+#include "model/NoteStore.h"
 
 #include <gtest/gtest.h>
 

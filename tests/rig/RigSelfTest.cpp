@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +91,73 @@ TEST(RigSpeakers, WhatIsPlayedOnTheSpeakersIsRecordedFromTheirMonitor)
     const std::vector<float> window(recorded.begin() + static_cast<long>(start),
                                     recorded.begin() + static_cast<long>(start + 11025));
     EXPECT_NEAR(rig::ZeroCrossingFrequency(window), 1000.0, 0.1);
+}
+
+// Whatever server the rig runs, nothing between a sink and its monitor or a feed and its source
+// may resample or mix: the tests compare what was played and what was heard sample for sample.
+TEST(RigSpeakers, WhatIsPlayedIsRecordedSampleForSample)
+{
+    REQUIRE_AUDIO_RIG();
+    // Noise, so that a chunk of it is found at one place only.
+    std::vector<float> played(static_cast<std::size_t>(kSampleRate * 3));
+    std::uint32_t state = 12345;
+    for (float& sample : played) {
+        state = state * 1664525u + 1013904223u;
+        sample = static_cast<float>(state >> 8) / static_cast<float>(1u << 24) - 0.5f;
+    }
+    const std::size_t chunkStart = played.size() / 2;
+    const auto chunk = played.begin() + static_cast<long>(chunkStart);
+    const auto chunkEnd = chunk + static_cast<long>(kSampleRate / 10);
+
+    const struct {
+        const char* sink;
+        const char* source;
+    } paths[] = {{rig::kSpeakersSink, rig::kSpeakersMonitor}, {rig::kMicrophoneFeedSink, rig::kMicrophoneSource}};
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.source);
+        rig::SinkPlayer player(path.sink, played);
+        const std::vector<float> recorded = rig::RecordSource(path.source, 3.0);
+        EXPECT_NE(std::search(recorded.begin(), recorded.end(), chunk, chunkEnd), recorded.end())
+            << "the middle of what was played is not in the recording, sample for sample";
+    }
+}
+
+// A test stops the rig's server and starts it again, or restarts it at once (scripts/rig
+// --stop-audio, --restart-audio): a new server comes, with the same devices and defaults, and they
+// carry sound again.
+TEST(RigSoundServer, RestartedItHasTheSameDevicesAndDefaults)
+{
+    REQUIRE_AUDIO_RIG();
+    const std::string rig = std::string(TUNER_FIXTURES_DIR) + "/../../scripts/rig";
+    const std::vector<std::vector<std::string>> ways{{"--stop-audio", "--restart-audio"}, {"--restart-audio"}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.front() + " first");
+        // Only the old server has it.
+        ASSERT_FALSE(ToolOutput("pactl load-module module-null-sink sink_name=old_server").empty());
+        int status = -1;
+        for (const std::string& form : way) {
+            ToolOutput(rig + " " + form, &status);
+            ASSERT_EQ(status, 0) << form;
+            EXPECT_EQ(rig::AudioRigPresent(), form == "--restart-audio") << form;
+        }
+
+        const std::string sinks = ToolOutput("pactl list short sinks");
+        EXPECT_EQ(sinks.find("old_server"), std::string::npos) << "the server was not restarted";
+        EXPECT_NE(sinks.find("\tmic_feed\t"), std::string::npos) << sinks;
+        EXPECT_NE(ToolOutput("pactl list short sources").find("\tline\t"), std::string::npos);
+        EXPECT_EQ(ToolOutput("pactl get-default-sink"), "speakers\n");
+        EXPECT_EQ(ToolOutput("pactl get-default-source"), "microphone\n");
+        rig::SinkPlayer player(rig::kMicrophoneFeedSink, rig::Sine(440.0, 3.0));
+        const std::vector<float> recorded = rig::RecordSource(rig::kMicrophoneSource, 2.5);
+        const auto loud = std::find_if(recorded.begin(), recorded.end(), [](float s) { return s > 0.25f; });
+        ASSERT_NE(loud, recorded.end()) << "no sound from the microphone feed after the restart";
+        // Past the moments in which the new streams join the graph.
+        const auto start = loud - recorded.begin() + 11025;
+        ASSERT_LT(start + 11025, static_cast<long>(recorded.size()));
+        EXPECT_NEAR(rig::ZeroCrossingFrequency(
+                        std::vector<float>(recorded.begin() + start, recorded.begin() + start + 11025)),
+                    440.0, 0.05);
+    }
 }
 
 } // namespace

@@ -50,18 +50,6 @@ TEST(GradientVis, TheBarFollowsTheLevel)
     }
 }
 
-TEST(GradientVis, SilenceAndAnUnknownGainHaveNoLevel)
-{
-    const std::vector<float> silence(512, 0.0f);
-    std::vector<float> tone(512);
-    for (std::size_t i = 0; i < tone.size(); ++i)
-        tone[i] = (i % 2) ? 0.01f : -0.01f;   // rms 0.01
-    EXPECT_EQ(InputLevel(silence, 32768.0f), -std::numeric_limits<float>::infinity());
-    EXPECT_EQ(InputLevel(tone, -1.0f), -std::numeric_limits<float>::infinity());
-    EXPECT_EQ(InputLevel(tone, 0.0f), -std::numeric_limits<float>::infinity());
-    EXPECT_NEAR(InputLevel(tone, 10000.0f), 0.2f, 1e-4);   // 40 dB: (40 - 20) / 100
-}
-
 TEST(GradientVis, NoSizeDrawsNothing)
 {
     SignalDocument xml;

@@ -2,11 +2,11 @@
 // speakers' monitor, put on the same clock as the phases the sources report.
 #include "vis/MetronomeTime.h"
 
-#include "model/AppConfig.h"
 #include "app/MetronomeSound.h"
 #include "audio/AudioIO.h"
 #include "audio/PlaybackBuffer.h"
 #include "audio/RecordBuffer.h"
+#include "model/AppConfig.h"
 #include "tests/support/RigAudio.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "framework/Image.h"
 #include "framework/widgets/ObjectSlider.h"
 #include "tests/vis/SignalDocuments.h"
-#include "tests/widgets/WidgetScene.h"
+#include "tests/widgets/WidgetFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-using widget_scene::Opaque;
+using widget_fixture::Opaque;
 
 float g_lightValue = 0.0f;
 
@@ -28,7 +28,7 @@ struct LightScene {
     {
         const std::string children = (withPicture ? Picture(picture.path) : "") + (withSlider ? Slider() : "");
         g_lightValue = 0.0f;
-        widget_scene::RegisterTypes();
+        widget_fixture::RegisterTestTypes();
         DllGlobalObjectFactoryInstance().RegisterObjectCreator(
             "Test::Light", [realValue](TiXmlElement* e) -> Orv::GuiObject* {
                 return realValue ? new PowerLightVis(e) : new PowerLightVis(e, [] { return g_lightValue; });
@@ -56,7 +56,7 @@ struct LightScene {
     static std::string Slider()
     {
         return "<Orv::ObjectSlider Orientation=\"Horizontal\" Min=\"0\" Max=\"10\" ReadOnly=\"true\">"
-               "<Test::Swatch Name=\"Off\" Colour=\"255,0,0,255\" /><Test::Swatch Name=\"On\" Colour=\"0,255,0,255\" />"
+               "<Test::Look Name=\"Off\" Colour=\"255,0,0,255\" /><Test::Look Name=\"On\" Colour=\"0,255,0,255\" />"
                "</Orv::ObjectSlider>";
     }
     // True when the tick asked for a redraw.

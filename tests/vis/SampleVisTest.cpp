@@ -1,8 +1,8 @@
 #include "vis/SampleVis.h"
 
-#include "model/ProfileSettings.h"
 #include "framework/Signals.h"
 #include "framework/xml/XMLLoadSave.h"
+#include "model/ProfileSettings.h"
 #include "tests/vis/SignalDocuments.h"
 #include "tests/vis/VisDrawing.h"
 

@@ -1,10 +1,10 @@
 #include "vis/TuneVis.h"
 
+#include "framework/GlobalObjectFactory.h"
+#include "framework/Signals.h"
 #include "model/AppConfig.h"
 #include "model/NoteStore.h"
 #include "model/ProfileSettings.h"
-#include "framework/GlobalObjectFactory.h"
-#include "framework/Signals.h"
 #include "tests/vis/VisDrawing.h"
 
 #include <gtest/gtest.h>

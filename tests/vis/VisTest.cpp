@@ -1,9 +1,9 @@
 #include "vis/Vis.h"
 
-#include "model/ProfileSettings.h"
 #include "framework/Signals.h"
-#include "vis/VisBase.h"
+#include "model/ProfileSettings.h"
 #include "tests/vis/VisDrawing.h"
+#include "vis/VisBase.h"
 
 #include <gtest/gtest.h>
 

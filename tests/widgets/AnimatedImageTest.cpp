@@ -1,7 +1,7 @@
 #include "framework/widgets/AnimatedImage.h"
 
 #include "tests/support/LogCapture.h"
-#include "tests/widgets/WidgetScene.h"
+#include "tests/widgets/WidgetFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 using Orv::AnimatedImage;
-using widget_scene::Opaque;
-using widget_scene::Scene;
+using widget_fixture::Opaque;
+using widget_fixture::Scene;
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "framework/widgets/ClippedWindow.h"
 
 #include "framework/Signals.h"
-#include "tests/widgets/WidgetScene.h"
+#include "tests/widgets/WidgetFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using Orv::ClippedWindow;
-using widget_scene::Opaque;
-using widget_scene::Scene;
+using widget_fixture::Opaque;
+using widget_fixture::Scene;
 
 namespace {
 

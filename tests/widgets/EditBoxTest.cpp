@@ -2,7 +2,7 @@
 
 #include "framework/ScreenManager.h"
 #include "framework/Signals.h"
-#include "tests/widgets/WidgetScene.h"
+#include "tests/widgets/WidgetFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 using Orv::EditBox;
-using widget_scene::Opaque;
-using widget_scene::Scene;
+using widget_fixture::Opaque;
+using widget_fixture::Scene;
 
 namespace {
 

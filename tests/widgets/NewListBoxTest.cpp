@@ -2,7 +2,7 @@
 
 #include "framework/Signals.h"
 #include "framework/xml/XMLLoadSave.h"
-#include "tests/widgets/WidgetScene.h"
+#include "tests/widgets/WidgetFixture.h"
 
 #include <boost/make_shared.hpp>
 #include <boost/weak_ptr.hpp>
@@ -29,7 +29,7 @@ boost::shared_ptr<GuiObject> MakeItem(const std::string& name, int width, int he
     return item;
 }
 
-struct ListScene : widget_scene::Scene {
+struct ListScene : widget_fixture::Scene {
     ListScene() : Scene("Lists.xml"), list(Find<NewListBox>("List")) {}
 
     // Items of the given heights, 100 wide, named "0", "1", ...
@@ -199,7 +199,7 @@ TEST(NewListBox, ChildrenOfItsOwnDocumentAreNotItems)
 
 TEST(NewListBox, AListWithoutItsOverlayColourIsAnXmlError)
 {
-    widget_scene::RegisterTypes();
+    widget_fixture::RegisterTestTypes();
     TiXmlElement element("Orv::NewListBox");
     EXPECT_THROW(NewListBox box(&element), XMLLoadSave::XMLLoadSaveException);
 }

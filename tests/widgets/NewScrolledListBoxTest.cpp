@@ -2,7 +2,7 @@
 
 #include "framework/Signals.h"
 #include "framework/xml/XMLLoadSave.h"
-#include "tests/widgets/WidgetScene.h"
+#include "tests/widgets/WidgetFixture.h"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ constexpr int kWheelTowardsUser = -120;
 
 // The box of tests/fixtures/widgets/ScrolledLists.xml: 100 x 100 at (10, 0) from the framework's
 // default document, a vertical bar 14 wide; its view shows five items of 20.
-struct ListScene : widget_scene::Scene {
+struct ListScene : widget_fixture::Scene {
     explicit ListScene(int items) : Scene("ScrolledLists.xml"), box(Find<NewScrolledListBox>("List"))
     {
         for (int i = 0; i < items; ++i) {
@@ -208,7 +208,7 @@ TEST(NewScrolledListBox, ASelectedItemIsAnnouncedByTheBox)
 
 TEST(NewScrolledListBox, TheListTypesHaveTheirOwnDefaultDocumentsAndTheDialogItsWindow)
 {
-    widget_scene::RegisterTypes();
+    widget_fixture::RegisterTestTypes();
     DllDocMapInstance().SetLibraryRoot(TUNER_DATA_DIR "/lib/ORV/XML");
     XMLLoadSave loader;
     // The add-object dialog's default is the document of the window that the builder runs.

@@ -1,7 +1,7 @@
 #include "framework/widgets/ObjectSlider.h"
 
 #include "framework/Signals.h"
-#include "tests/widgets/WidgetScene.h"
+#include "tests/widgets/WidgetFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 using Orv::ObjectSlider;
-using widget_scene::Opaque;
-using widget_scene::Scene;
+using widget_fixture::Opaque;
+using widget_fixture::Scene;
 
 namespace {
 

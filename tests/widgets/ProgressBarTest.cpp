@@ -1,6 +1,6 @@
 #include "framework/widgets/ProgressBar.h"
 
-#include "tests/widgets/WidgetScene.h"
+#include "tests/widgets/WidgetFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 namespace {
 
 using Orv::ProgressBar;
-using widget_scene::Opaque;
-using widget_scene::Scene;
+using widget_fixture::Opaque;
+using widget_fixture::Scene;
 
 const std::uint32_t kBuffer = Opaque(0, 0, 255);
 const std::uint32_t kMiddle = Opaque(0, 255, 0);

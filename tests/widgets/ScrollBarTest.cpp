@@ -3,7 +3,7 @@
 #include "framework/Signals.h"
 #include "framework/xml/XMLLoadSave.h"
 #include "tests/widgets/ScrollingScene.h"
-#include "tests/widgets/WidgetScene.h"
+#include "tests/widgets/WidgetFixture.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -19,7 +19,7 @@ using Orv::Signal::ScrollObjectSignal;
 
 using scrolling_scene::Recorder;
 
-struct BarScene : widget_scene::Scene {
+struct BarScene : widget_fixture::Scene {
     BarScene() : Scene(scrolling_scene::Register()), bar(Find<ScrollBar>("Bar")) {}
 
     ScrollBar* bar;  // vertical, 16 x 100 at (100, 0): buttons 16 high, track 68 with a bar of 13
@@ -27,7 +27,7 @@ struct BarScene : widget_scene::Scene {
 
 TEST(ScrollBar, ButtonsSitAtTheEndsAndTheTrackBetweenThem)
 {
-    widget_scene::RegisterTypes();
+    widget_fixture::RegisterTestTypes();
     XMLLoadSave loader;
     DllDocMapInstance().SetApplicationRoot(TUNER_FIXTURES_DIR "/widgets");
     TiXmlElement* element = loader.LoadXMLFile("LoneScrollBar.xml", nullptr, false);

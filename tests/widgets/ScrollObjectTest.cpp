@@ -3,7 +3,7 @@
 #include "framework/Signals.h"
 #include "framework/widgets/ScrollBar.h"
 #include "tests/widgets/ScrollingScene.h"
-#include "tests/widgets/WidgetScene.h"
+#include "tests/widgets/WidgetFixture.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -33,7 +33,7 @@ void ExpectSignal(const ScrollObjectSignal& s, int direction, int kind, int valu
     EXPECT_EQ(s.horizontal, horizontal);
 }
 
-struct ScrollScene : widget_scene::Scene {
+struct ScrollScene : widget_fixture::Scene {
     ScrollScene() : Scene(scrolling_scene::Register()), track(Find<TicScrollObject>("Track")) {}
 
     TicScrollObject* track;  // vertical, 16 x 100 at (10, 0), bar 20 high
@@ -256,7 +256,7 @@ TEST(ScrollObject, TheBarIsDrawnWhereItIsBetweenTheBuffers)
         EXPECT_EQ(scene.Pixel(10, c.y), c.colour);
         EXPECT_EQ(scene.Pixel(25, c.y), c.colour);
     }
-    EXPECT_EQ(scene.Pixel(26, 50), widget_scene::Opaque(0, 0, 0));
+    EXPECT_EQ(scene.Pixel(26, 50), widget_fixture::Opaque(0, 0, 0));
 }
 
 } // namespace

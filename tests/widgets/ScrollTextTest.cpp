@@ -1,7 +1,7 @@
 #include "framework/widgets/ScrollText.h"
 
 #include "tests/support/LogCapture.h"
-#include "tests/widgets/WidgetScene.h"
+#include "tests/widgets/WidgetFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 using Orv::ScrollText;
-using widget_scene::Scene;
+using widget_fixture::Scene;
 
 namespace {
 
@@ -168,7 +168,7 @@ TEST(ScrollText, TheLabelIsDrawnShiftedByTheOffsetAndClippedToTheRectangle)
         scene.Draw();
         std::vector<std::uint32_t> pixels;
         for (int y = 0; y < kRows; ++y)
-            for (int x = 0; x < widget_scene::kWidth; ++x)
+            for (int x = 0; x < widget_fixture::kWidth; ++x)
                 pixels.push_back(scene.Pixel(x, y));
         return pixels;
     };
@@ -181,13 +181,13 @@ TEST(ScrollText, TheLabelIsDrawnShiftedByTheOffsetAndClippedToTheRectangle)
     int moved = 0;
     for (int y = 0; y < kRows; ++y) {
         for (int x = 0; x < 70; ++x) {
-            ink += solid(shifted[y * widget_scene::kWidth + x]);
-            moved += solid(shifted[y * widget_scene::kWidth + x]) == solid(still[y * widget_scene::kWidth + x + 30]);
+            ink += solid(shifted[y * widget_fixture::kWidth + x]);
+            moved += solid(shifted[y * widget_fixture::kWidth + x]) == solid(still[y * widget_fixture::kWidth + x + 30]);
         }
         // Nothing of the text beyond the rectangle's right edge (up to the next text), in either picture.
         for (int x = 100; x < 120; ++x) {
-            EXPECT_FALSE(solid(still[y * widget_scene::kWidth + x]));
-            EXPECT_FALSE(solid(shifted[y * widget_scene::kWidth + x]));
+            EXPECT_FALSE(solid(still[y * widget_fixture::kWidth + x]));
+            EXPECT_FALSE(solid(shifted[y * widget_fixture::kWidth + x]));
         }
     }
     EXPECT_GE(moved, kRows * 70 - 4);

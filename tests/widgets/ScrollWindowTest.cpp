@@ -1,7 +1,7 @@
 #include "framework/widgets/ScrollWindow.h"
 
 #include "framework/Signals.h"
-#include "tests/widgets/WidgetScene.h"
+#include "tests/widgets/WidgetFixture.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -48,10 +48,10 @@ void ExpectRect(const Orv::Rect& actual, const Orv::Rect& expected)
     EXPECT_EQ(actual.height, expected.height);
 }
 
-struct WindowScene : widget_scene::Scene {
+struct WindowScene : widget_fixture::Scene {
     static const char* Register()
     {
-        widget_scene::RegisterTypes();
+        widget_fixture::RegisterTestTypes();
         DllGlobalObjectFactoryInstance().RegisterObjectCreator(
             "Test::ScrollWindow", [](TiXmlElement* e) -> GuiObject* { return new ScrollWindow(e); });
         return "ScrollWindows.xml";

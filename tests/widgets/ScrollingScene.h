@@ -4,7 +4,7 @@
 #include "framework/Signals.h"
 #include "framework/widgets/ScrollBar.h"
 #include "framework/widgets/ScrollObject.h"
-#include "tests/widgets/WidgetScene.h"
+#include "tests/widgets/WidgetFixture.h"
 
 #include <tinyxml.h>
 
@@ -13,10 +13,10 @@
 // Tracks and a scroll bar of tests/fixtures/widgets/Scrolling.xml, made as XML types for the tests.
 namespace scrolling_scene {
 
-// Registers the document's types and names it, for widget_scene::Scene's constructor.
+// Registers the document's types and names it, for widget_fixture::Scene's constructor.
 inline const char* Register()
 {
-    widget_scene::RegisterTypes();
+    widget_fixture::RegisterTestTypes();
     DllGlobalObjectFactoryInstance().RegisterObjectCreator(
         "Test::Track", [](TiXmlElement* e) -> Orv::GuiObject* { return new Orv::TicScrollObject(e); });
     DllGlobalObjectFactoryInstance().RegisterObjectCreator(

@@ -1,6 +1,6 @@
 #include "framework/widgets/ToggleButton.h"
 
-#include "tests/widgets/WidgetScene.h"
+#include "tests/widgets/WidgetFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 using Orv::ToggleButton;
-using widget_scene::Opaque;
-using widget_scene::Scene;
+using widget_fixture::Opaque;
+using widget_fixture::Scene;
 
 namespace {
 
