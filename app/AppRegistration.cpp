@@ -8,8 +8,9 @@
 #include "framework/widgets/MessageBoxA.h"
 #include "vis/VisRegistration.h"
 
-// The order is the application's registration table; the application object is made by the
-// caller right after the displays, which this sequence leaves to main.
+// The order is the application's registration table. main runs it before the framework's
+// registrations (the first registration of a name wins) and makes the application object only
+// after all of them.
 void RegisterApplicationClasses()
 {
     RegisterAboutWindow();

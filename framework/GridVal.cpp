@@ -109,8 +109,13 @@ void GridVal::Parse(const std::string& text)
     std::size_t cursor = 0;
     float value = 0;
     Unit unit = Unit::Fraction;
-    while (ParseTerm(text, cursor, value, unit))
-        (unit == Unit::Pixels ? m_pixels : m_fraction) += value;
+    while (ParseTerm(text, cursor, value, unit)) {
+        float& sum = unit == Unit::Pixels ? m_pixels : m_fraction;
+        // Finite terms can add up to infinity, which is written back as "inf" and read as nothing.
+        if (!std::isfinite(sum + value))
+            return;
+        sum += value;
+    }
 }
 
 bool GridVal::ParseTerm(const std::string& text, std::size_t& cursor, float& value, Unit& unit)

@@ -31,6 +31,11 @@ class SelectObject;
 
 // Thrown when an object's window has no screen manager yet.
 class ScreenManagerNotReady : public std::exception {
+public:
+    const char* what() const noexcept override
+    {
+        return "ScreenManagerNotReady - the object's window has no screen manager yet";
+    }
 };
 
 // The outcome of wiring one named connection; message says why it failed.

@@ -1,7 +1,10 @@
 // Any document built into objects the way a skin is: through the document map, BaseXML and
 // macros, and the object factory with the framework's registrations. A bad document may only end
-// in the XML error.
+// in one of the framework's own errors.
+#include "framework/GdiplusGfxLayer.h"
 #include "framework/GridLayout.h"
+#include "framework/GuiObject.h"
+#include "framework/widgets/FlowLayout.h"
 #include "framework/widgets/FrameworkRegistration.h"
 #include "framework/xml/DocMap.h"
 #include "framework/xml/XMLLoadSave.h"
@@ -35,6 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (TiXmlElement* root = reader.ResolveElement(document->RootElement()))
             std::make_unique<Orv::GridLayout>(root, true);
     } catch (const XMLLoadSave::XMLLoadSaveException&) {
+    } catch (const Orv::ScreenManagerNotReady&) {
+        // Screens and screen slots need a window with a screen manager, which the fuzzer has not.
+    } catch (const GdiplusGfxLayer::Image::InvalidImageException&) {
+    } catch (const Orv::FlowLayout::TooManyElementsException&) {
+    } catch (const Orv::FlowLayout::NoFixedElementException&) {
+    } catch (const Orv::FlowLayout::NoExpandableElementException&) {
     }
     map.ReleaseDocument(document);
     return 0;

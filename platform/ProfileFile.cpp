@@ -3,19 +3,32 @@
 #include <glib.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr const char* kProfileFolder = "quoril Tuner";
 constexpr const char* kProfileFile = "tuner.ini";
 constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kLockMode = 0600;
+constexpr const char* kLockSuffix = ".lock";
+constexpr const char* kTemporarySuffix = ".XXXXXX";
+// Another instance holds the lock only while it rewrites the file; one that hangs meanwhile must
+// not hang this one.
+constexpr auto kLockPatience = std::chrono::seconds(5);
+constexpr auto kLockRetry = std::chrono::milliseconds(10);
 
 struct KeyFileFree {
     void operator()(GKeyFile* file) const { g_key_file_free(file); }
@@ -50,6 +63,102 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
+std::string NameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// An exclusive advisory lock on the lock file beside the profile, held for one read, edit and
+// replace, so that instances writing at once never write over each other's keys. The lock file
+// stays: removing it would let a waiter lock a file that is no longer the one others lock.
+class ProfileLock {
+public:
+    explicit ProfileLock(const std::string& path)
+        : m_fd(open((path + kLockSuffix).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kLockMode))
+    {
+        // A lock file that another user made (a run with sudo) can still be locked for reading.
+        if (m_fd < 0 && errno == EACCES)
+            m_fd = open((path + kLockSuffix).c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0) {
+            m_failure = std::strerror(errno);
+            return;
+        }
+        const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
+        while (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK) {
+                // A file system without locks: write as well as we can rather than not at all.
+                m_unsupported = true;
+                return;
+            }
+            if (std::chrono::steady_clock::now() >= giveUp) {
+                m_failure = "another program kept the settings locked";
+                return;
+            }
+            std::this_thread::sleep_for(kLockRetry);
+        }
+        m_held = true;
+    }
+    ~ProfileLock()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    ProfileLock(const ProfileLock&) = delete;
+    ProfileLock& operator=(const ProfileLock&) = delete;
+
+    bool Held() const { return m_held; }
+    bool MayWrite() const { return m_held || m_unsupported; }
+    const std::string& Failure() const { return m_failure; }  // why MayWrite is false
+
+private:
+    int m_fd;
+    std::string m_failure;
+    bool m_held = false;
+    bool m_unsupported = false;
+};
+
+// Whether name is one of our temporary files of the profile called base: base, a dot and the six
+// letters or digits mkstemp puts in place of the X's.
+bool IsTemporaryOf(const std::string& name, const std::string& base)
+{
+    const std::size_t suffix = std::strlen(kTemporarySuffix);
+    if (name.size() != base.size() + suffix || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.')
+        return false;
+    for (std::size_t i = base.size() + 1; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// A save killed between writing its temporary file and renaming it leaves the file behind. Every
+// writer makes and renames or removes its temporary file under the lock, so whatever is there
+// while we hold it is such a leftover. Call with the lock held.
+void RemoveLeftTemporaries(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    const std::string base = NameOf(path);
+    DIR* directory = opendir(folder.c_str());
+    if (!directory)
+        return;
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = readdir(directory)) {
+        if (IsTemporaryOf(entry->d_name, base))
+            leftovers.emplace_back(entry->d_name);
+    }
+    closedir(directory);
+    for (const std::string& name : leftovers) {
+        const std::string leftover = folder + "/" + name;
+        struct stat status {};
+        if (lstat(leftover.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            unlink(leftover.c_str());
+    }
+}
+
 bool WriteAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
@@ -70,9 +179,7 @@ bool WriteAll(int fd, const char* data, std::size_t size)
 int ReplaceFile(const std::string& path, const char* text, std::size_t size)
 {
     const std::string folder = FolderOf(path);
-    if (g_mkdir_with_parents(folder.c_str(), kFolderMode) != 0)
-        return errno;
-    std::string temporary = path + ".XXXXXX";
+    std::string temporary = path + kTemporarySuffix;
     const int fd = mkstemp(temporary.data());
     if (fd < 0)
         return errno;
@@ -94,6 +201,21 @@ int ReplaceFile(const std::string& path, const char* text, std::size_t size)
     return 0;
 }
 
+// $HOME, or the password database's home folder when HOME is unset or empty (a service or a
+// cleaned environment), as GLib does; without either the file would land in "/.config".
+std::string HomeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    const long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    while (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE)
+        buffer.resize(buffer.size() * 2);
+    return found && found->pw_dir ? std::string(found->pw_dir) : std::string();
+}
+
 } // namespace
 
 std::string DefaultProfilePath()
@@ -103,8 +225,7 @@ std::string DefaultProfilePath()
     if (configHome && *configHome) {
         base = configHome;
     } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home ? home : "") + "/.config";
+        base = HomeFolder() + "/.config";
     }
     return base + "/" + kProfileFolder + "/" + kProfileFile;
 }
@@ -132,6 +253,17 @@ bool ProfileFile::WriteProfileString(const std::string& section, const std::stri
         m_writeError = "the value of " + key + " is not UTF-8 text";
         return false;
     }
+    if (g_mkdir_with_parents(FolderOf(m_path).c_str(), kFolderMode) != 0) {
+        m_writeError = std::strerror(errno);
+        return false;
+    }
+    const ProfileLock lock(m_path);
+    if (!lock.MayWrite()) {
+        m_writeError = lock.Failure();
+        return false;
+    }
+    if (lock.Held())
+        RemoveLeftTemporaries(m_path);
     // A file we cannot parse may still hold the user's settings: never write over it.
     std::string why;
     const KeyFilePtr file = LoadKeyFile(m_path, true, &why);

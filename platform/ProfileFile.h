@@ -5,11 +5,13 @@
 // The user's settings: an INI file of sections and keys, read and written through GLib's key
 // files. Stands in for the registry profile of the application.
 
-// "$XDG_CONFIG_HOME/quoril Tuner/tuner.ini", with ~/.config when the variable is unset or empty.
+// "$XDG_CONFIG_HOME/quoril Tuner/tuner.ini", with ~/.config when the variable is unset or empty;
+// the home folder is $HOME, or the password database's when HOME is unset or empty.
 std::string DefaultProfilePath();
 
-// Every call reads the file afresh, so a change by another program is neither lost nor stale.
-// GUI thread only.
+// Every call reads the file afresh, and a write holds an advisory lock on "<file>.lock" beside
+// the file from its read to its replacement, so a key another instance of this program wrote is
+// neither lost nor stale. GUI thread only.
 class ProfileFile {
 public:
     explicit ProfileFile(std::string path);
@@ -21,8 +23,9 @@ public:
 
     // Stores value under key in section, keeping every other key, section and comment. The file
     // is replaced whole (temporary file, fsync, rename), so a crash or a full disk leaves the old
-    // one intact. False when the folder or file cannot be written, when the existing file is not
-    // a key file (it is left alone) or when value is not UTF-8.
+    // one intact; temporary files that a killed save left beside it are removed. False when the
+    // folder or file cannot be written, when another instance holds the lock for seconds, when
+    // the existing file is not a key file (it is left alone) or when value is not UTF-8.
     bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value);
     // Why the latest WriteProfileString failed, in words for the user; empty after one succeeded.
     const std::string& GetWriteError() const { return m_writeError; }

@@ -2,11 +2,13 @@
 
 #include "framework/GdiplusGfxLayer.h"
 #include "framework/Signals.h"
+#include "framework/xml/LogMessage.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace Orv {
 
@@ -74,9 +76,19 @@ AnimatedImage::AnimatedImage(TiXmlElement* element) : GuiObject(element, 1, 0)
 AnimatedImage::AnimatedImage(const std::string& folder) : GuiObject(1, 0)
 {
     std::vector<std::filesystem::path> files;
-    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder))
-        if (!entry.is_directory())
-            files.push_back(entry.path());
+    // A missing or unreadable folder is an XML error like a missing image, not a filesystem_error
+    // that no caller expects.
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code kindError;
+        if (!entry->is_directory(kindError))
+            files.push_back(entry->path());
+    }
+    if (error) {
+        LogMessage("AnimatedImage - cannot read the folder " + folder + ": " + error.message());
+        throw XMLLoadSave::XMLLoadSaveException();
+    }
     std::sort(files.begin(), files.end(), [](const std::filesystem::path& a, const std::filesystem::path& b) {
         return NaturalLess(a.filename().string(), b.filename().string());
     });
@@ -218,6 +230,8 @@ void AnimatedImage::StopAnimating()
 {
     m_stopped = true;
     m_current = 0;
+    // A tick just before the stop asked for a step that the next paint would still take.
+    m_stepPending = false;
 }
 
 void AnimatedImage::SlotAnimateForwards(Signal::Base*, GuiObject*)

@@ -36,7 +36,8 @@ public:
     // "Image" child loads (those that do not load are left out).
     explicit AnimatedImage(TiXmlElement* element);
     // Every image file of the folder, in the natural order of their names ("frame2" before
-    // "frame10"); files that are not images are left out. 100 ms a frame.
+    // "frame10"); files that are not images are left out. 100 ms a frame. Throws
+    // XMLLoadSave::XMLLoadSaveException when the folder cannot be read.
     explicit AnimatedImage(const std::string& folder);
     ~AnimatedImage() override;
 
@@ -48,7 +49,7 @@ public:
     virtual void RestartAnimation();  // from the first frame of the playing direction
     virtual void AnimateForwards();
     virtual void AnimateBackwards();
-    virtual void StopAnimating();  // shows frame 0 from the next paint
+    virtual void StopAnimating();  // shows frame 0 from the next paint, also after a tick before it
 
     void SlotAnimateForwards(Signal::Base* signal, GuiObject* object);
     void SlotAnimateBackwards(Signal::Base* signal, GuiObject* object);

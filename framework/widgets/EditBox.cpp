@@ -228,6 +228,8 @@ void EditBox::Paste()
     std::string text;
     if (!ScreenManager::GetClipboardText(text))
         return;
+    // Copied text often ends in a line break, and a tab or line break in a one-line box would be
+    // invisible yet kept: control characters are left out of what is pasted.
     for (char c : text)
         if (!IsControlCharacter(c))
             InsertKey(std::string(1, c));

@@ -63,7 +63,7 @@ void RegisterFrameworkClasses()
     RegisterClass<NewScrolledListBox>("Orv::NewScrolledListBox",
                                       "$ORV/Objects/NewScrolledListBox/NewScrolledListBox.xml",
                                       [](TiXmlElement* element) { return new NewScrolledListBox(element); });
-    RegisterClass<AddObjectDialog>("Orv::AddObjectDialog", "$ORV/Objects/AddObjectDialog/AddObjectDialog.xml",
+    RegisterClass<AddObjectDialog>("Orv::AddObjectDialog", "$ORV/AddObjectWindow/AddObjectDialog.xml",
                                    [](TiXmlElement* element) { return new AddObjectDialog(element); });
     RegisterClass<Screen>("Orv::Screen", "$ORV/Objects/Screen/Screen.xml",
                           [](TiXmlElement* element) { return new Screen(element); });

@@ -4,9 +4,16 @@
 
 namespace Orv {
 
+namespace {
+
+constexpr int kStepDivisor = 10;  // a step is a tenth of the track
+
+} // namespace
+
 ProgressBar::ProgressBar(TiXmlElement* element) : TicScrollObject(element)
 {
     SetTickCount(kFull);
+    SetStepDivisor(kStepDivisor);
     SetNotSelectable(1);
     // Hovering or clicking any piece must not show it selected either.
     for (GuiObject* piece : {static_cast<GuiObject*>(&GetBufferBefore()), static_cast<GuiObject*>(&GetBufferAfter()),
@@ -20,7 +27,8 @@ ProgressBar::~ProgressBar() = default;
 
 int ProgressBar::AddProgress(int delta)
 {
-    // Widened, so that no delta can wrap the sum; a negative progress would mean nothing.
+    // Guards against values out of range: widened, so that no delta can wrap the sum, and kept
+    // within 0..100, as a negative progress would mean nothing.
     const long long sum = static_cast<long long>(m_progress) + delta;
     m_progress = static_cast<int>(std::clamp<long long>(sum, 0, GetTickCount()));
     SetBarSizeFraction(static_cast<float>(m_progress) / static_cast<float>(GetTickCount()));

@@ -3,10 +3,14 @@
 #include "framework/xml/LogMessage.h"
 #include "framework/xml/XmlDocument.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <new>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +32,20 @@ std::string AbsoluteDirectory(const std::string& path)
     while (text.size() > 1 && text.back() == '/')
         text.pop_back();
     return text;
+}
+
+// Only regular files reach TinyXML: a folder made it ask for memory by the folder's size
+// (std::bad_alloc), and opening a FIFO would wait for a writer.
+FILE* OpenRegularFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat status {};
+    FILE* file = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? fdopen(fd, "rb") : nullptr;
+    if (!file)
+        close(fd);
+    return file;
 }
 
 } // namespace
@@ -87,7 +105,11 @@ TiXmlDocument* _DocMap::GetDocument(const std::string& name, bool raw)
         LogMessage("DocMap::GetDocument - failed to find XML file " + path);
         return nullptr;
     }
-    if (!document->LoadFile()) {
+    FILE* file = OpenRegularFile(path);
+    const bool loaded = file && document->LoadFile(file);
+    if (file)
+        std::fclose(file);
+    if (!loaded) {
         LogMessage("DocMap::GetDocument - failed to load XML file " + path);
         return nullptr;
     }

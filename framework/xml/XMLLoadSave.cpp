@@ -243,14 +243,15 @@ void XMLLoadSave::ReportXMLError(const TiXmlElement* element, const std::string&
 
 namespace {
 
-// The leading run of element children.
+// The element children in document order, until visit returns false. Comments and text between
+// them are passed over: stopping there hid every object after a comment.
 template <class Visit>
-void ForEachLeadingChild(const TiXmlElement* element, Visit visit)
+void ForEachChildElement(const TiXmlElement* element, Visit visit)
 {
     if (!element)
         return;
-    for (const TiXmlNode* child = element->FirstChild(); child && child->ToElement(); child = child->NextSibling())
-        if (!visit(const_cast<TiXmlElement*>(child->ToElement())))
+    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+        if (!visit(const_cast<TiXmlElement*>(child)))
             return;
 }
 
@@ -259,7 +260,7 @@ void ForEachLeadingChild(const TiXmlElement* element, Visit visit)
 bool XMLLoadSave::HasChild(const TiXmlElement* element, const std::string& tag)
 {
     bool found = false;
-    ForEachLeadingChild(element, [&](TiXmlElement* child) {
+    ForEachChildElement(element, [&](TiXmlElement* child) {
         found = child->ValueStr() == tag;
         return !found;
     });
@@ -269,7 +270,7 @@ bool XMLLoadSave::HasChild(const TiXmlElement* element, const std::string& tag)
 std::vector<TiXmlElement*> XMLLoadSave::GetChildren(TiXmlElement* element, const std::string& tag)
 {
     std::vector<TiXmlElement*> run;
-    ForEachLeadingChild(element, [&](TiXmlElement* child) {
+    ForEachChildElement(element, [&](TiXmlElement* child) {
         run.push_back(child);
         return true;
     });
@@ -285,7 +286,7 @@ std::vector<TiXmlElement*> XMLLoadSave::GetChildren(TiXmlElement* element, const
 TiXmlElement* XMLLoadSave::GetChild(TiXmlElement* element, const std::string& tag)
 {
     TiXmlElement* found = nullptr;
-    ForEachLeadingChild(element, [&](TiXmlElement* child) {
+    ForEachChildElement(element, [&](TiXmlElement* child) {
         if (tag.empty() || child->ValueStr() == tag)
             found = child;
         return !found;

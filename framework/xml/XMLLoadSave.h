@@ -86,7 +86,7 @@ public:
     // Logs "XML Error: Filename = ..." with the element's path and throws XMLLoadSaveException.
     [[noreturn]] static void ReportXMLError(const TiXmlElement* element, const std::string& name);
 
-    // Children are the leading run of element children: a comment or text ends the run.
+    // Children are the element children; comments and text between them are passed over.
     static bool HasChild(const TiXmlElement* element, const std::string& tag);
     // Every child resolved; those whose resolved tag is tag (all when tag is empty).
     std::vector<TiXmlElement*> GetChildren(TiXmlElement* element, const std::string& tag);

@@ -1,65 +1,9 @@
 #include "framework/xml/XmlDocument.h"
 
+#include "framework/xml/XmlNestingDepth.h"
 #include "framework/xml/XmlRecords.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
-
-namespace {
-
-bool StartsWith(const char* text, const char* prefix)
-{
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
-// Past the next end, or at the end of the text when there is none.
-const char* SkipPast(const char* text, const char* end)
-{
-    const char* found = std::strstr(text, end);
-    return found ? found + std::strlen(end) : text + std::strlen(text);
-}
-
-// Whether elements nest deeper than limit, read the way TinyXML reads them: comments and CDATA
-// to their ends, other "<!" and "<?" nodes to the next '>', quoted attribute values whole.
-bool NestsDeeperThan(const char* text, int limit)
-{
-    int depth = 0;
-    const char* p = text;
-    while ((p = std::strchr(p, '<'))) {
-        if (StartsWith(p, "<!--")) {
-            p = SkipPast(p + 4, "-->");
-        } else if (StartsWith(p, "<![CDATA[")) {
-            p = SkipPast(p + 9, "]]>");
-        } else if (p[1] == '/') {
-            --depth;
-            p = SkipPast(p + 2, ">");
-        } else if (!std::isalpha(static_cast<unsigned char>(p[1])) && p[1] != '_') {
-            p = SkipPast(p + 1, ">");
-        } else {
-            bool closed = false;
-            for (++p; *p && *p != '>'; ++p) {
-                if (*p == '=') {
-                    while (std::isspace(static_cast<unsigned char>(p[1])))
-                        ++p;
-                    if (p[1] == '"' || p[1] == '\'') {
-                        const char quote[] = {p[1], '\0'};
-                        p = SkipPast(p + 2, quote) - 1;
-                    }
-                } else if (*p == '/' && p[1] == '>') {
-                    closed = true;
-                }
-            }
-            if (*p)
-                ++p;
-            if (!closed && ++depth > limit)
-                return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 XmlRecordStore::XmlRecordStore() = default;
 XmlRecordStore::~XmlRecordStore() = default;
@@ -99,8 +43,9 @@ XmlDocument::XmlDocument(const std::string& path)
 
 const char* XmlDocument::Parse(const char* text, TiXmlParsingData* data, TiXmlEncoding encoding)
 {
-    // TinyXML parses nested elements recursively, so a deep enough document overflows the stack.
-    if (text && NestsDeeperThan(text, kMaxNestingDepth)) {
+    // TinyXML parses nested elements recursively, so a deep enough document overflows the stack,
+    // after a parse whose time grows with the square of the depth.
+    if (XmlNestingDepth(text, kMaxNestingDepth, encoding) > kMaxNestingDepth) {
         ClearError();
         SetError(TIXML_ERROR_PARSING_ELEMENT, text, data, encoding);
         return nullptr;

@@ -51,6 +51,9 @@ TEST(GridVal, ReadsTheTextForm)
         // A number the cursor cannot pass ends the reading.
         {"inf", 0, 0},
         {"2px+inf", 2, 0},
+        // A term that would make the sum infinite ends the reading like a malformed number.
+        {"340000000000000000000000000000000000000px+340000000000000000000000000000000000000px+0.5", 3.4e38f, 0},
+        {"-340000000000000000000000000000000000000-340000000000000000000000000000000000000+3px", 0, -3.4e38f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

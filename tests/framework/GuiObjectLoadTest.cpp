@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -186,6 +187,13 @@ TEST(ObjectLoading, TheScreenManagerComesFromTheDocumentsHost)
     GuiObject unhosted(objects.Element("Plain"), 0, 0);
     EXPECT_THROW(unhosted.GetHostWnd(), Orv::ScreenManagerNotReady);
     unhosted.Redraw();  // nothing to repaint yet
+    // What reaches a user says what went wrong, not "std::exception".
+    try {
+        unhosted.GetHostWnd();
+    } catch (const Orv::ScreenManagerNotReady& error) {
+        EXPECT_NE(std::string(error.what()), std::exception().what());
+        EXPECT_NE(std::string(error.what()).find("screen manager"), std::string::npos) << error.what();
+    }
 
     Orv::ScreenManager manager;
     objects.document.SetHostScreenManager(&manager);

@@ -7,8 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -39,6 +43,28 @@ TEST(ProfileFile, DefaultPathFollowsXdgConfigHomeAndFallsBackToDotConfig)
     for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
         ScopedEnv config("XDG_CONFIG_HOME", unset);
         EXPECT_EQ(DefaultProfilePath(), "/home/someone/.config/quoril Tuner/tuner.ini");
+    }
+}
+
+// Without HOME the file went to "/.config/...".
+TEST(ProfileFile, WithoutHomeTheDefaultPathIsInThePasswordDatabasesHomeFolder)
+{
+    // The home folder from /etc/passwd read by hand: name:password:uid:gid:gecos:home:shell.
+    std::string expectedHome;
+    std::ifstream passwd("/etc/passwd");
+    for (std::string line; std::getline(passwd, line);) {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, ':');)
+            fields.push_back(field);
+        if (fields.size() >= 6 && fields[2] == std::to_string(getuid()))
+            expectedHome = fields[5];
+    }
+    ASSERT_FALSE(expectedHome.empty()) << "no /etc/passwd entry for this user";
+    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
+        ScopedEnv home("HOME", unset);
+        EXPECT_EQ(DefaultProfilePath(), expectedHome + "/.config/quoril Tuner/tuner.ini");
     }
 }
 
@@ -73,8 +99,76 @@ TEST(ProfileFile, AWriteKeepsOtherSectionsKeysAndComments)
         EXPECT_NE(text.find(kept), std::string::npos) << text;
     }
     EXPECT_EQ(text.find("Bpm=90"), std::string::npos);
-    // Nothing left behind by the replacement.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+    // Nothing left behind by the replacement but the lock file.
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.insert(entry.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"tuner.ini", "tuner.ini.lock"}));
+}
+
+// Two instances closed together each rewrote the whole file without a lock: 1 to 3 of 13 keys
+// were lost in most runs.
+TEST(ProfileFile, TwoProcessesWritingAtOnceLoseNoKey)
+{
+    TempFolder folder;
+    const std::string path = folder.Path() + "/quoril Tuner/tuner.ini";
+    constexpr int kKeysEach = 60;
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    pid_t writers[2];
+    for (int writer = 0; writer < 2; ++writer) {
+        writers[writer] = fork();
+        ASSERT_GE(writers[writer], 0);
+        if (writers[writer] == 0) {
+            close(start[1]);
+            char go;
+            const bool started = read(start[0], &go, 1) == 0;  // both start when the pipe closes
+            ProfileFile file(path);
+            bool allWritten = started;
+            for (int key = 0; key < kKeysEach; ++key) {
+                const std::string name = "Writer" + std::to_string(writer) + "Key" + std::to_string(key);
+                allWritten = file.WriteProfileString(kSection, name, std::to_string(key)) && allWritten;
+            }
+            _exit(allWritten ? 0 : 1);
+        }
+    }
+    close(start[0]);
+    close(start[1]);
+    for (const pid_t writer : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+    }
+
+    ProfileFile file(path);
+    int lost = 0;
+    for (int writer = 0; writer < 2; ++writer) {
+        for (int key = 0; key < kKeysEach; ++key) {
+            const std::string name = "Writer" + std::to_string(writer) + "Key" + std::to_string(key);
+            lost += file.GetProfileString(kSection, name, "lost") != std::to_string(key);
+        }
+    }
+    EXPECT_EQ(lost, 0);
+}
+
+// Every kill during a save left a full-sized temporary file in the folder for good.
+TEST(ProfileFile, AWriteRemovesTheTemporaryFilesThatKilledSavesLeft)
+{
+    TempFolder folder;
+    const std::string path = folder.Path() + "/tuner.ini";
+    const std::string left[] = {"tuner.ini.a1B2c3", "tuner.ini.ZZZZZZ"};
+    const std::string kept[] = {"tuner.ini.bak", "tuner.ini.a1B2c", "tuner.ini.a1B2c34", "tuner.ini.a1-2c3",
+                                "other.ini.a1B2c3", "tuner.ini"};
+    for (const std::string& name : left)
+        WriteText(folder.Path() + "/" + name, "[Tuner Settings]\nBpm=1\n");
+    for (const std::string& name : kept)
+        WriteText(folder.Path() + "/" + name, "[Tuner Settings]\nBpm=2\n");
+
+    ASSERT_TRUE(ProfileFile(path).WriteProfileString(kSection, "Bpm", "120"));
+    for (const std::string& name : left)
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/" + name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/" + name)) << name;
 }
 
 TEST(ProfileFile, AFolderThatCannotBeMadeFailsTheWriteWithoutThrowing)

@@ -142,6 +142,24 @@ TEST(AnimatedImage, StoppingShowsFrameZeroAtTheNextPaintAndStepsNoMore)
         EXPECT_EQ(scene.TickAndShow(100, 0), 0);
 }
 
+// The tick's step was still taken by the paint after the stop: frame 1 stayed on screen.
+TEST(AnimatedImage, AStopBetweenATickAndThePaintStaysOnFrameZero)
+{
+    AnimationScene scene;
+    AnimatedImage* loop = scene.Find<AnimatedImage>("Loop");
+    ASSERT_NE(loop, nullptr);
+    scene.TickAndShow(100, 0);
+    scene.clock.Advance(100);
+    scene.manager.OnTimer();  // asks for a step at the next paint
+    loop->StopAnimating();
+    for (int i = 0; i < 3; ++i) {
+        scene.manager.InvalidateAll();
+        scene.Draw();
+        EXPECT_EQ(scene.Shown(0), 0);
+        EXPECT_EQ(loop->GetCurrentFrame(), 0);
+    }
+}
+
 TEST(AnimatedImage, MovingOrResizingItMovesAndResizesEveryFrame)
 {
     AnimationScene scene;
@@ -182,6 +200,19 @@ TEST(AnimatedImage, AFolderGivesItsImagesInTheNaturalOrderOfTheirNamesAndSkipsTh
         EXPECT_NE(folder.GetFrames()[i]->GetFileName().find(names[i]), std::string::npos) << i;
     EXPECT_EQ(folder.GetAnimationRate(), 100);
     EXPECT_EQ(folder.GetCurrentFrame(), 0);
+}
+
+// std::filesystem::filesystem_error escaped the constructor.
+TEST(AnimatedImage, AFolderThatCannotBeReadIsAnXmlError)
+{
+    AnimationScene scene;
+    for (const char* folder : {TUNER_FIXTURES_DIR "/widgets/no such folder", TUNER_FIXTURES_DIR "/widgets/frames/frame1.png"}) {
+        SCOPED_TRACE(folder);
+        LogCapture log;
+        EXPECT_THROW(AnimatedImage image{std::string(folder)}, XMLLoadSave::XMLLoadSaveException);
+        ASSERT_FALSE(log.Messages().empty());
+        EXPECT_NE(log.Messages().back().find(folder), std::string::npos) << log.Messages().back();
+    }
 }
 
 } // namespace

@@ -206,12 +206,17 @@ TEST(NewScrolledListBox, ASelectedItemIsAnnouncedByTheBox)
     EXPECT_EQ(std::count(listener.targets.begin(), listener.targets.end(), item), 1);
 }
 
-TEST(NewScrolledListBox, TheListTypesAndTheDialogHaveTheirOwnDefaultDocuments)
+TEST(NewScrolledListBox, TheListTypesHaveTheirOwnDefaultDocumentsAndTheDialogItsWindow)
 {
     widget_fixture::RegisterTestTypes();
     DllDocMapInstance().SetLibraryRoot(TUNER_DATA_DIR "/lib/ORV/XML");
     XMLLoadSave loader;
-    for (const char* type : {"Orv::NewListBox", "Orv::NewScrolledListBox", "Orv::AddObjectDialog"}) {
+    // The add-object dialog's default is the document of the window that the builder runs.
+    EXPECT_EQ(DllDocMapInstance().GetDefaultXML("Orv::AddObjectDialog"), "$ORV/AddObjectWindow/AddObjectDialog.xml");
+    TiXmlElement* window = loader.LoadXMLFile(DllDocMapInstance().GetDefaultXML("Orv::AddObjectDialog"), nullptr, false);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->ValueStr(), "Orv::TitleWindow");
+    for (const char* type : {"Orv::NewListBox", "Orv::NewScrolledListBox"}) {
         SCOPED_TRACE(type);
         const std::string name = DllDocMapInstance().GetDefaultXML(type);
         ASSERT_FALSE(name.empty());

@@ -41,6 +41,7 @@ TEST(ProgressBar, TheBarGrowsFromTheTrackStartAndStopsAtAHundred)
     ProgressScene scene;
     ASSERT_NE(scene.across, nullptr);
     EXPECT_EQ(scene.across->GetTickCount(), 100);
+    EXPECT_EQ(scene.across->GetStepTicks(), 10);  // a step is a tenth
     EXPECT_EQ(scene.DrawnLengthAcross(), 0);
 
     struct Step {

@@ -4,6 +4,7 @@
 #include "framework/xml/XmlDocument.h"
 #include "tests/framework/xml/XmlFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -128,6 +130,38 @@ TEST_F(XMLLoadSaveTest, LoadOrThrowReportsTheUnexpandedName)
     EXPECT_EQ(log.Messages().back(), "$ORV/Nowhere.xml is malformed or missing");
 }
 
+// TinyXML handed a folder asked for memory by its size: "cannot start: std::bad_alloc". A FIFO
+// blocked the open for ever.
+TEST_F(XMLLoadSaveTest, ABaseThatIsNoRegularFileIsTheXmlErrorNamingThePath)
+{
+    TempFolder folder;
+    const std::string fifo = folder.Path() + "/Pipe.xml";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string base;
+        std::string name;  // as the error names it
+        std::string path;
+    };
+    const Case cases[] = {
+        {"../lib", "../lib", AppDir() + "/../lib"},
+        {"/tmp", "/tmp", "/tmp"},
+        {"default", "", AppDir() + "/"},  // no default document for the tag
+        {fifo, fifo, fifo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        LogCapture log;
+        XMLLoadSave loader;
+        XmlDocument document;
+        document.Parse(("<Root><NoDefault BaseXML=\"" + c.base + "\"/></Root>").c_str());
+        EXPECT_THROW(loader.ResolveElement(document.RootElement()->FirstChildElement()),
+                     XMLLoadSave::XMLLoadSaveException);
+        const std::vector<std::string> expected{"DocMap::GetDocument - failed to load XML file " + c.path,
+                                                c.name + " is malformed or missing"};
+        EXPECT_EQ(log.Messages(), expected);
+    }
+}
+
 // A base that names itself, directly or through another, used to recurse until the stack ran out.
 TEST_F(XMLLoadSaveTest, BaseCyclesEndInTheXmlException)
 {
@@ -211,7 +245,8 @@ TEST_F(XMLLoadSaveTest, AReferringDocumentThatDiesIsResolvedAnew)
     EXPECT_EQ(reader.GetBaseDocuments().size(), 3u);
 }
 
-TEST_F(XMLLoadSaveTest, ChildrenAreTheLeadingRunOfElements)
+// A comment before an object hid it and every object after it: a window with only its background.
+TEST_F(XMLLoadSaveTest, ChildrenAreTheElementsPastCommentsAndText)
 {
     XMLLoadSave loader;
     TiXmlElement* root = loader.LoadXMLFile("Children.xml", nullptr, false);
@@ -222,9 +257,9 @@ TEST_F(XMLLoadSaveTest, ChildrenAreTheLeadingRunOfElements)
         std::size_t all;
     };
     const Case cases[] = {
-        {"Commented", false, false, 0},
-        {"Interrupted", true, false, 1},
-        {"Texted", false, false, 0},
+        {"Commented", true, true, 2},
+        {"Interrupted", true, true, 2},
+        {"Texted", true, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parent);
