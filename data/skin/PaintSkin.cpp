@@ -53,6 +53,7 @@ constexpr int kBoxTitleHeight = 32;
 constexpr int kCornerRadius = 16;
 constexpr int kRoundButtonSize = 24;
 constexpr int kLogoSize = 28;
+constexpr int kIconSize = 64;  // the window manager's icon: the logo, drawn large enough to scale down well
 constexpr int kFaceWidth = 120;
 constexpr int kFaceHeight = 34;
 constexpr int kSwitchWidth = 116;
@@ -393,6 +394,11 @@ int main(int argc, char** argv)
         Picture(f, "ToggleDown.png", kFaceWidth, kFaceHeight, [](cairo_t* cr) { PaintToggle(cr, true); }) &&
         Picture(f, "Switch.png", kSwitchWidth, kSwitchHeight, PaintSwitch) &&
         Picture(f, "Logo.png", kLogoSize, kLogoSize, PaintLogo) &&
+        Picture(f, "Icon.png", kIconSize, kIconSize,
+                [](cairo_t* cr) {
+                    cairo_scale(cr, static_cast<double>(kIconSize) / kLogoSize, static_cast<double>(kIconSize) / kLogoSize);
+                    PaintLogo(cr);
+                }) &&
         Picture(f, "Close.png", kRoundButtonSize, kRoundButtonSize,
                 [&](cairo_t* cr) { PaintRoundButton(cr, kCloseTop, kCloseBottom, cross); }) &&
         Picture(f, "Minimise.png", kRoundButtonSize, kRoundButtonSize,

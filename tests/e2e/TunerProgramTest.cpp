@@ -357,6 +357,61 @@ TEST_F(TunerProgramTest, WithTheSoundServerStoppedTheQuestionComesFirstAndRetryG
     EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
 }
 
+// The click that gives the window the focus back from the desktop is the click on the control too,
+// whether it switches a toggle or puts the caret in the target box for typing.
+TEST_F(TunerProgramTest, TheFirstClickAfterTheDesktopHadTheFocusReachesTheControl)
+{
+    {
+        auto tuner = Start();
+        ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+        const WindowGeometry standby = Within(tuner->Main(), "Tuner/Standby");
+        const std::vector<std::uint8_t> off = DrawnScreenshot(*tuner, standby, "standby-off");
+        ASSERT_TRUE(tuner->ClickDesktop());
+        tuner->Click("Tuner/Standby");
+        EXPECT_TRUE(WaitFor([&] { return tuner->Screenshot(standby, "standby-on") != off; }))
+            << "STANDBY did not switch on";
+
+        ASSERT_TRUE(tuner->ClickDesktop());
+        tuner->Click("Tuner/DesiredFrequency");
+        tuner->Key("End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
+        tuner->Type("330");
+        tuner->Key("Return");
+        EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+    }
+    EXPECT_EQ(ReadSettings(home.Path())["Frequency"], "330") << "the typing was lost";
+}
+
+// Dialogs open at their place beside the window wherever the window manager has put the window.
+TEST_F(TunerProgramTest, TheAboutWindowOpensBesideTheWindowAfterTheWindowManagerMovedIt)
+{
+    constexpr int kAboutWidth = 340;
+    constexpr int kAboutHeight = 190;
+    constexpr Point kAboutOffset{130, 120};  // XPos and YPos of the AboutWindow element
+    constexpr Point kMovedTo{40, 30};
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    ASSERT_TRUE(tuner->MoveTo(kMovedTo.x, kMovedTo.y));
+    tuner->Click("HelpButton");
+    std::optional<WindowGeometry> about;
+    ASSERT_TRUE(WaitFor([&] { return (about = tuner->VisibleWindow(kAboutWidth, kAboutHeight)).has_value(); }));
+    EXPECT_EQ(about->x, kMovedTo.x + kAboutOffset.x);
+    EXPECT_EQ(about->y, kMovedTo.y + kAboutOffset.y);
+    tuner->ClickAt(*about, ControlAt("AboutWindow/CloseButton"));
+    ASSERT_TRUE(WaitFor([&] { return !tuner->VisibleWindow(kAboutWidth, kAboutHeight); }));
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+}
+
+TEST_F(TunerProgramTest, TheWindowManagerShowsTheProgramsLogoAsItsIcon)
+{
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    const std::optional<Area> icon = tuner->Icon();
+    ASSERT_TRUE(icon) << "the window has no icon";
+    EXPECT_EQ(icon->width, 64);
+    EXPECT_EQ(icon->height, 64);
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+}
+
 // Every screen drawn completely: no part left to the root window's black (a missing image) and no
 // object the documents name that could not be made or found.
 TEST_F(TunerProgramTest, EveryScreenIsDrawnWholeAndTheLogNamesNoMissingObject)
