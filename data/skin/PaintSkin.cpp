@@ -322,15 +322,13 @@ void PaintBars(cairo_t* cr, int w, int h)
     (void)w;
 }
 
-// The list behind a combo box's entries: a dark card with an accent rim.
+// The list behind a combo box's entries: a dark card, square and without a rim. The entries cover
+// it edge to edge with rounded buttons, and a rim would show only at their corners.
 void PaintPopup(cairo_t* cr, int w, int h)
 {
-    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 6);
+    cairo_rectangle(cr, 0, 0, w, h);
     SetRgb(cr, Rgb{0.11, 0.13, 0.17}, 0.97);
-    cairo_fill_preserve(cr);
-    SetRgb(cr, kAccent, 0.8);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    cairo_fill(cr);
 }
 
 // The small downward triangle that marks a button that opens a list.
