@@ -412,6 +412,21 @@ TEST_F(TunerProgramTest, TheWindowManagerShowsTheProgramsLogoAsItsIcon)
     EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
 }
 
+// The lowest row of an area of a window's screenshot with a pixel brighter than the dark fields:
+// the baseline of the text drawn there; -1 when there is none.
+int LowestBrightRow(const std::vector<std::uint8_t>& rgb, int width, const Area& area)
+{
+    constexpr int kBright = 120;
+    int lowest = -1;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+            if ((p[0] + p[1] + p[2]) / 3 > kBright)
+                lowest = y;
+        }
+    return lowest;
+}
+
 // Every screen drawn completely: no part left to the root window's black (a missing image) and no
 // object the documents name that could not be made or found.
 TEST_F(TunerProgramTest, EveryScreenIsDrawnWholeAndTheLogNamesNoMissingObject)
@@ -420,6 +435,12 @@ TEST_F(TunerProgramTest, EveryScreenIsDrawnWholeAndTheLogNamesNoMissingObject)
     ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
     const std::vector<std::uint8_t> tunerScreen = DrawnScreenshot(*tuner, tuner->Main(), "tuner");
     EXPECT_LT(GapShare(tunerScreen, kMainWidth, kMainHeight), 0.005) << "the tuner screen has gaps";
+    // "Hz" stands on the target number's baseline, beside it in the same box.
+    const Area target = AreaOf("Tuner/DesiredFrequency");
+    const int numberBaseline = LowestBrightRow(tunerScreen, kMainWidth, Area{target.x, target.y, 48, target.height});
+    EXPECT_GT(numberBaseline, 0) << "no target number";
+    EXPECT_EQ(LowestBrightRow(tunerScreen, kMainWidth, Area{target.x + target.width + 2, target.y, 28, target.height}),
+              numberBaseline);
     const std::vector<std::uint8_t> tunerRow = tuner->Screenshot(ChoiceRow(*tuner), "choices");
 
     tuner->Click("Tuner/INST");
