@@ -450,6 +450,14 @@ TEST_F(TunerProgramTest, EveryScreenIsDrawnWholeAndTheLogNamesNoMissingObject)
     tuner->ClickAt(*list, Point{list->width / 2, list->height / 6});
     ASSERT_TRUE(WaitFor([&] { return !tuner->Popup(); }));
 
+    // The longest list, the transpositions, ends clear of the window's rounded bottom edge.
+    constexpr int kBottomEdge = 16;
+    tuner->Click("Tuner/TRANS");
+    ASSERT_TRUE(WaitFor([&] { return (list = tuner->Popup()).has_value(); })) << "the transposition list did not open";
+    EXPECT_LE(list->y + list->height, tuner->Main().y + kMainHeight - kBottomEdge);
+    tuner->ClickAt(*list, Point{list->width / 2, list->height / 8});
+    ASSERT_TRUE(WaitFor([&] { return !tuner->Popup(); }));
+
     // The about window, from the help button, closed with its own button.
     constexpr int kAboutWidth = 340;
     constexpr int kAboutHeight = 190;
