@@ -11,7 +11,27 @@
 namespace {
 
 // A focus menu button's label is this many points per window height of its own height.
-constexpr double kFocusLabelScale = 30;
+constexpr double kFocusLabelScale = 44;
+// ... and at most this share of the button's width, so a long name keeps clear of the edges
+// instead of touching them or breaking in two.
+constexpr double kFocusLabelWidthShare = 0.8;
+
+// The label's nominal size (percent of the window's height) for a button of that size.
+float FocusLabelSize(Orv::Text& label, int width, int height, int hostHeight)
+{
+    double size = kFocusLabelScale * height / hostHeight;
+    const boost::shared_ptr<GdiplusGfxLayer::Font> font = label.GetFont();
+    const std::string& text = label.GetText();
+    if (font && !text.empty() && width > 0) {
+        const GdiplusGfxLayer::Font probe(font->GetFamily(), static_cast<float>(size * 0.01 * hostHeight),
+                                          font->GetStyle(), GdiplusGfxLayer::Font::Pixels, nullptr);
+        const int measured = probe.MeasureString(text).width;
+        const double room = kFocusLabelWidthShare * width;
+        if (measured > room)
+            size *= room / measured;
+    }
+    return static_cast<float>(size);
+}
 
 } // namespace
 
@@ -87,7 +107,8 @@ bool FocusMenuButton::Resize(int width, int height)
     const int hostHeight = host->GetRect(rect).height;
     if (hostHeight != 0)
         for (Orv::Text* label : Labels())
-            label->GetFont()->SetSize(static_cast<float>(kFocusLabelScale * height / hostHeight));
+            if (label->GetFont())
+                label->GetFont()->SetSize(FocusLabelSize(*label, width, height, hostHeight));
     return GridLayout::Resize(width, height);
 }
 

@@ -22,6 +22,9 @@ using boost::placeholders::_4;
 using boost::placeholders::_5;
 
 constexpr float kAccentFactor = 2.0f;  // the accent's tone is an octave up
+// Frames of fade where a recorded or loaded sound is cut: 3 ms, short enough to keep a click's
+// attack, long enough not to click itself.
+constexpr std::size_t kCutFadeFrames = 3 * MetronomeSound::kRate / 1000;
 
 void BeatTone(float frequency, std::vector<float>& out, int rate, float soundMs, int)
 {
@@ -32,6 +35,10 @@ void BeatTone(float frequency, std::vector<float>& out, int rate, float soundMs,
 void BeatSample(const std::string& path, std::vector<float>& out, int rate, float, int beatMs)
 {
     LoadSoundFile(path, out, static_cast<float>(beatMs), rate);
+    // A file that starts at full level would step up from the silence before the beat.
+    const std::size_t fade = std::min(kCutFadeFrames, out.size());
+    for (std::size_t k = 0; k < fade; ++k)
+        out[k] *= static_cast<float>(k) / static_cast<float>(kCutFadeFrames);
 }
 
 } // namespace
@@ -117,9 +124,13 @@ bool MetronomeSound::Record(bool on)
 {
     if (!on) {
         m_input.Stop();
+        if (m_recording)
+            m_record.FadeEnds(kCutFadeFrames);
+        m_recording = false;
         return true;
     }
     m_record.Clear();
+    m_recording = true;
     m_input.StartWithHandler(kRate, kBlockFrames,
                              boost::bind(&RecordBuffer::OnRecordInput, &m_record, _1, _2, _3, _4, _5),
                              Wave::StartVariant::Record);

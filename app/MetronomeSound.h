@@ -32,8 +32,8 @@ public:
 
     // A full-scale sine of the sound length (at most 10 s) at `frequency` Hz.
     static BeatSoundSource MakeBeatTone(float frequency);
-    // The sound file at `path`, mono at the asked rate, cut only at the end of the beat; a file
-    // that does not open gives no sound (a silent beat).
+    // The sound file at `path`, mono at the asked rate, faded in over its first 3 ms and cut only
+    // at the end of the beat; a file that does not open gives no sound (a silent beat).
     static BeatSoundSource LoadBeatSample(const std::string& path);
 
     // Puts one bar into the buffer: beatsPerBar - 1 normal beats, then the accented one. Both beats
@@ -53,7 +53,8 @@ public:
     // output. Returns the stream's result.
     PaError PlayRecording(bool on);
     // On: empties the recording and records the input, which goes on to the tuner's analysis as
-    // well; false when the input stream did not start. Off: stops the input; true.
+    // well; false when the input stream did not start. Off: stops the input and fades the
+    // recording's ends, where its loop is cut; true.
     bool Record(bool on);
 
 private:
@@ -63,4 +64,5 @@ private:
     RecordBuffer& m_record;
     WaveOut& m_output;
     WaveIn& m_input;
+    bool m_recording = false;  // since the last Record(true): the next Record(false) fades once
 };

@@ -66,6 +66,28 @@ int RecordBuffer::FillOutput(void*, void* output, unsigned long frames, PaTimest
     return 0;
 }
 
+void RecordBuffer::FadeEnds(std::size_t frames)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::size_t total = 0;
+    for (const auto& block : m_blocks)
+        total += block.size();
+    // A recording shorter than both fades is faded in and out over halves of it.
+    const std::size_t fade = std::min(frames, total / 2);
+    if (fade == 0)
+        return;
+    // Gain of frame k of a fade of `fade` frames counted from the recording's edge: 0 at the edge.
+    const auto gain = [fade](std::size_t k) { return static_cast<float>(k) / static_cast<float>(fade); };
+    std::size_t k = 0;
+    for (auto block = m_blocks.begin(); block != m_blocks.end() && k < fade; ++block)
+        for (auto sample = block->begin(); sample != block->end() && k < fade; ++sample, ++k)
+            *sample *= gain(k);
+    k = 0;
+    for (auto block = m_blocks.rbegin(); block != m_blocks.rend() && k < fade; ++block)
+        for (auto sample = block->rbegin(); sample != block->rend() && k < fade; ++sample, ++k)
+            *sample *= gain(k);
+}
+
 void RecordBuffer::RewindCursor()
 {
     std::lock_guard<std::mutex> guard(m_lock);

@@ -35,6 +35,9 @@ public:
     // Output handler: plays the block after the cursor (the first after the last, or at the start),
     // silence after a short block, and silence when nothing was recorded; returns 0.
     int FillOutput(void* input, void* output, unsigned long frames, PaTimestamp outTime, void* userData);
+    // Fades the first and the last `frames` frames of the recording in and out, so that the loop's
+    // seam does not click where it cuts through a sound (GUI thread, once the recording stopped).
+    void FadeEnds(std::size_t frames);
     // Puts the cursor at the end, so that the next FillOutput plays the first block.
     void RewindCursor();
 

@@ -1,5 +1,6 @@
 #include "framework/Window.h"
 
+#include "framework/GfxLayerImageServer.h"
 #include "framework/GfxWindowBuffer.h"
 #include "framework/GlobalObjectFactory.h"
 #include "framework/xml/LogMessage.h"
@@ -35,6 +36,7 @@ Window::Window(TiXmlElement* element) : GridLayout(nullptr, true), m_idleSince(N
             ConnectSignal<Signal::RightButtonDown>(this, &Window::HideToolTipSignal, this, nullptr);
             ConnectSignal<Signal::MouseMove>(this, &Window::OnMouseMoveToolTip, this, nullptr);
             ConnectSignal<Signal::Timer>(this, &Window::OnTimerToolTip, this, nullptr);
+            ConnectSignal<Signal::HostWindowMoved>(this, &Window::OnHostWindowMoved, this, nullptr);
         } else if (m_type == Child) {
             ConnectSignal<Signal::ScreenActivation>(this, &Window::OnScreenActivation, this, nullptr);
         }
@@ -102,6 +104,9 @@ bool Window::CreateHost(TiXmlElement* element, const Rect& rect)
         GetAttribute(m_title, element, "Title", false);
         options.title = m_title;
         GetAttribute(options.iconPath, element, "Icon", false);
+        // Found where the images are, not in whatever folder the program was started from.
+        if (!options.iconPath.empty())
+            GfxLayerImageServer_::ExpandImagePath(options.iconPath);
     } else {
         options.kind = m_type == Child ? NativeWindow::Kind::Child : NativeWindow::Kind::Popup;
         Window* application = ::GetApplicationWindow(element->GetDocument());
@@ -248,6 +253,13 @@ void Window::OnWindowSized(Signal::Base*, GuiObject*)
         return;
     m_shapeApplied = false;
     ApplyShape();
+}
+
+void Window::OnHostWindowMoved(Signal::Base* signal, GuiObject*)
+{
+    // The window manager moves the window too; dialogs placed from this position follow it.
+    const auto* moved = static_cast<Signal::HostWindowMoved*>(signal);
+    GuiObject::SetPosition(moved->x, moved->y);
 }
 
 void Window::DoModal(Window* parent)

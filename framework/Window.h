@@ -56,6 +56,8 @@ public:
     virtual void MinimizeSlot(Signal::Base* signal, GuiObject* sender);
     virtual void MaxRestoreSlot(Signal::Base* signal, GuiObject* sender);
     virtual void OnWindowSized(Signal::Base* signal, GuiObject* sender);
+    // Application windows: keeps the position in step with the host's, whoever moved it.
+    void OnHostWindowMoved(Signal::Base* signal, GuiObject* sender);
     // Runs the modal loop until Close; parent (may be null) gets no input meanwhile.
     virtual void DoModal(Window* parent);
     virtual void Close();

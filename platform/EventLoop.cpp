@@ -145,6 +145,9 @@ void StartVideo()
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Windows capture the mouse themselves, while a button is down.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    // The click that gives an unfocused window the focus is the user's first click on a control:
+    // SDL would drop it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Without this SDL falls back to a driver that shows nothing when there is no display, and the
     // program would run unseen. SDL_VIDEODRIVER in the environment (tests) still wins.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");

@@ -89,7 +89,10 @@ bool OScope::Draw(GdiplusGfxLayer& g, int x, int y, int width, int height)
     const int traceHeight = height - kTraceLineWidth;
     const int middle = traceHeight / 2 + y + kTraceTopMargin;
     const float amplitude = traceHeight * 0.5f;
-    auto rowOf = [&](float value) { return static_cast<int>(std::lround(amplitude * value)) + middle; };
+    // A hot signal runs along the panel's edges: past them its steep strokes would be cut to pieces.
+    auto rowOf = [&](float value) {
+        return static_cast<int>(std::lround(amplitude * std::clamp(value, -1.0f, 1.0f))) + middle;
+    };
     int previous = rowOf(v[0]);
     for (int i = 1; i < width; ++i) {
         const int row = rowOf(v[static_cast<std::size_t>(i)]);

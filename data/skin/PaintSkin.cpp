@@ -53,6 +53,7 @@ constexpr int kBoxTitleHeight = 32;
 constexpr int kCornerRadius = 16;
 constexpr int kRoundButtonSize = 24;
 constexpr int kLogoSize = 28;
+constexpr int kIconSize = 64;  // the window manager's icon: the logo, drawn large enough to scale down well
 constexpr int kFaceWidth = 120;
 constexpr int kFaceHeight = 34;
 constexpr int kSwitchWidth = 116;
@@ -321,15 +322,13 @@ void PaintBars(cairo_t* cr, int w, int h)
     (void)w;
 }
 
-// The list behind a combo box's entries: a dark card with an accent rim.
+// The list behind a combo box's entries: a dark card, square and without a rim. The entries cover
+// it edge to edge with rounded buttons, and a rim would show only at their corners.
 void PaintPopup(cairo_t* cr, int w, int h)
 {
-    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 6);
+    cairo_rectangle(cr, 0, 0, w, h);
     SetRgb(cr, Rgb{0.11, 0.13, 0.17}, 0.97);
-    cairo_fill_preserve(cr);
-    SetRgb(cr, kAccent, 0.8);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    cairo_fill(cr);
 }
 
 // The small downward triangle that marks a button that opens a list.
@@ -393,6 +392,11 @@ int main(int argc, char** argv)
         Picture(f, "ToggleDown.png", kFaceWidth, kFaceHeight, [](cairo_t* cr) { PaintToggle(cr, true); }) &&
         Picture(f, "Switch.png", kSwitchWidth, kSwitchHeight, PaintSwitch) &&
         Picture(f, "Logo.png", kLogoSize, kLogoSize, PaintLogo) &&
+        Picture(f, "Icon.png", kIconSize, kIconSize,
+                [](cairo_t* cr) {
+                    cairo_scale(cr, static_cast<double>(kIconSize) / kLogoSize, static_cast<double>(kIconSize) / kLogoSize);
+                    PaintLogo(cr);
+                }) &&
         Picture(f, "Close.png", kRoundButtonSize, kRoundButtonSize,
                 [&](cairo_t* cr) { PaintRoundButton(cr, kCloseTop, kCloseBottom, cross); }) &&
         Picture(f, "Minimise.png", kRoundButtonSize, kRoundButtonSize,

@@ -15,6 +15,7 @@ constexpr std::uint32_t kVkEnd = 35, kVkHome = 36, kVkLeft = 37, kVkRight = 39, 
 constexpr std::uint32_t kCopy = 3, kCut = 24, kPaste = 22, kBackSpace = 8, kEnter = 13;
 constexpr std::int64_t kBlinkMs = 500;
 constexpr int kInset = 2;  // pixels between the box's edge and its text
+constexpr int kSelectionAlpha = 120;  // of the highlight behind selected characters
 constexpr int kWholeText = -1;
 constexpr float kNoWrap = -1;
 const char* const kBackSpaceKey = "BackSpace";
@@ -398,7 +399,9 @@ bool EditBox::Draw(GdiplusGfxLayer& g)
             GdiplusGfxLayer::Rect box = font->MeasureRange(m_editText, lo, hi, kNoWrap);
             box.x += m_xOffset + inner.x;
             box.y += m_yOffset + inner.y;
-            g.FillRect(box, GdiplusGfxLayer::Color(255, 0, 0, 200));
+            // In the box's own highlight colour, half covering, not a system blue foreign to the skin.
+            const GdiplusGfxLayer::Color& highlight = GetSelectedColor();
+            g.FillRect(box, GdiplusGfxLayer::Color(kSelectionAlpha, highlight.red, highlight.green, highlight.blue));
             GdiplusGfxLayer::ClipScope selected(g, RectF{static_cast<float>(box.x), static_cast<float>(box.y),
                                                          static_cast<float>(box.width),
                                                          static_cast<float>(box.height)});

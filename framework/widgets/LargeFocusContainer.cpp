@@ -192,12 +192,10 @@ void LargeFocusContainer::SetFocusObject(GuiObject* object)
     const bool wide = focusShare == kWideFocusShare;
     int others = count - 1;
     float rest = 1 - focusShare;
-    float big = focusShare;
     if (!wide) {
         const int enlarged = std::min(std::max(count - 2, 0), kEnlargedNeighbours);
         others = count - 1 - enlarged;
         rest = 1 - focusShare - static_cast<float>(enlarged) * neighbourShare;
-        big = focusShare + static_cast<float>(enlarged) * neighbourShare;
     }
     const float smallest = neighbourShare * kShrinkFactor;
     float smallShare = others > 0 ? rest / static_cast<float>(others) : smallest;
@@ -206,17 +204,21 @@ void LargeFocusContainer::SetFocusObject(GuiObject* object)
     if (wide)
         neighbourShare = smallShare;
 
-    // Centred when the row is shorter than the container, shrunk to fit when it is longer.
-    const float total = static_cast<float>(others) * smallShare + big;
+    const auto shareOf = [&](int i) {
+        if (i == focus)
+            return focusShare;
+        return i == focus - 1 || i == focus + 1 ? neighbourShare : smallShare;
+    };
+    // Centred when the row is shorter than the container, shrunk to fit when it is longer. The row
+    // is measured as placed: a focus object at either end has one enlarged neighbour, not two, and
+    // counting two would push the row off the middle.
+    float total = 0;
+    for (int i = 0; i < count; ++i)
+        total += shareOf(i);
     const float scale = 1 / std::max(total, 1.0f);
     float offset = 0.5f - std::min(total, 1.0f) / 2;
     for (int i = 0; i < count; ++i) {
-        float share = smallShare;
-        if (i == focus)
-            share = focusShare;
-        else if (i == focus - 1 || i == focus + 1)
-            share = neighbourShare;
-        share *= scale;
+        const float share = shareOf(i) * scale;
         AspectPreservingContainer* wrapper = m_objects[i].get();
         AnimateTo(wrapper, MakeSlotPlacement(wrapper, offset, share));
         offset += share;

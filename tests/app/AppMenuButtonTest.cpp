@@ -82,14 +82,40 @@ TEST_F(AppMenuButtonTest, TheButtonAndItsLabelAreSelectedWithIt)
     EXPECT_FALSE(label->IsSelected());
 }
 
-TEST_F(AppMenuButtonTest, AFocusButtonsLabelsFollowItsHeightInTheWindow)
+TEST_F(AppMenuButtonTest, AFocusButtonsLabelsFollowItsHeightInTheWindowAndKeepClearOfItsSides)
 {
+    struct Case {
+        const char* text;
+        int width;
+        int height;
+        bool heightBound;  // 44 points per window height of the button's height: 4.4 for 60 of 600
+    };
+    const Case cases[] = {
+        {"A4", 100, 60, true},
+        {"MODERATO", 60, 24, false},  // a tempo's button when it is small
+        {"MODERATO", 146, 56, false},  // and when it has the focus
+    };
+    constexpr int kWindowHeight = 600;
     FocusMenuButton* a4 = Button<FocusMenuButton>("A4");
-    EXPECT_TRUE(a4->Resize(100, 60));
-    EXPECT_EQ(a4->GetHeight(), 60);
     auto* label = a4->GetXMLObject<Orv::ImageButton>("ButtonText");
-    for (GuiObject* look : {label->GetPressedObject(), label->GetNormalObject(), label->GetSelectedObject()})
-        EXPECT_EQ(dynamic_cast<Orv::Text&>(*look).GetFont()->GetSize(), 3.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        a4->SetButtonText(c.text);
+        EXPECT_TRUE(a4->Resize(c.width, c.height));
+        EXPECT_EQ(a4->GetHeight(), c.height);
+        for (GuiObject* look : {label->GetPressedObject(), label->GetNormalObject(), label->GetSelectedObject()}) {
+            const GdiplusGfxLayer::Font& font = *dynamic_cast<Orv::Text&>(*look).GetFont();
+            const float size = font.GetSize();
+            if (c.heightBound) {
+                EXPECT_FLOAT_EQ(size, 44.0f * c.height / kWindowHeight);
+                continue;
+            }
+            EXPECT_LT(size, 44.0f * c.height / kWindowHeight);
+            const GdiplusGfxLayer::Font drawn(font.GetFamily(), size * 0.01f * kWindowHeight, font.GetStyle(),
+                                              GdiplusGfxLayer::Font::Pixels, nullptr);
+            EXPECT_LE(drawn.MeasureString(c.text).width, 0.8 * c.width + 1) << "the label reaches the sides";
+        }
+    }
 
     // Without a window to measure against, the resize is refused.
     FocusMenuButton alone(Load("FocusAlone.xml"));

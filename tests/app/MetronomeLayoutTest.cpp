@@ -443,9 +443,11 @@ TEST_F(MetronomeLayoutTest, EveryChangeWhilePlayingRebuildsTheBarAtOnce)
     std::vector<float> normal;
     LoadSoundFile(std::string(TUNER_PROGRAM_DIR "/") + click.GetNormal(), normal, kLongestSoundMs,
                   MetronomeSound::kRate);
-    ASSERT_GT(normal.size(), 200u);
-    const std::vector<float> start(bar.Samples().begin(), bar.Samples().begin() + 100);
-    EXPECT_EQ(start, std::vector<float>(normal.begin(), normal.begin() + 100));
+    // Past the 3 ms fade in of a loaded sound.
+    constexpr long kPastFadeIn = 200;
+    ASSERT_GT(normal.size(), 300u);
+    const std::vector<float> start(bar.Samples().begin() + kPastFadeIn, bar.Samples().begin() + kPastFadeIn + 100);
+    EXPECT_EQ(start, std::vector<float>(normal.begin() + kPastFadeIn, normal.begin() + kPastFadeIn + 100));
     EXPECT_EQ(AudioIOInstance().GetOutputStream().IsActive(), 1);
 
     Click("Play");

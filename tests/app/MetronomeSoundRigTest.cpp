@@ -131,7 +131,8 @@ TEST_F(MetronomeRig, TheRecordedMicrophoneBlocksLoopInOrderFromTheFirst)
     ASSERT_GE(record.BlockCount(), 10u);
     const std::vector<float> blocks = record.CopyRecording();
     ASSERT_EQ(blocks.size(), record.BlockCount() * MetronomeSound::kBlockFrames);
-    ASSERT_EQ(heard::Onset(blocks), 0u) << "the microphone was still silent when the recording began";
+    // The first sample is the silent edge of the fade in.
+    ASSERT_LE(heard::Onset(blocks), 1u) << "the microphone was still silent when the recording began";
 
     // The monitor is recorded before playback starts, so that the first block played is heard.
     auto recording = std::async(std::launch::async, [] { return rig::RecordSource(rig::kSpeakersMonitor, 2.5); });
@@ -142,13 +143,23 @@ TEST_F(MetronomeRig, TheRecordedMicrophoneBlocksLoopInOrderFromTheFirst)
 
     const std::vector<float> sounding = heard::WithoutPauses(recorded, heard::Onset(recorded));
     ASSERT_GE(sounding.size(), 3 * blocks.size()) << "the recording was not played back";
-    const std::vector<float> firstBlock(blocks.begin(), blocks.begin() + MetronomeSound::kBlockFrames);
+    // Past the fade in, whose faint first samples the stream's start may cut into.
+    constexpr std::size_t kPastFadeIn = 200;
+    const std::vector<float> firstBlock(blocks.begin() + kPastFadeIn, blocks.begin() + MetronomeSound::kBlockFrames);
     // The sound server may let a few samples of the stream's first device buffer through ahead of it.
     EXPECT_LT(heard::Find(sounding, firstBlock), MetronomeSound::kBlockFrames)
         << "playback does not start with the first block";
     const heard::LoopMatch match = heard::MatchLoop(sounding, blocks);
     EXPECT_LE(match.breaks, kMaxDroppedStretches) << "the blocks do not loop in order";
     EXPECT_GE(match.longestRun, 2 * blocks.size());
+
+    // The tone moves at most 0.03 between samples; where the loop starts over it would jump by up to
+    // 1 without the fades at its ends. Only a dropped stretch may jump.
+    constexpr float kClick = 0.1f;
+    std::size_t jumps = 0;
+    for (std::size_t i = heard::Onset(recorded) + 1; i < recorded.size(); ++i)
+        jumps += std::abs(recorded[i] - recorded[i - 1]) > kClick;
+    EXPECT_LE(jumps, kMaxDroppedStretches) << "the loop clicks where it starts over";
 }
 
 TEST_F(MetronomeRig, PlayingTheRecordingWithNothingRecordedIsSilence)

@@ -7,6 +7,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ namespace {
 constexpr int kRate = 44100;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int kFade = 100;
+constexpr std::size_t kFadeIn = 132;  // 3 ms: where a loaded sound reaches its own level
 // The tone's phase is kept in single precision: a few parts in 10^5 at the end of a long tone.
 constexpr float kToneTolerance = 1e-4f;
 
@@ -146,7 +148,8 @@ TEST(MetronomeBar, AShortClickIsPlayedWholeEvenPastHalfABeat)
     ASSERT_EQ(bar.size(), 44100u);
     for (std::size_t beat = 0; beat < 2; ++beat) {
         const std::size_t start = beat * 22050;
-        EXPECT_EQ(bar[start], 0.5f);
+        EXPECT_EQ(bar[start], 0.0f) << "the file's first sample steps up from silence";
+        EXPECT_EQ(bar[start + kFadeIn], 0.5f);
         EXPECT_EQ(bar[start + 17639 - kFade], 0.5f) << "cut before the fade";
         EXPECT_EQ(bar[start + 17639 - kFade / 2], 0.25f);
         EXPECT_EQ(bar[start + 17639], 0.0f);
@@ -169,11 +172,19 @@ TEST(MetronomeBar, ASoundLongerThanTheBeatIsCutAtTheBeat)
         const float level = beat == 2 ? -0.25f : 0.5f;
         const std::size_t start = beat * 22050;
         SCOPED_TRACE(beat);
-        // Full level up to the fade at the beat's end, which leaves the next beat untouched.
-        EXPECT_EQ(bar[start], level);
+        // Full level between the fade in and the fade at the beat's end, which leaves the next beat
+        // untouched.
+        EXPECT_EQ(bar[start], 0.0f);
+        EXPECT_EQ(bar[start + kFadeIn], level);
         EXPECT_EQ(bar[start + 22049 - kFade], level);
         EXPECT_EQ(bar[start + 22049], 0.0f);
     }
+    // Played round the loop, no neighbouring samples are further apart than one step of a fade:
+    // nothing clicks where a beat cuts the sound or where the next one begins.
+    float largest = 0.0f;
+    for (std::size_t i = 0; i < bar.size(); ++i)
+        largest = std::max(largest, std::abs(bar[(i + 1) % bar.size()] - bar[i]));
+    EXPECT_LE(largest, 0.5f / kFade * 1.001f);
 }
 
 TEST(MetronomeBar, AFileThatDoesNotOpenGivesSilentBeatsOfFullLength)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -85,6 +87,53 @@ TEST(RecordBuffer, AFullRecordingStopsGrowingAndKeepsWhatItHas)
         buffer.Append(Block(static_cast<int>(i % 100)).data(), kFrames);
     EXPECT_EQ(buffer.BlockCount(), RecordBuffer::kMaxBlocks);
     EXPECT_EQ(Play(buffer), Block(0));
+}
+
+// The largest jump between neighbouring samples of the recording played round its loop.
+float LargestStep(const std::vector<float>& loop)
+{
+    float largest = 0.0f;
+    for (std::size_t i = 0; i < loop.size(); ++i)
+        largest = std::max(largest, std::abs(loop[(i + 1) % loop.size()] - loop[i]));
+    return largest;
+}
+
+TEST(RecordBuffer, FadedEndsMeetAtTheLoopsSeamWithoutAStep)
+{
+    struct Case {
+        const char* name;
+        unsigned long frames;
+        std::size_t fade;
+        std::size_t expectedFade;  // frames of each ramp
+    };
+    const Case cases[] = {
+        {"a fade within one block", 3 * kFrames, 100, 100},
+        {"a fade across blocks", 3 * kFrames, kFrames + 200, kFrames + 200},
+        {"a recording shorter than both fades", 300, 1000, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A slow fall from +0.5 to -0.5: round the loop it jumps back up by 1 at the seam.
+        std::vector<float> sound(c.frames);
+        for (unsigned long i = 0; i < c.frames; ++i)
+            sound[i] = 0.5f - static_cast<float>(i) / static_cast<float>(c.frames - 1);
+        RecordBuffer buffer;
+        buffer.Clear();
+        buffer.Append(sound.data(), c.frames);
+        ASSERT_GT(LargestStep(buffer.CopyRecording()), 0.9f);
+
+        buffer.FadeEnds(c.fade);
+        const std::vector<float> loop = buffer.CopyRecording();
+        ASSERT_EQ(loop.size(), c.frames);
+        EXPECT_EQ(loop.front(), 0.0f);
+        EXPECT_EQ(loop.back(), 0.0f);
+        const std::size_t half = c.expectedFade / 2;
+        EXPECT_FLOAT_EQ(loop[half], sound[half] / 2);
+        EXPECT_FLOAT_EQ(loop[c.frames - 1 - half], sound[c.frames - 1 - half] / 2);
+        EXPECT_LE(LargestStep(loop), 0.5f / static_cast<float>(c.expectedFade) + 2.0f / static_cast<float>(c.frames));
+        if (c.frames > 2 * c.expectedFade)
+            EXPECT_EQ(loop[c.expectedFade], sound[c.expectedFade]) << "faded further than asked";
+    }
 }
 
 TEST(RecordBuffer, RecordingAndPlayingAllocateNothing)

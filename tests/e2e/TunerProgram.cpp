@@ -341,6 +341,41 @@ void TunerProgram::DestroyMainWindow()
     ToolOutput("xdotool windowclose " + std::to_string(m_main.id) + " >/dev/null 2>&1");
 }
 
+bool TunerProgram::ClickDesktop()
+{
+    // The main window starts in the middle of the screen: its top left corner is bare desktop.
+    ToolOutput("xdotool mousemove 2 2 sleep 0.2 click 1");
+    const std::string main = std::to_string(m_main.id);
+    return WaitFor([&] {
+        std::string focus = ToolOutput("xdotool getwindowfocus 2>/dev/null");
+        while (!focus.empty() && focus.back() == '\n')
+            focus.pop_back();
+        return !focus.empty() && focus != main;
+    });
+}
+
+bool TunerProgram::MoveTo(int x, int y)
+{
+    ToolOutput("xdotool windowmove " + std::to_string(m_main.id) + " " + std::to_string(x) + " " + std::to_string(y));
+    return WaitFor([&] {
+        const std::optional<WindowGeometry> moved = Geometry(m_main.id);
+        if (!moved || moved->x != x || moved->y != y)
+            return false;
+        m_main = *moved;
+        return true;
+    });
+}
+
+std::optional<Area> TunerProgram::Icon() const
+{
+    const std::string text = ToolOutput("xprop -id " + std::to_string(m_main.id) + " _NET_WM_ICON 2>/dev/null");
+    Area icon;
+    const std::size_t at = text.find("Icon (");
+    if (at == std::string::npos || std::sscanf(text.c_str() + at, "Icon (%d x %d)", &icon.width, &icon.height) != 2)
+        return std::nullopt;
+    return icon;
+}
+
 std::vector<std::uint8_t> TunerProgram::Screenshot(const WindowGeometry& window, const std::string& name)
 {
     const fs::path png = m_home / (name + ".png");

@@ -118,6 +118,13 @@ public:
     void Activate();         // gives the main window the keyboard, through the window manager
     // Another client destroys the main window under the program (as `xdotool windowclose` does).
     void DestroyMainWindow();
+    // Clicks the bare desktop beside the main window; true once the main window has lost the focus.
+    bool ClickDesktop();
+    // Moves the main window through the window manager, as a user dragging its frame would; true
+    // once it stands there.
+    bool MoveTo(int x, int y);
+    // The window manager's icon of the main window: its width and height, none when it has none.
+    std::optional<Area> Icon() const;
 
     // The window's pixels as RGB rows, saved also as a PNG under the test's folder.
     std::vector<std::uint8_t> Screenshot(const WindowGeometry& window, const std::string& name);

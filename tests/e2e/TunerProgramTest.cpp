@@ -430,6 +430,76 @@ TEST_F(TunerProgramTest, WithTheSoundServerStoppedTheQuestionComesFirstAndRetryG
     EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
 }
 
+// The click that gives the window the focus back from the desktop is the click on the control too,
+// whether it switches a toggle or puts the caret in the target box for typing.
+TEST_F(TunerProgramTest, TheFirstClickAfterTheDesktopHadTheFocusReachesTheControl)
+{
+    {
+        auto tuner = Start();
+        ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+        const WindowGeometry standby = Within(tuner->Main(), "Tuner/Standby");
+        const std::vector<std::uint8_t> off = DrawnScreenshot(*tuner, standby, "standby-off");
+        ASSERT_TRUE(tuner->ClickDesktop());
+        tuner->Click("Tuner/Standby");
+        EXPECT_TRUE(WaitFor([&] { return tuner->Screenshot(standby, "standby-on") != off; }))
+            << "STANDBY did not switch on";
+
+        ASSERT_TRUE(tuner->ClickDesktop());
+        tuner->Click("Tuner/DesiredFrequency");
+        tuner->Key("End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
+        tuner->Type("330");
+        tuner->Key("Return");
+        EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+    }
+    EXPECT_EQ(ReadSettings(home.Path())["Frequency"], "330") << "the typing was lost";
+}
+
+// Dialogs open at their place beside the window wherever the window manager has put the window.
+TEST_F(TunerProgramTest, TheAboutWindowOpensBesideTheWindowAfterTheWindowManagerMovedIt)
+{
+    constexpr int kAboutWidth = 340;
+    constexpr int kAboutHeight = 190;
+    constexpr Point kAboutOffset{130, 120};  // XPos and YPos of the AboutWindow element
+    constexpr Point kMovedTo{40, 30};
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    ASSERT_TRUE(tuner->MoveTo(kMovedTo.x, kMovedTo.y));
+    tuner->Click("HelpButton");
+    std::optional<WindowGeometry> about;
+    ASSERT_TRUE(WaitFor([&] { return (about = tuner->VisibleWindow(kAboutWidth, kAboutHeight)).has_value(); }));
+    EXPECT_EQ(about->x, kMovedTo.x + kAboutOffset.x);
+    EXPECT_EQ(about->y, kMovedTo.y + kAboutOffset.y);
+    tuner->ClickAt(*about, ControlAt("AboutWindow/CloseButton"));
+    ASSERT_TRUE(WaitFor([&] { return !tuner->VisibleWindow(kAboutWidth, kAboutHeight); }));
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+}
+
+TEST_F(TunerProgramTest, TheWindowManagerShowsTheProgramsLogoAsItsIcon)
+{
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    const std::optional<Area> icon = tuner->Icon();
+    ASSERT_TRUE(icon) << "the window has no icon";
+    EXPECT_EQ(icon->width, 64);
+    EXPECT_EQ(icon->height, 64);
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+}
+
+// The lowest row of an area of a window's screenshot with a pixel brighter than the dark fields:
+// the baseline of the text drawn there; -1 when there is none.
+int LowestBrightRow(const std::vector<std::uint8_t>& rgb, int width, const Area& area)
+{
+    constexpr int kBright = 120;
+    int lowest = -1;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+            if ((p[0] + p[1] + p[2]) / 3 > kBright)
+                lowest = y;
+        }
+    return lowest;
+}
+
 // Every screen drawn completely: no part left to the root window's black (a missing image) and no
 // object the documents name that could not be made or found.
 TEST_F(TunerProgramTest, EveryScreenIsDrawnWholeAndTheLogNamesNoMissingObject)
@@ -438,6 +508,12 @@ TEST_F(TunerProgramTest, EveryScreenIsDrawnWholeAndTheLogNamesNoMissingObject)
     ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
     const std::vector<std::uint8_t> tunerScreen = DrawnScreenshot(*tuner, tuner->Main(), "tuner");
     EXPECT_LT(GapShare(tunerScreen, kMainWidth, kMainHeight), 0.005) << "the tuner screen has gaps";
+    // "Hz" stands on the target number's baseline, beside it in the same box.
+    const Area target = AreaOf("Tuner/DesiredFrequency");
+    const int numberBaseline = LowestBrightRow(tunerScreen, kMainWidth, Area{target.x, target.y, 48, target.height});
+    EXPECT_GT(numberBaseline, 0) << "no target number";
+    EXPECT_EQ(LowestBrightRow(tunerScreen, kMainWidth, Area{target.x + target.width + 2, target.y, 28, target.height}),
+              numberBaseline);
     const std::vector<std::uint8_t> tunerRow = tuner->Screenshot(ChoiceRow(*tuner), "choices");
 
     tuner->Click("Tuner/INST");
@@ -445,6 +521,14 @@ TEST_F(TunerProgramTest, EveryScreenIsDrawnWholeAndTheLogNamesNoMissingObject)
     ASSERT_TRUE(WaitFor([&] { return (list = tuner->Popup()).has_value(); })) << "the instrument list did not open";
     EXPECT_LT(GapShare(DrawnScreenshot(*tuner, *list, "instruments"), list->width, list->height), 0.005);
     tuner->ClickAt(*list, Point{list->width / 2, list->height / 6});
+    ASSERT_TRUE(WaitFor([&] { return !tuner->Popup(); }));
+
+    // The longest list, the transpositions, ends clear of the window's rounded bottom edge.
+    constexpr int kBottomEdge = 16;
+    tuner->Click("Tuner/TRANS");
+    ASSERT_TRUE(WaitFor([&] { return (list = tuner->Popup()).has_value(); })) << "the transposition list did not open";
+    EXPECT_LE(list->y + list->height, tuner->Main().y + kMainHeight - kBottomEdge);
+    tuner->ClickAt(*list, Point{list->width / 2, list->height / 8});
     ASSERT_TRUE(WaitFor([&] { return !tuner->Popup(); }));
 
     // The about window, from the help button, closed with its own button.

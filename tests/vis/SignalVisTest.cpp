@@ -47,6 +47,35 @@ TEST(OScope, TracesTheBlockWithPositiveSamplesBelowTheMiddle)
     EXPECT_EQ(flat.At(20, 51), kGreen);
 }
 
+TEST(OScope, AHotSawtoothRunsAlongTheEdgesInOnePieceAndStaysInside)
+{
+    // Teeth from -1.5 to 1.5: a third of each lies beyond the trace's range, past the edges.
+    constexpr int kWidth = 60;
+    constexpr int kTop = 10;
+    constexpr int kHeight = 42;
+    constexpr int kTooth = 20;
+    Signal s;
+    for (int i = 0; i < kWidth; ++i)
+        s.values.push_back(-1.5f + 3.0f * static_cast<float>(i % kTooth) / (kTooth - 1));
+    OScope scope(s.Root(), s.Source());
+    Drawing d(kWidth, kTop + kHeight + kTop);
+    scope.Draw(d.layer, 0, kTop, kWidth, kHeight);
+    for (int x = 0; x < kWidth; ++x) {
+        SCOPED_TRACE(x);
+        int inside = 0;
+        for (int y = 0; y < kTop + kHeight + kTop; ++y) {
+            const bool drawn = d.At(x, y) != kNothing;
+            if (y < kTop || y >= kTop + kHeight)
+                EXPECT_FALSE(drawn) << "outside the panel at " << y;
+            else
+                inside += drawn;
+        }
+        // Each stroke ends where the next column begins: the last column has none of its own.
+        if (x < kWidth - 1)
+            EXPECT_GT(inside, 0) << "a gap in the trace";
+    }
+}
+
 TEST(OScope, TooNarrowOrEmptyDrawsNothing)
 {
     Signal s;

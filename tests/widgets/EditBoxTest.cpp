@@ -362,9 +362,15 @@ TEST(EditBox, TheCaretAndTheSelectionAreDrawn)
     box->SetText("12345");
     scene.Focus(box);
     scene.Draw();
-    const std::uint32_t selection = Opaque(0, 0, 200);
+    // The selection lies in the box's selected colour (0, 160, 0) at 120 of 255 over the black
+    // background, not in a colour of its own.
+    const std::uint32_t selection = Opaque(0, 160 * 120 / 255, 0);
     const std::uint32_t white = Opaque(255, 255, 255);
-    EXPECT_GT(Count(scene, box, selection), 50);
+    int highlighted = 0;
+    for (std::uint32_t green = 74; green <= 76; ++green)
+        highlighted += Count(scene, box, Opaque(0, static_cast<int>(green), 0));
+    EXPECT_GT(highlighted, 50);
+    EXPECT_EQ(Count(scene, box, Opaque(0, 0, 200)), 0) << "a system blue";
     EXPECT_GT(Count(scene, box, white), 5);
 
     // At the end, the caret: a full-height bar, 2 pixels wide, in the selected colour (the pointer is on the box).

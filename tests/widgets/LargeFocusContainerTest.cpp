@@ -140,11 +140,13 @@ TEST_F(LargeFocusContainerTest, FocusLayoutsKeepTheirShares)
         // f0 = 1/5: neighbours 2/15, the rest capped at 4/45; 29/45 in all, centred.
         {"middle of five", 5, 2, 500, 100, 1, false, 8 / 45.0f,
          {4 / 45.0f, 2 / 15.0f, 1 / 5.0f, 2 / 15.0f, 4 / 45.0f}},
-        // Two neighbours are counted wherever the focus is, so the row starts at 8/45 again.
-        {"first of five", 5, 0, 500, 100, 1, false, 8 / 45.0f,
+        // One neighbour at the row's end: 27/45 in all, centred from 9/45.
+        {"first of five", 5, 0, 500, 100, 1, false, 9 / 45.0f,
          {1 / 5.0f, 2 / 15.0f, 4 / 45.0f, 4 / 45.0f, 4 / 45.0f}},
         {"middle of five, vertical", 5, 2, 100, 500, 1, true, 8 / 45.0f,
          {4 / 45.0f, 2 / 15.0f, 1 / 5.0f, 2 / 15.0f, 4 / 45.0f}},
+        {"last of five", 5, 4, 500, 100, 1, false, 9 / 45.0f,
+         {4 / 45.0f, 4 / 45.0f, 4 / 45.0f, 2 / 15.0f, 1 / 5.0f}},
         {"single object", 1, 0, 500, 100, 1, false, 0.4f, {0.2f}},
         // f0 = 0.4 is cut to 2/7: neighbour 4/21, the rest 8/63; 38/63 in all.
         {"fitted share 0.4", 3, 0, 250, 100, 1, false, 25 / 126.0f, {2 / 7.0f, 4 / 21.0f, 8 / 63.0f}},
