@@ -13,8 +13,9 @@
 // Turns the 2048-sample 11025 Hz windows of the capture chain into the frequency the tuner shows.
 // The audio thread only stores the newest window (SetSamples); the GUI thread analyses it when it
 // polls (GetFrequency, GetAnalysedSamples): a level gate, the FFT pitch estimate, a jump filter and
-// a smoother, which starts afresh when the jump filter accepts a new note. The result stays until
-// the next window that passes the gate.
+// a smoother, which starts afresh when the jump filter accepts a new note. A window in which a note
+// starts or stops still gives its spectrum, but its estimate reaches neither filter. The result
+// stays until the next window that passes the gate and holds its level.
 class AnalysisEngine {
 public:
     static constexpr int kWindowLength = AudioFormat::kAnalysisWindow;  // the capture chain sends these
@@ -67,6 +68,12 @@ AnalysisEngine& AnalysisEngineInstance();
 // - LevelOffsetDb, in dB (LevelRangeDb divides and multiplies back, so it changes only rounding).
 // Silence never passes.
 bool IsLevelAboveThreshold(const std::vector<float>& window, float threshold);
+
+// Whether the level holds across the window: no eighth of its middle three quarters lies more than
+// 12 dB under another, and neither outer eighth more than 12 dB above them. A note stopping or
+// starting within the window fails, and its estimate would be of a clipped tone; silence in an
+// outer eighth, where the analysis window weighs little, passes. The window must not be empty.
+bool IsLevelSteady(const std::vector<float>& window);
 
 // Root mean square of the window after its mean is removed. The window must not be empty.
 float AcRms(const std::vector<float>& window);
