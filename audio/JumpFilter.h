@@ -9,7 +9,7 @@
 // it. GUI thread; never allocates.
 class JumpFilter {
 public:
-    // value in Hz; a value of 0 or less is far from every other.
+    // value in Hz, above 0.
     float Filter(float value);
     // Whether the last Filter call moved the anchor: a jump of 80 cents or more was accepted.
     bool Jumped() const { return m_jumped; }
