@@ -19,6 +19,9 @@ constexpr float kSampleRate = AudioFormat::kAnalysisRate;
 constexpr float kPeakWidthHz = 16.0f;
 constexpr int kWindowFunctionId = 4;
 constexpr int kEstimatorMode = 2;
+// Analyses under the level gate in a row that make a pause: one alone may be a held note flickering
+// about the threshold.
+constexpr int kMinPausePolls = 2;
 constexpr int kLevelSegments = 8;
 constexpr int kOuterSegments = 2;  // on either side: the quarters where the analysis window weighs little
 constexpr double kMaxLevelStepDb = 12.0;
@@ -84,11 +87,18 @@ void AnalysisEngine::Analyse(std::vector<float>& window)
         const float estimate = m_estimator.Process(window);
         // A window of a size the estimator cannot take gives -1, which must not reach the filters.
         if (estimate >= 0.0f && steady) {
+            // A note that starts after a pause is a new note, not an outlier of the last one: it is
+            // shown at once instead of after five estimates.
+            if (m_quietPolls >= kMinPausePolls && !m_jumpFilter.IsNearAnchor(estimate))
+                m_jumpFilter.Reset();
+            m_quietPolls = 0;
             const float filtered = m_jumpFilter.Filter(estimate);
             // Averaging across an accepted jump would show a pitch between the old note and the new one.
             const double smoothed = m_jumpFilter.Jumped() ? m_smoother.Restart(filtered) : m_smoother.Push(filtered);
             m_frequency = static_cast<float>(smoothed);
         }
+    } else {
+        m_quietPolls = std::min(m_quietPolls + 1, kMinPausePolls);
     }
     ++m_analysisCount;
 }

@@ -13,8 +13,9 @@
 // Turns the 2048-sample 11025 Hz windows of the capture chain into the frequency the tuner shows.
 // The audio thread only stores the newest window (SetSamples); the GUI thread analyses it when it
 // polls (GetFrequency, GetAnalysedSamples): a level gate, the FFT pitch estimate, a jump filter and
-// a smoother, which starts afresh when the jump filter accepts a new note. A window in which a note
-// starts or stops still gives its spectrum, but its estimate reaches neither filter. The result
+// a smoother, which starts afresh when the jump filter accepts a new note. A note after a pause (two
+// analyses under the gate) is accepted at once. A window in which a note starts or stops still
+// gives its spectrum, but its estimate reaches neither filter. The result
 // stays until the next window that passes the gate and holds its level.
 class AnalysisEngine {
 public:
@@ -53,6 +54,7 @@ private:
     std::vector<float> m_working;   // GUI thread only, like everything below
     float m_frequency = 0.0f;       // Hz
     int m_analysisCount = 0;
+    int m_quietPolls = 0;           // analyses under the gate since the last estimate that was filtered
     FftAnalyser m_estimator;
     JumpFilter m_jumpFilter;
     FrequencySmoother m_smoother;

@@ -22,7 +22,7 @@ float JumpFilter::Filter(float value)
     m_count = std::min(m_count + 1, kMaxCount);
 
     m_jumped = false;
-    if (CentsApart(value, m_anchor) < kToleranceCents)
+    if (IsNearAnchor(value))
         return value;
     for (int i = 0; i < m_count; ++i) {
         if (CentsApart(m_history[static_cast<std::size_t>(i)], value) > kToleranceCents)
@@ -31,4 +31,9 @@ float JumpFilter::Filter(float value)
     m_anchor = value;
     m_jumped = true;
     return value;
+}
+
+bool JumpFilter::IsNearAnchor(float value) const
+{
+    return CentsApart(value, m_anchor) < kToleranceCents;
 }

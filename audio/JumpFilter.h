@@ -13,6 +13,10 @@ public:
     float Filter(float value);
     // Whether the last Filter call moved the anchor: a jump of 80 cents or more was accepted.
     bool Jumped() const { return m_jumped; }
+    // Whether value (Hz) lies within 80 cents of the anchor, so that Filter would pass it.
+    bool IsNearAnchor(float value) const;
+    // Forgets every estimate: the next one becomes the anchor, as after construction.
+    void Reset() { *this = JumpFilter(); }
 
     static constexpr double kToleranceCents = 80.0;
 

@@ -2,6 +2,8 @@
 // ranges, each held for 2.5 s and then released, run through the tuner's capture path and analysis
 // engine and compared, poll by poll, with the note's actual pitch.
 //
+// Before each note the tuner reads a sine a fourth under it for 0.5 s, then a pause of 0.3 s, as
+// when strings are tuned one after another; times count from the note's start.
 // Per instrument: the share of polls from 0.6 s to 2.4 s that name the note (within 50 cents);
 // the time from the note's start to its first reading that stays right through 2.4 s (median and
 // 90th percentile over the notes; a note that never settles counts as the longest); and the
@@ -45,6 +47,11 @@ constexpr double kTailSeconds = 1.0;  // after the release: the level falls unde
 constexpr double kFirstPoll = 0.6;  // seconds: the attack is over
 constexpr double kLastPoll = 2.4;
 constexpr double kWarmUpSeconds = 0.1;
+// Before each note the tuner reads another, as when strings are tuned one after the other: a sine
+// a fourth under the note, then a pause.
+constexpr double kPreviousSeconds = 0.5;
+constexpr double kPauseSeconds = 0.3;
+constexpr double kPreviousSemitones = -5.0;
 constexpr int kVelocity = 100;
 constexpr float kPeakLevel = 0.5f;  // every note is scaled to this peak, as a player near the microphone
 constexpr double kHeldCents = 2.0;  // the held reading's distance from the steady one
@@ -150,6 +157,29 @@ std::vector<bench::Poll> TrackInFreshProcess(const bench::PitchTracker& track, c
     std::vector<bench::Poll> polls(bytes.size() / sizeof(bench::Poll));
     std::memcpy(polls.data(), bytes.data(), bytes.size());
     return polls;
+}
+
+// The previous note and the pause, then samples.
+std::vector<float> WithPrelude(const std::vector<float>& samples, double previousHz)
+{
+    const auto sounding = static_cast<std::size_t>(std::lround(kPreviousSeconds * kSampleRate));
+    std::vector<float> played(sounding + static_cast<std::size_t>(std::lround(kPauseSeconds * kSampleRate)), 0.0f);
+    for (std::size_t i = 0; i < sounding; ++i)
+        played[i] = kPeakLevel * static_cast<float>(std::sin(2.0 * M_PI * previousHz * i / kSampleRate));
+    played.insert(played.end(), samples.begin(), samples.end());
+    return played;
+}
+
+// The polls from the note's start on, timed from it.
+std::vector<bench::Poll> WithoutPrelude(const std::vector<bench::Poll>& polls)
+{
+    std::vector<bench::Poll> kept;
+    for (bench::Poll poll : polls) {
+        poll.time -= kPreviousSeconds + kPauseSeconds;
+        if (poll.time > 1e-9)
+            kept.push_back(poll);
+    }
+    return kept;
 }
 
 struct Totals {
@@ -278,7 +308,8 @@ int main(int argc, char** argv)
                     continue;
                 }
                 const double correctCents = instrument.bowed ? vibrato.depthCents : bench::kCorrectCents;
-                const std::vector<bench::Poll> polls = TrackInFreshProcess(track, samples);
+                const std::vector<bench::Poll> polls = WithoutPrelude(
+                    TrackInFreshProcess(track, WithPrelude(samples, nominal * std::pow(2.0, kPreviousSemitones / 12.0))));
                 bench::PitchTally note;
                 std::vector<double> steady;
                 for (const bench::Poll& poll : polls) {

@@ -278,3 +278,44 @@ TEST_F(AnalysisEngineTest, TheReadingHeldAfterANoteStopsIsTheNotes)
         EXPECT_NEAR(test_signals::Cents(engine.GetFrequency(), kHz), 0.0, kMaxCents);
     }
 }
+
+TEST_F(AnalysisEngineTest, ANoteAfterAPauseIsShownAtOnce)
+{
+    struct Case {
+        const char* name;
+        int quietWindows;  // between the notes, under the level gate
+        double after;      // Hz
+        int held;          // windows of the new tone that still show the old one
+    };
+    const Case cases[] = {
+        {"after a pause, a fourth up", 2, 293.66, 0},
+        {"after a pause, the same note stays smoothed", 2, 220.5, 0},
+        {"one quiet window is no pause", 1, 293.66, 4},
+        {"no pause", 0, 293.66, 4},
+    };
+    constexpr double kBefore = 220.0;
+    constexpr int kWindowsPerTone = 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnalysisEngine engine;
+        const std::vector<float> before = Sine(kBefore, 0.1);
+        const std::vector<float> quiet(kWindow, 0.0f);
+        const std::vector<float> after = Sine(c.after, 0.1);
+        for (int i = 0; i < kWindowsPerTone; ++i) {
+            engine.SetSamples(before.data(), kWindow);
+            engine.GetFrequency();
+        }
+        for (int i = 0; i < c.quietWindows; ++i) {
+            engine.SetSamples(quiet.data(), kWindow);
+            EXPECT_NEAR(engine.GetFrequency(), kBefore, 0.05);
+        }
+        engine.SetSamples(after.data(), kWindow);
+        const float first = engine.GetFrequency();
+        if (c.held > 0)
+            EXPECT_NEAR(first, kBefore, 0.05);
+        else if (std::fabs(c.after - kBefore) < 1.0)
+            EXPECT_TRUE(first > kBefore && first < c.after) << first;  // averaged with the last note
+        else
+            EXPECT_NEAR(first, c.after, 0.05);
+    }
+}
