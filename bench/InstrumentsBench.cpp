@@ -7,8 +7,8 @@
 // Per instrument: the share of polls from 0.6 s to 2.4 s that name the note (within 50 cents);
 // the time from the note's start to its first reading that stays right through 2.4 s (median and
 // 90th percentile over the notes; a note that never settles counts as the longest); and the
-// reading held 1 s after the release, against the note's steady reading (the median of its polls):
-// the share of notes held within 2 cents of it, and the median distance.
+// reading held 1 s after the release against the reading at the release, where the note still
+// sounds steadily: the share of notes held within 2 cents of it, and the median distance.
 //
 // Bowed strings with vibrato swing each note by 20 to 40 cents either way at 5 to 7 Hz (drawn per
 // note) and add a bow's noise 30 dB under the note. Their centre pitch is that of the same note
@@ -220,6 +220,16 @@ double Median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[mid] : 0.5 * (values[mid - 1] + values[mid]);
 }
 
+// The reading at the last poll at or before seconds; 0 when there is none.
+double LastReadingBefore(const std::vector<bench::Poll>& polls, double seconds)
+{
+    double reading = 0.0;
+    for (const bench::Poll& poll : polls)
+        if (poll.time <= seconds + 1e-9)
+            reading = poll.frequency;
+    return reading;
+}
+
 // The first poll time from which every poll through kLastPoll is right; infinite when none is.
 double SettleSeconds(const std::vector<bench::Poll>& polls, double actualHz, double correctCents)
 {
@@ -311,32 +321,27 @@ int main(int argc, char** argv)
                 const std::vector<bench::Poll> polls = WithoutPrelude(
                     TrackInFreshProcess(track, WithPrelude(samples, nominal * std::pow(2.0, kPreviousSemitones / 12.0))));
                 bench::PitchTally note;
-                std::vector<double> steady;
                 for (const bench::Poll& poll : polls) {
                     if (poll.time >= kFirstPoll - 1e-9 && poll.time <= kLastPoll + 1e-9) {
                         note.Add(poll.frequency, reference.frequency, correctCents);
-                        steady.push_back(poll.frequency);
                     }
                 }
                 const double settle = SettleSeconds(polls, reference.frequency, correctCents);
                 const double held = polls.empty() ? 0.0 : polls.back().frequency;
                 // A vibrato has no one steady reading: its held one is judged as its polls are.
+                const double heldFrom = instrument.bowed ? reference.frequency : LastReadingBefore(polls, kNoteSeconds);
                 const double heldCents =
-                    held > 0.0 ? std::fabs(bench::CentsBetween(held, instrument.bowed ? reference.frequency
-                                                                                      : Median(steady)))
-                               : HUGE_VAL;
+                    held > 0.0 && heldFrom > 0.0 ? std::fabs(bench::CentsBetween(held, heldFrom)) : HUGE_VAL;
                 const bool heldRight = heldCents <= (instrument.bowed ? correctCents : kHeldCents);
                 if (perNote)
                     std::printf(
-                        "  %-13s %-26s key %3d %8.2f Hz  actual %+6.1f cents  correct=%.2f median=%5.2f "
+                        "  %-13s %-26s key %3d %8.2f Hz  actual %+6.1f cents  correct=%.3f median=%5.2f "
                         "octave_up=%.2f octave_down=%.2f fifth=%.2f settle=%.2f held=%+7.2f cents%s\n",
                         instrument.name, std::strrchr(soundFont, '/') + 1, key, nominal,
                         bench::CentsBetween(reference.frequency, nominal), note.Rate(bench::Reading::Correct),
                         note.MedianAbsCents(), note.Rate(bench::Reading::OctaveUp),
                         note.Rate(bench::Reading::OctaveDown), note.Rate(bench::Reading::Fifth), settle,
-                        held > 0.0 ? bench::CentsBetween(held, instrument.bowed ? reference.frequency
-                                                                                 : Median(steady))
-                                   : 0.0,
+                        held > 0.0 && heldFrom > 0.0 ? bench::CentsBetween(held, heldFrom) : 0.0,
                         heldRight ? "" : " (held wrong)");
                 totals.tally.Merge(note);
                 totals.settleSeconds.push_back(settle);
