@@ -6,6 +6,7 @@
 #include "platform/Singletons.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -19,6 +20,12 @@ constexpr float kSampleRate = AudioFormat::kAnalysisRate;
 constexpr float kPeakWidthHz = 16.0f;
 constexpr int kWindowFunctionId = 4;
 constexpr int kEstimatorMode = 2;
+// Analyses under the level gate in a row that make a pause: one alone may be a held note flickering
+// about the threshold.
+constexpr int kMinPausePolls = 2;
+constexpr int kLevelSegments = 8;
+constexpr int kOuterSegments = 2;  // on either side: the quarters where the analysis window weighs little
+constexpr double kMaxLevelStepDb = 12.0;
 
 } // namespace
 
@@ -76,14 +83,23 @@ void AnalysisEngine::Analyse(std::vector<float>& window)
     }
     const float threshold = static_cast<float>(AppConfigInstance().Threshold);
     if (IsLevelAboveThreshold(window, threshold)) {
+        // Judged before the estimate replaces the samples by their spectrum.
+        const bool steady = IsLevelSteady(window);
         const float estimate = m_estimator.Process(window);
         // A window of a size the estimator cannot take gives -1, which must not reach the filters.
-        if (estimate >= 0.0f) {
+        if (estimate >= 0.0f && steady) {
+            // A note that starts after a pause is a new note, not an outlier of the last one: it is
+            // shown at once instead of after five estimates.
+            if (m_quietPolls >= kMinPausePolls && !m_jumpFilter.IsNearAnchor(estimate))
+                m_jumpFilter.Reset();
+            m_quietPolls = 0;
             const float filtered = m_jumpFilter.Filter(estimate);
             // Averaging across an accepted jump would show a pitch between the old note and the new one.
             const double smoothed = m_jumpFilter.Jumped() ? m_smoother.Restart(filtered) : m_smoother.Push(filtered);
             m_frequency = static_cast<float>(smoothed);
         }
+    } else {
+        m_quietPolls = std::min(m_quietPolls + 1, kMinPausePolls);
     }
     ++m_analysisCount;
 }
@@ -107,6 +123,30 @@ bool IsLevelAboveThreshold(const std::vector<float>& window, float threshold)
 {
     const float gain = static_cast<float>(AudioIOInstance().GetInputGain());
     return InputLevel(window, gain) * AppConfigInstance().LevelRangeDb > threshold;
+}
+
+bool IsLevelSteady(const std::vector<float>& window)
+{
+    double sum = 0.0;
+    for (float v : window)
+        sum += v;
+    const double mean = sum / window.size();
+    // Mean squares about the whole window's mean: a low note's period is longer than an eighth.
+    std::array<double, kLevelSegments> power{};
+    const std::size_t length = window.size() / kLevelSegments;
+    if (length == 0)
+        return true;
+    for (std::size_t segment = 0; segment < power.size(); ++segment) {
+        double squares = 0.0;
+        for (std::size_t i = segment * length; i < (segment + 1) * length; ++i)
+            squares += (window[i] - mean) * (window[i] - mean);
+        power[segment] = squares / length;
+    }
+    const auto inner = std::minmax_element(power.begin() + kOuterSegments, power.end() - kOuterSegments);
+    const double step = std::pow(10.0, kMaxLevelStepDb / 10.0);
+    if (*inner.first * step < *inner.second)
+        return false;
+    return std::all_of(power.begin(), power.end(), [&](double p) { return p <= *inner.second * step; });
 }
 
 float ComputeAcRms(const std::vector<float>& values)

@@ -13,8 +13,10 @@
 // Turns the 2048-sample 11025 Hz windows of the capture chain into the frequency the tuner shows.
 // The audio thread only stores the newest window (SetSamples); the GUI thread analyses it when it
 // polls (GetFrequency, GetAnalysedSamples): a level gate, the FFT pitch estimate, a jump filter and
-// a smoother, which starts afresh when the jump filter accepts a new note. The result stays until
-// the next window that passes the gate.
+// a smoother, which starts afresh when the jump filter accepts a new note. A note after a pause (two
+// analyses under the gate) is accepted at once. A window in which a note starts or stops still
+// gives its spectrum, but its estimate reaches neither filter. The result
+// stays until the next window that passes the gate and holds its level.
 class AnalysisEngine {
 public:
     static constexpr int kWindowLength = AudioFormat::kAnalysisWindow;  // the capture chain sends these
@@ -52,6 +54,7 @@ private:
     std::vector<float> m_working;   // GUI thread only, like everything below
     float m_frequency = 0.0f;       // Hz
     int m_analysisCount = 0;
+    int m_quietPolls = 0;           // analyses under the gate since the last estimate that was filtered
     FftAnalyser m_estimator;
     JumpFilter m_jumpFilter;
     FrequencySmoother m_smoother;
@@ -71,6 +74,12 @@ double InputLevel(const std::vector<float>& samples, float gain);
 // Whether the window's InputLevel with AudioIO's input gain, in dB above LevelOffsetDb, exceeds
 // threshold (strictly). Silence never passes; a LevelRangeDb of 0 gives no level.
 bool IsLevelAboveThreshold(const std::vector<float>& window, float threshold);
+
+// Whether the level holds across the window: no eighth of its middle three quarters lies more than
+// 12 dB under another, and neither outer eighth more than 12 dB above them. A note stopping or
+// starting within the window fails, and its estimate would be of a clipped tone; silence in an
+// outer eighth, where the analysis window weighs little, passes. The window must not be empty.
+bool IsLevelSteady(const std::vector<float>& window);
 
 // Root mean square of the window after its mean is removed. The window must not be empty.
 float AcRms(const std::vector<float>& window);

@@ -427,5 +427,14 @@ float EstimatePitch(const std::vector<float>& s, int n, float rate, int kernelCo
     for (int k = 2; k <= 3; ++k)
         if (std::abs(k * static_cast<double>(f1) - f2) <= std::max(tolerance, kVibratoSlack * f1))
             return f1;
+    // A vibrato smears the partials of a note whose fundamental is weak (a violin's lowest string)
+    // until they are neither prominent enough to vote nor the fundamental to be found, but its
+    // strongest partial, the second, still has the third beside it at one and a half times.
+    std::vector<int>& strongest = scratch.peaks;
+    strongest.clear();
+    for (int k = 2; k <= kMaxVotedPeaks; ++k)
+        strongest.push_back(FindNthStrongestBin(s, k, 0, w, n, scratch.copy));
+    if (OddHalvesHoldPeaks(s, strongest, f2 / binHz, gmax, w))
+        return 0.5f * f2;
     return f2;
 }

@@ -1,10 +1,11 @@
 // What the estimator sees of one note of a sampled instrument, poll by poll: the reading the tuner
 // shows, the estimate of that window alone, the spacing vote and the strongest peaks.
 //
-//   pitch_probe SOUNDFONT PROGRAM KEY [FROM TO]
+//   pitch_probe SOUNDFONT PROGRAM KEY [FROM TO [DEPTH RATE]]
 //
 // PROGRAM is the General MIDI program counted from 0, KEY the MIDI key; the polls from FROM to TO
-// seconds (default 0.6 to 2.4, as the instruments benchmark counts them) are printed. Each peak
+// seconds (default 0.6 to 2.4, as the instruments benchmark counts them) are printed; DEPTH (cents)
+// and RATE (Hz) play it with a vibrato and a bow's noise, as the benchmark plays bowed strings. Each peak
 // shows its bin, its frequency and its level under the strongest; "~" marks one that is not
 // prominent.
 
@@ -31,6 +32,7 @@ constexpr float kAnalysisRate = 11025.0f;
 constexpr float kPeakWidthHz = 16.0f;
 constexpr int kPeakWidthBins = 3;
 constexpr int kPeaksShown = 10;
+constexpr double kBowNoiseDb = 30.0;
 
 double Db(float ratio)
 {
@@ -41,14 +43,20 @@ double Db(float ratio)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4 && argc != 6) {
-        std::fprintf(stderr, "usage: %s SOUNDFONT PROGRAM KEY [FROM TO]\n", argv[0]);
+    if (argc != 4 && argc != 6 && argc != 8) {
+        std::fprintf(stderr, "usage: %s SOUNDFONT PROGRAM KEY [FROM TO [DEPTH RATE]]\n", argv[0]);
         return 2;
     }
-    const double from = argc == 6 ? std::atof(argv[4]) : 0.6;
-    const double to = argc == 6 ? std::atof(argv[5]) : 2.4;
+    const double from = argc >= 6 ? std::atof(argv[4]) : 0.6;
+    const double to = argc >= 6 ? std::atof(argv[5]) : 2.4;
+    bench::Vibrato vibrato;
+    if (argc == 8)
+        vibrato = {std::atof(argv[6]), std::atof(argv[7])};
     bench::InstrumentRenderer renderer(argv[1], kSampleRate);
-    std::vector<float> samples = renderer.Render(std::atoi(argv[2]), std::atoi(argv[3]), kVelocity, kNoteSeconds);
+    std::vector<float> samples =
+        renderer.Render(std::atoi(argv[2]), std::atoi(argv[3]), kVelocity, kNoteSeconds, 0.0, vibrato);
+    if (argc == 8)
+        bench::AddBowNoise(samples, kSampleRate, kNoteSeconds, kBowNoiseDb, 1);
     bench::ScaleToPeak(samples, kPeakLevel);
 
     FftAnalyser analyser;

@@ -2,7 +2,7 @@
 // 2700 Hz, each with random detune (up to +-50 cents) and random phases, through FftAnalyser set
 // up as the analysis engine sets it up (2048 samples at 11025 Hz).
 //
-//   pitch_sweep [--trials N] [--seed S] [--worst K] [--kind NAME]
+//   pitch_sweep [--trials N] [--seed S] [--worst K] [--kind NAME] [--end-trials N]
 //
 // --kind keeps the kinds whose name contains NAME (the random draws then differ from a full run).
 // Per signal kind: median, 95th percentile and maximum error in cents of the estimates within
@@ -10,9 +10,18 @@
 // whole number of octaves away) and the median time of one estimate. The last line sums up.
 // A new kind is one more entry in Kinds(): a name, a function making one analysis window and,
 // when it holds only part of the tuner's range, the notes it plays.
+//
+// Then note ends: every semitone as a sine, a harmonic tone, a naive sawtooth and a plucked string
+// (harmonics 1/h dying away), held for 1 s and stopped within a capture buffer, through the capture
+// chain and a fresh analysis engine polled every 0.05 s as the tuner polls it. Per kind: how far the
+// reading held 0.5 s later lies from the last reading before the stop (median, 95th percentile,
+// maximum, share within 2 cents) and from the tone's own pitch (median), and the share held on
+// another note (beyond 50 cents of it).
 
+#include "audio/AnalysisEngine.h"
 #include "audio/Decimation.h"
 #include "audio/FftAnalyser.h"
+#include "audio/SampleBlock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -49,6 +58,13 @@ constexpr int kUnrelatedLines = 12;
 constexpr double kUnrelatedLowHz = 50.0;
 constexpr double kUnrelatedFromDb = 25.0;  // under the fundamental
 constexpr double kUnrelatedToDb = 30.0;
+constexpr int kCaptureBuffer = 512;   // frames, as the capture stream delivers them
+constexpr int kHop = kCaptureBuffer / kDecimation;
+constexpr double kPollSeconds = 0.05;
+constexpr double kEndHeldSeconds = 1.0;
+constexpr double kEndSilenceSeconds = 0.5;
+constexpr double kPluckDecaySeconds = 0.6;  // the level's time constant
+constexpr double kHeldCents = 2.0;
 
 // Makes one analysis window (kWindowSize samples at kRate) of a note of fundamental f0 Hz.
 using WindowMaker = std::function<std::vector<float>(double f0, std::mt19937& rng)>;
@@ -252,6 +268,106 @@ std::vector<SignalKind> Kinds()
     };
 }
 
+// A tone at the capture rate: kEndHeldSeconds of it, stopped at a random point of a capture buffer,
+// then silence.
+using EndMaker = std::function<std::vector<float>(double f0, std::mt19937& rng)>;
+
+struct EndKind {
+    std::string name;
+    EndMaker make;
+};
+
+constexpr double kExampleHz = 196.0;
+
+// Harmonics of f0 below the band limit at 44100 Hz, harmonic h at amplitude(h) scaled by
+// envelope(seconds), scaled to a peak of 0.5, and cut off after the held part.
+std::vector<float> EndingTone(double f0, std::mt19937& rng, const std::function<double(int)>& amplitude,
+                              double (*envelope)(double))
+{
+    const double stop = kEndHeldSeconds + std::uniform_real_distribution<double>(0.0, kCaptureBuffer / kCaptureRate)(rng);
+    const auto held = static_cast<std::size_t>(stop * kCaptureRate);
+    std::vector<double> sum(held, 0.0);
+    for (int h = 1; h * f0 < kBandLimitHz; ++h) {
+        const std::complex<double> step = std::polar(1.0, 2.0 * M_PI * h * f0 / kCaptureRate);
+        std::complex<double> phasor = std::polar(amplitude(h), RandomPhase(rng));
+        for (double& v : sum) {
+            v += phasor.imag();
+            phasor *= step;
+        }
+    }
+    for (std::size_t i = 0; i < held; ++i)
+        sum[i] *= envelope(i / kCaptureRate);
+    std::vector<float> out = Scaled(sum);
+    out.resize(static_cast<std::size_t>((stop + kEndSilenceSeconds) * kCaptureRate), 0.0f);
+    return out;
+}
+
+double Steady(double)
+{
+    return 1.0;
+}
+
+double Plucked(double seconds)
+{
+    return std::exp(-seconds / kPluckDecaySeconds);
+}
+
+std::vector<EndKind> EndKinds()
+{
+    return {
+        {"sine", [](double f0, std::mt19937& rng) {
+             return EndingTone(f0, rng, [](int h) { return h == 1 ? 1.0 : 0.0; }, Steady);
+         }},
+        {"harmonic", [](double f0, std::mt19937& rng) { return EndingTone(f0, rng, OneOverH, Steady); }},
+        {"plucked", [](double f0, std::mt19937& rng) { return EndingTone(f0, rng, OneOverH, Plucked); }},
+        {"naive_sawtooth", [](double f0, std::mt19937& rng) {
+             const double stop =
+                 kEndHeldSeconds + std::uniform_real_distribution<double>(0.0, kCaptureBuffer / kCaptureRate)(rng);
+             std::vector<float> out(static_cast<std::size_t>((stop + kEndSilenceSeconds) * kCaptureRate), 0.0f);
+             double phase = RandomPhase(rng) / (2.0 * M_PI);
+             for (std::size_t i = 0; i < static_cast<std::size_t>(stop * kCaptureRate); ++i) {
+                 out[i] = static_cast<float>(0.5 * Sawtooth(phase));
+                 phase += f0 / kCaptureRate;
+                 phase -= std::floor(phase);
+             }
+             return out;
+         }},
+    };
+}
+
+struct NoteEnd {
+    double steadyHz;  // the reading at the last poll before the tone stopped
+    double heldHz;    // the reading at the last poll
+};
+
+// The tone through the capture chain (512-frame buffers, decimation, a 2048-sample window every 128
+// samples) into a fresh analysis engine, polled every kPollSeconds.
+NoteEnd TrackNoteEnd(const std::vector<float>& samples)
+{
+    AnalysisEngine engine;
+    AntiAliasDecimator decimator(kCaptureBuffer);
+    SlidingWindow window(kWindowSize, kHop, [&engine](const float* s, int n) { engine.SetSamples(s, n); });
+    std::vector<float> decimated(kHop + 1);
+    const auto stop = static_cast<std::size_t>(kEndHeldSeconds * kCaptureRate);
+    NoteEnd end{0.0, 0.0};
+    std::size_t pushed = 0;
+    for (int k = 1;; ++k) {
+        const auto due = static_cast<std::size_t>(k * kPollSeconds * kCaptureRate);
+        if (due > samples.size())
+            break;
+        while (pushed + kCaptureBuffer <= due) {
+            const int count = decimator.Process(samples.data() + pushed, kCaptureBuffer, decimated.data());
+            window.Push(decimated.data(), count);
+            pushed += kCaptureBuffer;
+        }
+        const float reading = engine.GetFrequency();
+        if (due <= stop)
+            end.steadyHz = reading;
+        end.heldHz = reading;
+    }
+    return end;
+}
+
 struct Trial {
     double trueHz;
     double estimateHz;
@@ -319,6 +435,7 @@ void PrintStats(const char* name, const char* range, const Stats& s)
 int main(int argc, char** argv)
 {
     int trials = 20;
+    int endTrials = 2;
     unsigned seed = 1;
     int worst = 0;
     std::string only;
@@ -331,6 +448,8 @@ int main(int argc, char** argv)
             worst = std::max(0, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--kind"))
             only = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--end-trials"))
+            endTrials = std::max(0, std::atoi(argv[i + 1]));
     }
 
     FftAnalyser analyser;
@@ -390,9 +509,46 @@ int main(int argc, char** argv)
         else if (kind.name.rfind("naive_", 0) == 0)
             grossNaive = std::max(grossNaive, all.grossRate);
     }
+
+    double heldMaxSine = 0.0, heldWithinRate = 1.0;
+    for (const EndKind& kind : EndKinds()) {
+        if (kind.name.find(only) == std::string::npos)
+            continue;
+        std::vector<double> fromSteady, fromActual;
+        std::size_t within = 0, wrongNote = 0;
+        for (int note = 0; note < notes; ++note) {
+            for (int t = 0; t < endTrials; ++t) {
+                const double f0 = kLowestHz * std::pow(2.0, (note + detune(rng) / 100.0) / 12.0);
+                const NoteEnd end = TrackNoteEnd(kind.make(f0, rng));
+                const double steady = std::fabs(1200.0 * std::log2(end.heldHz / end.steadyHz));
+                const double actual = std::fabs(1200.0 * std::log2(end.heldHz / f0));
+                fromSteady.push_back(end.heldHz > 0 && end.steadyHz > 0 ? steady : HUGE_VAL);
+                fromActual.push_back(end.heldHz > 0 ? actual : HUGE_VAL);
+                within += fromSteady.back() <= kHeldCents ? 1 : 0;
+                wrongNote += fromActual.back() > kGrossCents ? 1 : 0;
+            }
+        }
+        const double count = static_cast<double>(fromSteady.size());
+        const double maxSteady = *std::max_element(fromSteady.begin(), fromSteady.end());
+        std::printf("end_%-13s n=%-5zu held-steady median=%6.3f p95=%7.3f max=%8.3f within_2c=%.4f  "
+                    "held-actual median=%6.3f  wrong_note=%.4f\n",
+                    kind.name.c_str(), fromSteady.size(), Percentile(fromSteady, 0.5), Percentile(fromSteady, 0.95),
+                    maxSteady, within / count, Percentile(fromActual, 0.5), wrongNote / count);
+        if (kind.name == "sine")
+            heldMaxSine = maxSteady;
+        heldWithinRate = std::min(heldWithinRate, within / count);
+    }
+    if (std::string("sine").find(only) != std::string::npos) {
+        std::mt19937 fixed(seed);
+        const NoteEnd end = TrackNoteEnd(EndKinds()[0].make(kExampleHz, fixed));
+        std::printf("end example: a steady %.2f Hz sine read as %.3f Hz, held as %.3f Hz after it stops\n", kExampleHz,
+                    end.steadyHz, end.heldHz);
+    }
     std::printf(
         "pitch_sweep: max_cents_sine=%.3f p95_cents_harmonic=%.3f gross_rate_snr10=%.4f "
-        "gross_rate_weak_fund=%.4f gross_rate_unrelated=%.4f gross_rate_naive=%.4f us_per_estimate=%.1f\n",
-        maxCentsSine, p95Harmonic, grossSnr10, grossWeak, grossUnrelated, grossNaive, Percentile(allMicros, 0.5));
+        "gross_rate_weak_fund=%.4f gross_rate_unrelated=%.4f gross_rate_naive=%.4f us_per_estimate=%.1f "
+        "end_max_cents_sine=%.3f end_within_2c_worst=%.4f\n",
+        maxCentsSine, p95Harmonic, grossSnr10, grossWeak, grossUnrelated, grossNaive, Percentile(allMicros, 0.5),
+        heldMaxSine, heldWithinRate);
     return 0;
 }

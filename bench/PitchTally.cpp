@@ -21,12 +21,12 @@ double CentsBetween(double readingHz, double actualHz)
     return kOctaveCents * std::log2(readingHz / actualHz);
 }
 
-Reading ClassifyReading(double readingHz, double actualHz)
+Reading ClassifyReading(double readingHz, double actualHz, double correctCents)
 {
     if (!(readingHz > 0.0))
         return Reading::Other;
     const double cents = CentsBetween(readingHz, actualHz);
-    if (Near(cents, 0.0))
+    if (std::fabs(cents) < correctCents)
         return Reading::Correct;
     if (Near(cents, kOctaveCents))
         return Reading::OctaveUp;
@@ -39,9 +39,9 @@ Reading ClassifyReading(double readingHz, double actualHz)
     return Reading::Other;
 }
 
-void PitchTally::Add(double readingHz, double actualHz)
+void PitchTally::Add(double readingHz, double actualHz, double correctCents)
 {
-    const Reading reading = ClassifyReading(readingHz, actualHz);
+    const Reading reading = ClassifyReading(readingHz, actualHz, correctCents);
     ++count_;
     ++counts_[static_cast<int>(reading)];
     if (reading == Reading::Correct)

@@ -13,13 +13,14 @@ constexpr int kReadingKinds = 5;
 
 constexpr double kCorrectCents = 50.0;  // within a quarter tone: the tuner shows the right note
 
-// A reading of 0 Hz or less (no pitch yet) counts as Other.
-Reading ClassifyReading(double readingHz, double actualHz);
+// A reading of 0 Hz or less (no pitch yet) counts as Other. Correct within correctCents (a note's
+// vibrato depth may narrow it); the wrong notes within kCorrectCents of theirs.
+Reading ClassifyReading(double readingHz, double actualHz, double correctCents = kCorrectCents);
 double CentsBetween(double readingHz, double actualHz);  // 1200 log2(reading / actual)
 
 class PitchTally {
 public:
-    void Add(double readingHz, double actualHz);
+    void Add(double readingHz, double actualHz, double correctCents = kCorrectCents);
     void Merge(const PitchTally& other);
 
     std::size_t Count() const { return count_; }

@@ -34,6 +34,18 @@ std::vector<float> SquareOfRms(float rms)
     return out;
 }
 
+// The windows the capture chain hands over while samples play: every hop samples, the newest
+// kWindow of them, the first ones starting in silence.
+std::vector<std::vector<float>> SlidingWindows(const std::vector<float>& samples, int hop)
+{
+    std::vector<float> played(kWindow, 0.0f);
+    played.insert(played.end(), samples.begin(), samples.end());
+    std::vector<std::vector<float>> windows;
+    for (std::size_t end = kWindow + hop; end <= played.size(); end += hop)
+        windows.emplace_back(played.begin() + (end - kWindow), played.begin() + end);
+    return windows;
+}
+
 int ArgMax(const std::vector<float>& values)
 {
     return static_cast<int>(std::max_element(values.begin(), values.end()) - values.begin());
@@ -222,4 +234,101 @@ TEST_F(AnalysisEngineTest, SteadyAnalysisAllocatesNothing)
         engine.GetFrequency();
     }
     EXPECT_EQ(StopCountingAllocations(), 0);
+}
+
+TEST(IsLevelSteady, FailsWhereANoteStartsOrStopsWithinTheWindow)
+{
+    struct Case {
+        const char* name;
+        double soundFrom, soundTo;  // share of the window that sounds
+        double decayDb;             // over the whole window
+        bool steady;
+    };
+    const Case cases[] = {
+        {"a held note", 0.0, 1.0, 0.0, true},
+        {"a note dying away 8 dB over the window", 0.0, 1.0, 8.0, true},
+        {"silence in the first fifth, where the window weighs little", 0.2, 1.0, 0.0, true},
+        {"silence in the last fifth", 0.0, 0.8, 0.0, true},
+        {"a note stopping halfway", 0.0, 0.5, 0.0, false},
+        {"a note starting halfway", 0.5, 1.0, 0.0, false},
+        {"a note in the first tenth only", 0.0, 0.1, 0.0, false},
+        {"a note in the last tenth only", 0.9, 1.0, 0.0, false},
+        {"a note released, dying away 60 dB over the window", 0.0, 1.0, 60.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A low note, whose period is longer than an eighth of the window.
+        std::vector<float> window = Sine(30.0, 0.3);
+        for (int i = 0; i < kWindow; ++i) {
+            const double at = static_cast<double>(i) / kWindow;
+            const bool sounds = at >= c.soundFrom && at < c.soundTo;
+            window[i] *= sounds ? static_cast<float>(std::pow(10.0, -c.decayDb * at / 20.0)) : 0.0f;
+        }
+        EXPECT_EQ(IsLevelSteady(window), c.steady);
+    }
+}
+
+// A held tone that stops: the windows in which it stops must not move the reading, which stays
+// the tone's own in the silence after it, wherever within a hop and a poll it stops.
+TEST_F(AnalysisEngineTest, TheReadingHeldAfterANoteStopsIsTheNotes)
+{
+    constexpr double kHz = 196.0;
+    constexpr int kHop = 128;
+    constexpr int kWindowsPerPoll = 4;  // a poll every 46 ms
+    constexpr int kHeldSamples = 2 * kWindow;
+    constexpr double kMaxCents = 2.0;
+    for (int stop = kHeldSamples; stop < kHeldSamples + kHop * kWindowsPerPoll; stop += kHop / 2 + 5) {
+        SCOPED_TRACE(stop);
+        std::vector<float> samples = test_signals::Sine(kHz, kRate, stop + kWindow + kHop * kWindowsPerPoll, 0.3);
+        std::fill(samples.begin() + stop, samples.end(), 0.0f);
+        AnalysisEngine engine;
+        const std::vector<std::vector<float>> windows = SlidingWindows(samples, kHop);
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            engine.SetSamples(windows[i].data(), kWindow);
+            if (i % kWindowsPerPoll == 0)
+                engine.GetFrequency();
+        }
+        EXPECT_NEAR(test_signals::Cents(engine.GetFrequency(), kHz), 0.0, kMaxCents);
+    }
+}
+
+TEST_F(AnalysisEngineTest, ANoteAfterAPauseIsShownAtOnce)
+{
+    struct Case {
+        const char* name;
+        int quietWindows;  // between the notes, under the level gate
+        double after;      // Hz
+        int held;          // windows of the new tone that still show the old one
+    };
+    const Case cases[] = {
+        {"after a pause, a fourth up", 2, 293.66, 0},
+        {"after a pause, the same note stays smoothed", 2, 220.5, 0},
+        {"one quiet window is no pause", 1, 293.66, 4},
+        {"no pause", 0, 293.66, 4},
+    };
+    constexpr double kBefore = 220.0;
+    constexpr int kWindowsPerTone = 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnalysisEngine engine;
+        const std::vector<float> before = Sine(kBefore, 0.1);
+        const std::vector<float> quiet(kWindow, 0.0f);
+        const std::vector<float> after = Sine(c.after, 0.1);
+        for (int i = 0; i < kWindowsPerTone; ++i) {
+            engine.SetSamples(before.data(), kWindow);
+            engine.GetFrequency();
+        }
+        for (int i = 0; i < c.quietWindows; ++i) {
+            engine.SetSamples(quiet.data(), kWindow);
+            EXPECT_NEAR(engine.GetFrequency(), kBefore, 0.05);
+        }
+        engine.SetSamples(after.data(), kWindow);
+        const float first = engine.GetFrequency();
+        if (c.held > 0)
+            EXPECT_NEAR(first, kBefore, 0.05);
+        else if (std::fabs(c.after - kBefore) < 1.0)
+            EXPECT_TRUE(first > kBefore && first < c.after) << first;  // averaged with the last note
+        else
+            EXPECT_NEAR(first, c.after, 0.05);
+    }
 }

@@ -13,6 +13,7 @@ TEST(JumpFilter, HoldsTheOldValueUntilFiveAgree)
         std::vector<float> inputs;
         std::vector<float> outputs;
     };
+    // 80 cents above 440 Hz is 460.62 Hz.
     const Case cases[] = {
         {"the first estimate becomes the anchor", {440}, {440}},
         {"small steps pass unchanged", {440, 441, 442}, {440, 441, 442}},
@@ -20,10 +21,16 @@ TEST(JumpFilter, HoldsTheOldValueUntilFiveAgree)
         {"five in a row move the anchor",
          {440, 440, 440, 440, 880, 880, 880, 880, 880, 881},
          {440, 440, 440, 440, 440, 440, 440, 440, 880, 881}},
-        {"exactly 25 from the anchor is a jump", {440, 400, 465}, {440, 440, 440}},
-        {"a kept value exactly 25 away does not block", {440, 465}, {440, 465}},
-        {"within 25 of the anchor passes even while others disagree",
+        {"79 cents from the anchor passes", {440, 460.3f}, {440, 460.3f}},
+        {"81 cents from the anchor is a jump", {440, 460.9f}, {440, 440}},
+        {"a kept value within 80 cents of the new one does not block",
+         {440, 880, 880, 880, 900, 880}, {440, 440, 440, 440, 440, 880}},
+        {"within 80 cents of the anchor passes even while others disagree",
          {440, 880, 880, 450, 880}, {440, 440, 440, 450, 440}},
+        // A fixed 25 Hz was several semitones at the bottom and a fraction of one at the top.
+        {"a semitone at the bottom is a jump", {41.2f, 43.65f}, {41.2f, 41.2f}},
+        {"a violin's vibrato of 35 cents either way at the top passes",
+         {2000, 2041, 1960, 2041, 1960}, {2000, 2041, 1960, 2041, 1960}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -42,12 +49,14 @@ TEST(JumpFilter, SaysWhenItMovedTheAnchor)
     };
     const Case cases[] = {
         {"the first estimate moves the anchor from nothing", {440}, {true}},
-        {"steps within 25 Hz leave it", {440, 441, 464}, {true, false, false}},
+        {"steps within 80 cents leave it", {440, 441, 459}, {true, false, false}},
         {"a rejected estimate leaves it", {440, 440, 880, 440}, {true, false, false, false}},
         {"the fifth agreeing estimate moves it",
          {440, 880, 880, 880, 880, 880, 881},
          {true, false, false, false, false, true, false}},
-        {"exactly 25 Hz counts as a jump", {440, 465}, {true, true}},
+        {"five agreeing a semitone up at the bottom move it",
+         {41.2f, 43.65f, 43.65f, 43.65f, 43.65f, 43.65f},
+         {true, false, false, false, false, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

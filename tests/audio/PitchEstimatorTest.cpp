@@ -160,6 +160,9 @@ TEST(PitchEstimator, AWaveringNoteWithItsFundamentalUnderTheSecondHarmonicReadsT
         // from twice the first's by several bins and the partials split into several peaks.
         {"violin D6, 12 cents", 1174.66, {0.6, 1.0, 0.8}, 12.0},
         {"violin C6, 12 cents", 1046.5, {0.5, 1.0, 0.9}, 12.0},
+        // A violin's lowest string: hardly any fundamental, and a vibrato so wide that no partial
+        // stands prominent enough to vote.
+        {"violin A#3, 30 cents", 233.08, {0.01, 1.0, 0.5, 0.2, 0.2}, 30.0},
     };
     FftAnalyser fft;
     ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));

@@ -37,6 +37,12 @@ TEST(PitchTally, ClassifiesReadingsByTheirDistanceFromTheActualPitch) {
     }
 }
 
+TEST(PitchTally, AVibratoNarrowsWhatCountsAsCorrect) {
+    EXPECT_EQ(ClassifyReading(Shifted(440.0, 19.0), 440.0, 20.0), Reading::Correct);
+    EXPECT_EQ(ClassifyReading(Shifted(440.0, -21.0), 440.0, 20.0), Reading::Other);
+    EXPECT_EQ(ClassifyReading(Shifted(880.0, 30.0), 440.0, 20.0), Reading::OctaveUp);
+}
+
 TEST(PitchTally, RatesShareAllReadingsAndTheMedianOnlyTheCorrectOnes) {
     PitchTally tally;
     tally.Add(Shifted(100.0, 3.0), 100.0);
