@@ -5,6 +5,11 @@
 // nothing is played: what the program costs while it waits.
 //
 //   scripts/rig build/bench/tuner_cpu [--idle] [path/to/tuner]
+//   TUNER_RIG_FEED_MSEC=40 scripts/rig build/bench/tuner_cpu
+//
+// The rig's sinks are fed every 10 ms unless TUNER_RIG_FEED_MSEC says otherwise, and the sound
+// server then hands the capture about 1000 pieces a second: the PulseAudio client thread's share
+// is the rig's more than the program's. With 40 ms, closer to a desktop, it is about half.
 
 #include "bench/ProcessTimes.h"
 #include "tests/support/RigAudio.h"
