@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -73,17 +74,86 @@ void RealParts(const std::vector<Complex>& data, std::vector<float>& real)
         real[i] = data[i].Re();
 }
 
-// One group of a stage; the four runs never overlap, which lets the compiler vectorise the loop.
+// Four floats at a time, whatever the optimisation level: the compiler's own vectoriser runs only
+// at -O3. The same operations in the same order as one float at a time, so the results are equal.
+typedef float Float4 __attribute__((vector_size(16)));
+constexpr int kLanes = 4;
+
+Float4 Load4(const float* p)
+{
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void Store4(float* p, Float4 v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// One group of a stage; the four runs never overlap. count is a multiple of four.
 void Butterflies(float* __restrict aRe, float* __restrict aIm, float* __restrict bRe, float* __restrict bIm,
                  const float* __restrict twiddleRe, const float* __restrict twiddleIm, int count)
 {
-    for (int k = 0; k < count; ++k) {
-        const float tr = bRe[k] * twiddleRe[k] - bIm[k] * twiddleIm[k];
-        const float ti = bRe[k] * twiddleIm[k] + bIm[k] * twiddleRe[k];
-        bRe[k] = aRe[k] - tr;
-        bIm[k] = aIm[k] - ti;
-        aRe[k] += tr;
-        aIm[k] += ti;
+    for (int k = 0; k < count; k += kLanes) {
+        const Float4 br = Load4(bRe + k), bi = Load4(bIm + k);
+        const Float4 wr = Load4(twiddleRe + k), wi = Load4(twiddleIm + k);
+        const Float4 ar = Load4(aRe + k), ai = Load4(aIm + k);
+        const Float4 tr = br * wr - bi * wi;
+        const Float4 ti = br * wi + bi * wr;
+        Store4(bRe + k, ar - tr);
+        Store4(bIm + k, ai - ti);
+        Store4(aRe + k, ar + tr);
+        Store4(aIm + k, ai + ti);
+    }
+}
+
+// Two stages at once, of half-size half and 2 * half, over groups of 4 * half values: each value is
+// loaded and stored once for both. The same operations as the two stages one after the other.
+// twiddles1 are the first stage's half twiddles, twiddles2 the second's 2 * half.
+void TwoStages(float* __restrict re, float* __restrict im, const float* __restrict twiddle1Re,
+               const float* __restrict twiddle1Im, const float* __restrict twiddle2Re,
+               const float* __restrict twiddle2Im, int half)
+{
+    float* r1 = re + half;
+    float* i1 = im + half;
+    float* r2 = re + 2 * half;
+    float* i2 = im + 2 * half;
+    float* r3 = re + 3 * half;
+    float* i3 = im + 3 * half;
+    for (int k = 0; k < half; k += kLanes) {
+        Float4 x0r = Load4(re + k), x0i = Load4(im + k);
+        Float4 x1r = Load4(r1 + k), x1i = Load4(i1 + k);
+        Float4 x2r = Load4(r2 + k), x2i = Load4(i2 + k);
+        Float4 x3r = Load4(r3 + k), x3i = Load4(i3 + k);
+        const Float4 wr = Load4(twiddle1Re + k), wi = Load4(twiddle1Im + k);
+        Float4 tr = x1r * wr - x1i * wi;
+        Float4 ti = x1r * wi + x1i * wr;
+        x1r = x0r - tr;
+        x1i = x0i - ti;
+        x0r = x0r + tr;
+        x0i = x0i + ti;
+        tr = x3r * wr - x3i * wi;
+        ti = x3r * wi + x3i * wr;
+        x3r = x2r - tr;
+        x3i = x2i - ti;
+        x2r = x2r + tr;
+        x2i = x2i + ti;
+
+        const Float4 lowRe = Load4(twiddle2Re + k), lowIm = Load4(twiddle2Im + k);
+        tr = x2r * lowRe - x2i * lowIm;
+        ti = x2r * lowIm + x2i * lowRe;
+        Store4(r2 + k, x0r - tr);
+        Store4(i2 + k, x0i - ti);
+        Store4(re + k, x0r + tr);
+        Store4(im + k, x0i + ti);
+        const Float4 highRe = Load4(twiddle2Re + half + k), highIm = Load4(twiddle2Im + half + k);
+        tr = x3r * highRe - x3i * highIm;
+        ti = x3r * highIm + x3i * highRe;
+        Store4(r3 + k, x1r - tr);
+        Store4(i3 + k, x1i - ti);
+        Store4(r1 + k, x1r + tr);
+        Store4(i1 + k, x1i + ti);
     }
 }
 
@@ -265,8 +335,8 @@ void FftAnalyser::BuildStageTwiddles()
 }
 
 // Radix-2 decimation in time over data in bit-reversed order, giving the forward DFT in natural
-// order. The first two stages need no multiplication and run together; in the later ones the
-// inner loop runs over contiguous floats.
+// order. The first two stages need no multiplication and run together; the later ones run two at a
+// time, their inner loops over contiguous floats.
 void FftAnalyser::ComplexFft()
 {
     float* __restrict re = m_workRe.data();
@@ -297,11 +367,16 @@ void FftAnalyser::ComplexFft()
     }
     const float* __restrict twiddleRe = m_stageTwiddleRe.data();
     const float* __restrict twiddleIm = m_stageTwiddleIm.data();
-    for (int half = 4; half < n; half *= 2) {
+    int half = 4;
+    for (; 2 * half < n; half *= 4) {
+        for (int start = 0; start < n; start += 4 * half)
+            TwoStages(re + start, im + start, twiddleRe, twiddleIm, twiddleRe + half, twiddleIm + half, half);
+        twiddleRe += 3 * half;
+        twiddleIm += 3 * half;
+    }
+    if (half < n) {
         for (int start = 0; start < n; start += 2 * half)
             Butterflies(re + start, im + start, re + start + half, im + start + half, twiddleRe, twiddleIm, half);
-        twiddleRe += half;
-        twiddleIm += half;
     }
 }
 

@@ -84,9 +84,15 @@ int main(int argc, char** argv)
     std::printf("fft_speed: ours %.3f us, fftw %.3f us per %d-point real transform (median of %d rounds)\n", oursMedian,
                 fftwMedian, kSize, rounds);
 
+    // The fastest round of each is what the machine's other work disturbs least.
+    const double oursFastest = *std::min_element(oursMicros.begin(), oursMicros.end());
+    const double fftwFastest = *std::min_element(fftwMicros.begin(), fftwMicros.end());
+    std::printf("fft_speed: fastest rounds: ours %.3f us, fftw %.3f us, ratio %.2f\n", oursFastest, fftwFastest,
+                oursFastest / fftwFastest);
+
     fftwf_destroy_plan(plan);
     fftwf_free(out);
     fftwf_free(in);
-    std::printf("fft_speed: ratio_vs_fftw=%.2f\n", oursMedian / fftwMedian);
+    std::printf("fft_speed: ratio_vs_fftw=%.2f (goal 2 or less)\n", oursMedian / fftwMedian);
     return 0;
 }

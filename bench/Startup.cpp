@@ -9,6 +9,7 @@
 //
 //   scripts/rig build/bench/startup [path/to/tuner] [runs]
 
+#include "bench/ProcessTimes.h"
 #include "tests/support/RigAudio.h"
 #include "tests/support/TempFolder.h"
 
@@ -25,9 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,23 +149,6 @@ private:
     Display* m_display;
     Atom m_pidAtom = None;
 };
-
-// User plus system time of a process and all its threads, in seconds; -1 once it is gone.
-double ProcessorSeconds(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text))
-        return -1;
-    // The command name may hold spaces: the fields after it are counted from its closing bracket.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long long ticks = 0;
-    for (int i = 3; fields >> field && i <= 15; ++i)
-        if (i == 14 || i == 15)
-            ticks += std::atoll(field.c_str());
-    return static_cast<double>(ticks) / sysconf(_SC_CLK_TCK);
-}
 
 bool AllOneColour(const std::vector<unsigned long>& pixels)
 {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -96,6 +97,10 @@ CairoCanvas::CairoCanvas(Surface& target)
 
 CairoCanvas::~CairoCanvas()
 {
+    for (const auto& entry : m_layouts)
+        g_object_unref(entry.second);
+    if (m_textContext)
+        g_object_unref(m_textContext);
     cairo_destroy(Cr(m_cr));
 }
 
@@ -163,36 +168,80 @@ void CairoCanvas::GradientFill(const RectF& rect, PointF p1, Argb colour1, Point
     cairo_pattern_destroy(pattern);
 }
 
+void* CairoCanvas::TextLayout(const TextFont& font, const std::string& text, const RectF* rect,
+                              TextAlignment alignment, TextTrimming trimming)
+{
+    cairo_t* cr = Cr(m_cr);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    const std::array<double, 4> linear{matrix.xx, matrix.yx, matrix.xy, matrix.yy};
+    if (!m_textContext) {
+        m_textContext = pango_text::MakeContext(cr);
+        m_textMatrix = linear;
+    } else if (linear != m_textMatrix) {
+        // Text is laid out for the transform without its shift; the context's layouts lay themselves
+        // out again after this. Called on every draw it would make them do so each time.
+        pango_cairo_update_context(cr, static_cast<PangoContext*>(m_textContext));
+        m_textMatrix = linear;
+    }
+
+    char settings[96];
+    std::snprintf(settings, sizeof settings, "%d %a %a %d %d|", font.Style(), rect ? rect->width : -1.0f,
+                  rect ? rect->height : -1.0f, static_cast<int>(alignment), static_cast<int>(trimming));
+    char* description =
+        pango_font_description_to_string(static_cast<const PangoFontDescription*>(font.NativeDescription()));
+    std::string key = settings;
+    key += description;
+    key += '|';
+    key += text;
+    g_free(description);
+    if (const auto found = m_layouts.find(key); found != m_layouts.end())
+        return found->second;
+
+    // Texts that change on every frame (a frequency) would otherwise pile up.
+    constexpr std::size_t kMaxKeptLayouts = 64;
+    if (m_layouts.size() >= kMaxKeptLayouts) {
+        for (const auto& entry : m_layouts)
+            g_object_unref(entry.second);
+        m_layouts.clear();
+    }
+    PangoLayout* layout = pango_text::MakeLayout(static_cast<PangoContext*>(m_textContext), font, text);
+    if (rect) {
+        if (rect->width > 0) {
+            pango_layout_set_width(layout, static_cast<int>(std::lround(rect->width * PANGO_SCALE)));
+            pango_layout_set_wrap(layout,
+                                  trimming == TextTrimming::Character ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        }
+        pango_layout_set_alignment(layout, alignment == TextAlignment::Center ? PANGO_ALIGN_CENTER
+                                           : alignment == TextAlignment::Far  ? PANGO_ALIGN_RIGHT
+                                                                              : PANGO_ALIGN_LEFT);
+        const bool ellipsis = trimming == TextTrimming::EllipsisCharacter ||
+                              trimming == TextTrimming::EllipsisWord || trimming == TextTrimming::EllipsisPath;
+        if (ellipsis) {
+            pango_layout_set_ellipsize(layout, trimming == TextTrimming::EllipsisPath ? PANGO_ELLIPSIZE_MIDDLE
+                                                                                       : PANGO_ELLIPSIZE_END);
+            pango_layout_set_height(layout, static_cast<int>(std::lround(rect->height * PANGO_SCALE)));
+        }
+    }
+    m_layouts.emplace(std::move(key), layout);
+    return layout;
+}
+
 void CairoCanvas::DrawText(const TextFont& font, const std::string& text, Argb colour, PointF topLeft)
 {
     cairo_t* cr = Cr(m_cr);
-    PangoLayout* layout = pango_text::MakeLayout(cr, font, text);
+    auto* layout = static_cast<PangoLayout*>(TextLayout(font, text, nullptr, TextAlignment::Near, TextTrimming::None));
     SetSource(cr, colour);
     cairo_move_to(cr, topLeft.x, topLeft.y);
     pango_cairo_show_layout(cr, layout);
     cairo_new_path(cr);
-    g_object_unref(layout);
 }
 
 void CairoCanvas::DrawTextInRect(const TextFont& font, const std::string& text, Argb colour, const RectF& rect,
                                  TextAlignment alignment, TextTrimming trimming)
 {
     cairo_t* cr = Cr(m_cr);
-    PangoLayout* layout = pango_text::MakeLayout(cr, font, text);
-    if (rect.width > 0) {
-        pango_layout_set_width(layout, static_cast<int>(std::lround(rect.width * PANGO_SCALE)));
-        pango_layout_set_wrap(layout, trimming == TextTrimming::Character ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
-    }
-    pango_layout_set_alignment(layout, alignment == TextAlignment::Center ? PANGO_ALIGN_CENTER
-                                       : alignment == TextAlignment::Far  ? PANGO_ALIGN_RIGHT
-                                                                          : PANGO_ALIGN_LEFT);
-    const bool ellipsis = trimming == TextTrimming::EllipsisCharacter || trimming == TextTrimming::EllipsisWord ||
-                          trimming == TextTrimming::EllipsisPath;
-    if (ellipsis) {
-        pango_layout_set_ellipsize(layout, trimming == TextTrimming::EllipsisPath ? PANGO_ELLIPSIZE_MIDDLE
-                                                                                   : PANGO_ELLIPSIZE_END);
-        pango_layout_set_height(layout, static_cast<int>(std::lround(rect.height * PANGO_SCALE)));
-    }
+    auto* layout = static_cast<PangoLayout*>(TextLayout(font, text, &rect, alignment, trimming));
     SetSource(cr, colour);
 
     // Only whole lines that fit in the rectangle are drawn, as GDI+ does with its line limit.
@@ -208,7 +257,6 @@ void CairoCanvas::DrawTextInRect(const TextFont& font, const std::string& text, 
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
     cairo_new_path(cr);
-    g_object_unref(layout);
 }
 
 void CairoCanvas::DrawImage(const Surface& image, const RectF& source, const RectF& dest)

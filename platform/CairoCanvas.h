@@ -2,6 +2,10 @@
 
 #include "platform/Canvas.h"
 
+#include <array>
+#include <string>
+#include <unordered_map>
+
 class Surface;
 
 // A Canvas drawing into a Surface with Cairo. The surface is not owned and must outlive the
@@ -37,8 +41,16 @@ public:
     void SetTransform(const Affine& transform) override;
 
 private:
+    // The laid-out text for these settings, kept for the next frames: laying out is the dearest
+    // part of drawing text. Owned by the canvas.
+    void* TextLayout(const TextFont& font, const std::string& text, const RectF* rect, TextAlignment alignment,
+                     TextTrimming trimming);
+
     Surface& m_target;
     void* m_cr; // cairo_t*
+    void* m_textContext = nullptr;  // PangoContext*, made at the first text
+    std::array<double, 4> m_textMatrix{};  // the transform's linear part the context was made for
+    std::unordered_map<std::string, void*> m_layouts;  // PangoLayout* by text and settings
     float m_imageAlpha = 1.0f;
     ImageFilter m_filter = ImageFilter::Bilinear;
 };

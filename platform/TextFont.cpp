@@ -9,9 +9,11 @@
 
 namespace pango_text {
 
-PangoLayout* MakeLayout(cairo_t* cr, const TextFont& font, const std::string& narrow)
+namespace {
+
+// Fixed options rather than the desktop's fontconfig choices, so drawn text is the same everywhere.
+void SetFixedOptions(PangoContext* context)
 {
-    // Fixed options rather than the desktop's fontconfig choices, so drawn text is the same everywhere.
     static cairo_font_options_t* const options = [] {
         cairo_font_options_t* o = cairo_font_options_create();
         cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
@@ -19,11 +21,12 @@ PangoLayout* MakeLayout(cairo_t* cr, const TextFont& font, const std::string& na
         cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
         return o;
     }();
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoContext* context = pango_layout_get_context(layout);
     pango_cairo_context_set_font_options(context, options);
     pango_context_set_round_glyph_positions(context, FALSE);
-    pango_layout_context_changed(layout);
+}
+
+void SetFontAndText(PangoLayout* layout, const TextFont& font, const std::string& narrow)
+{
     pango_layout_set_font_description(layout, static_cast<PangoFontDescription*>(font.NativeDescription()));
     if (font.Style() & (TextFont::Underline | TextFont::Strikeout)) {
         PangoAttrList* attrs = pango_attr_list_new();
@@ -36,6 +39,30 @@ PangoLayout* MakeLayout(cairo_t* cr, const TextFont& font, const std::string& na
     }
     const std::string utf8 = Latin1ToUtf8(narrow);
     pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+}
+
+} // namespace
+
+PangoLayout* MakeLayout(cairo_t* cr, const TextFont& font, const std::string& narrow)
+{
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    SetFixedOptions(pango_layout_get_context(layout));
+    pango_layout_context_changed(layout);
+    SetFontAndText(layout, font, narrow);
+    return layout;
+}
+
+PangoContext* MakeContext(cairo_t* cr)
+{
+    PangoContext* context = pango_cairo_create_context(cr);
+    SetFixedOptions(context);
+    return context;
+}
+
+PangoLayout* MakeLayout(PangoContext* context, const TextFont& font, const std::string& narrow)
+{
+    PangoLayout* layout = pango_layout_new(context);
+    SetFontAndText(layout, font, narrow);
     return layout;
 }
 

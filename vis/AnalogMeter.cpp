@@ -176,19 +176,43 @@ float AnalogMeter<ValueSource>::PenWidth(float fraction) const
 template <class ValueSource>
 void AnalogMeter<ValueSource>::Draw(GdiplusGfxLayer& g)
 {
+    DrawDial(g);
+    DrawMoving(g);
+    DrawTicks(g);
+}
+
+template <class ValueSource>
+void AnalogMeter<ValueSource>::DrawScale(GdiplusGfxLayer& g)
+{
+    DrawDial(g);
+    DrawTicks(g);
+}
+
+template <class ValueSource>
+void AnalogMeter<ValueSource>::DrawDial(GdiplusGfxLayer& g)
+{
     const int n = static_cast<int>(m_dial.size());
     GdiplusGfxLayer::Pen dialPen(*m_colour, PenWidth(m_lineWidth));
     dialPen.SetEndCap(GdiplusGfxLayer::LineCapRound);
     for (int i = 0; i + 1 < n; ++i)
         g.DrawLine(dialPen, m_dial[i], m_dial[i + 1]);
+}
 
-    if (n > 0) {
-        const int index = DialPointIndex(m_value(), n);
-        GdiplusGfxLayer::Pen needlePen(*m_colour, PenWidth(m_dialWidth));
-        needlePen.SetEndCap(GdiplusGfxLayer::LineCapArrowAnchor);
-        g.DrawLine(needlePen, m_pivot, m_dial[index]);
-    }
+template <class ValueSource>
+void AnalogMeter<ValueSource>::DrawMoving(GdiplusGfxLayer& g)
+{
+    const int n = static_cast<int>(m_dial.size());
+    if (n == 0)
+        return;
+    const int index = DialPointIndex(m_value(), n);
+    GdiplusGfxLayer::Pen needlePen(*m_colour, PenWidth(m_dialWidth));
+    needlePen.SetEndCap(GdiplusGfxLayer::LineCapArrowAnchor);
+    g.DrawLine(needlePen, m_pivot, m_dial[index]);
+}
 
+template <class ValueSource>
+void AnalogMeter<ValueSource>::DrawTicks(GdiplusGfxLayer& g)
+{
     GdiplusGfxLayer::Pen tickPen(*m_colour, PenWidth(m_lineWidth));
     for (const auto& tick : m_ticks)
         g.DrawLine(tickPen, tick.first, tick.second);

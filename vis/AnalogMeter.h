@@ -29,6 +29,11 @@ public:
 
     void SetGeometry(int x, int y, int width, int height);
     void Draw(GdiplusGfxLayer& g);
+    // Draw in two parts, the same pixels together (dial, ticks and needle share one opaque colour
+    // and are not antialiased): the dial and ticks, which change only with the geometry, and the
+    // needle.
+    void DrawScale(GdiplusGfxLayer& g);
+    void DrawMoving(GdiplusGfxLayer& g);
 
     // kTicksByCount, or the number of tick marks across the whole dial. Takes effect at the next
     // BuildGeometry.
@@ -47,6 +52,8 @@ private:
     void ToScreen();
     void AddTick(int pointIndex);
     float PenWidth(float fraction) const;
+    void DrawDial(GdiplusGfxLayer& g);
+    void DrawTicks(GdiplusGfxLayer& g);
 
     float m_width = 0;
     float m_lineWidth = 0;

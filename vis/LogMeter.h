@@ -32,6 +32,9 @@ public:
 
     void SetGeometry(int x, int y, int width, int height);
     void Draw(GdiplusGfxLayer& g);
+    // Every line's width and colour follow the value: nothing is fixed by the geometry alone.
+    void DrawScale(GdiplusGfxLayer&) {}
+    void DrawMoving(GdiplusGfxLayer& g) { Draw(g); }
 
     const std::deque<ScaleLine>& GetLines() const { return m_lines; }
     float GetMaximumPixels() const { return m_maxPixels; }

@@ -65,10 +65,25 @@ bool MeterVis<V, C, P, M>::Draw(GdiplusGfxLayer& g, int x, int y, int width, int
         m_policy.GetRange(c, m_lower, m_upper);
         Layout(g, x, y, width, height);
         m_layoutNeeded = false;
+        m_staticLayer.Invalidate();
     }
-    g.FillRect({x, y, width, height}, *m_backColour);
-    DrawLabels(g);
-    M::Draw(g);
+    const GdiplusGfxLayer::Rect rect{x, y, width, height};
+    if (!(rect == m_staticRect)) {
+        m_staticRect = rect;
+        m_staticLayer.Invalidate();
+    }
+    auto drawStatic = [this, rect](GdiplusGfxLayer& layer) {
+        layer.FillRect(rect, *m_backColour);
+        DrawLabels(layer);
+        M::DrawScale(layer);
+    };
+    // A background that lets the skin through would be blended twice over when copied.
+    constexpr int kOpaque = 255;
+    if (m_backColour->alpha >= kOpaque)
+        m_staticLayer.Paint(g, drawStatic);
+    else
+        drawStatic(g);
+    M::DrawMoving(g);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "vis/AnalogMeter.h"
 #include "vis/LogMeter.h"
 #include "vis/MeterPolicies.h"
+#include "vis/StaticLayer.h"
 #include "vis/VisBase.h"
 
 #include <boost/shared_ptr.hpp>
@@ -15,7 +16,9 @@ class TiXmlElement;
 // A tuning meter: a label band on top (lower end of the range at the left, the target in the
 // middle, upper end at the right) over a drawing part (AnalogMeter or LogMeter) that shows the
 // value source's value. The policy sets the range around the target (the centre source); range,
-// labels, font and geometry are rebuilt only after a resize or a change of the target.
+// labels, font and geometry are rebuilt only after a resize or a change of the target. Over an
+// opaque background the background, labels and the drawing part's scale are drawn once per layout
+// and copied at each paint.
 //
 // XML (the display's element): "BackColor", "Labels" with "Height" (fraction of the display
 // height), a "Font" child and "Color", and the drawing part's own child. GUI thread only.
@@ -54,6 +57,8 @@ private:
     float m_lower = 0;
     float m_upper = 0;
     bool m_layoutNeeded = true;
+    StaticLayer m_staticLayer;
+    GdiplusGfxLayer::Rect m_staticRect;  // where the static layer's background was drawn
     float m_labelX = 0, m_labelY = 0, m_labelWidth = 0, m_labelHeightPixels = 0;
     std::string m_centreLabel;
     std::string m_rightLabel;

@@ -131,8 +131,9 @@ TEST(RecordBuffer, FadedEndsMeetAtTheLoopsSeamWithoutAStep)
         EXPECT_FLOAT_EQ(loop[half], sound[half] / 2);
         EXPECT_FLOAT_EQ(loop[c.frames - 1 - half], sound[c.frames - 1 - half] / 2);
         EXPECT_LE(LargestStep(loop), 0.5f / static_cast<float>(c.expectedFade) + 2.0f / static_cast<float>(c.frames));
-        if (c.frames > 2 * c.expectedFade)
+        if (c.frames > 2 * c.expectedFade) {
             EXPECT_EQ(loop[c.expectedFade], sound[c.expectedFade]) << "faded further than asked";
+        }
     }
 }
 

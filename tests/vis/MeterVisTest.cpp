@@ -1,10 +1,13 @@
 #include "vis/MeterVis.h"
 
+#include "platform/Canvas.h"
+#include "platform/Region.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/vis/VisDrawing.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -179,4 +182,87 @@ TEST(MeterVis, MissingConfigurationIsAnXmlError)
     const HertzPolicy policy(xml.Child("Hertz"));
     EXPECT_THROW(SimpleDialVis<HertzPolicy>(xml.Child("Meter"), [] { return 0.5f; }, [] { return 440.0f; }, policy),
                  XMLLoadSave::XMLLoadSaveException);
+}
+
+namespace {
+
+// Draws through a Cairo canvas without being one: the meter draws every part afresh into it.
+class ForwardingCanvas : public Canvas {
+public:
+    explicit ForwardingCanvas(Canvas& inner) : m_inner(inner) {}
+    int Width() const override { return m_inner.Width(); }
+    int Height() const override { return m_inner.Height(); }
+    void FillRect(const RectF& rect, Argb colour) override { m_inner.FillRect(rect, colour); }
+    void DrawLine(const LineStyle& style, PointF from, PointF to) override { m_inner.DrawLine(style, from, to); }
+    void GradientFill(const RectF& rect, PointF p1, Argb colour1, PointF p2, Argb colour2) override
+    {
+        m_inner.GradientFill(rect, p1, colour1, p2, colour2);
+    }
+    void DrawText(const TextFont& font, const std::string& text, Argb colour, PointF topLeft) override
+    {
+        m_inner.DrawText(font, text, colour, topLeft);
+    }
+    void DrawTextInRect(const TextFont& font, const std::string& text, Argb colour, const RectF& rect,
+                        TextAlignment alignment, TextTrimming trimming) override
+    {
+        m_inner.DrawTextInRect(font, text, colour, rect, alignment, trimming);
+    }
+    void DrawImage(const Surface& image, const RectF& source, const RectF& dest) override
+    {
+        m_inner.DrawImage(image, source, dest);
+    }
+    void SetImageAlpha(float alpha) override { m_inner.SetImageAlpha(alpha); }
+    float GetImageAlpha() const override { return m_inner.GetImageAlpha(); }
+    void SetImageFilter(ImageFilter filter) override { m_inner.SetImageFilter(filter); }
+    ImageFilter GetImageFilter() const override { return m_inner.GetImageFilter(); }
+    Region GetClip() const override { return m_inner.GetClip(); }
+    void SetClip(const Region& deviceRegion) override { m_inner.SetClip(deviceRegion); }
+    void IntersectClip(const RectF& rect) override { m_inner.IntersectClip(rect); }
+    Affine GetTransform() const override { return m_inner.GetTransform(); }
+    void SetTransform(const Affine& transform) override { m_inner.SetTransform(transform); }
+
+private:
+    Canvas& m_inner;
+};
+
+// The dial painted as a window paints it: shifted by the parents' origins, clipped to what changed.
+std::vector<std::uint32_t> PaintedPixels(SimpleDialVis<CentsPolicy>& dial, Canvas& canvas, GdiplusGfxLayer& layer,
+                                         const Surface& surface)
+{
+    canvas.SetClip(Region(RectI{30, 0, 150, 110}));
+    GdiplusGfxLayer::TranslateScope shift(layer, 7.0f, 5.0f);
+    dial.Draw(layer, 0, 0, 200, 100);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < surface.Height(); ++y)
+        for (int x = 0; x < surface.Width(); ++x) {
+            std::uint32_t argb = 0;
+            surface.GetPixel(x, y, &argb);
+            pixels.push_back(argb);
+        }
+    return pixels;
+}
+
+} // namespace
+
+TEST(MeterVis, PaintsFromItsStaticLayerTheSamePixelsAsDrawingEveryPart)
+{
+    // The background, labels, dial and ticks are copied from a picture after the first paint; the
+    // needle moves over them, and a new target draws the picture again.
+    Metered<SimpleDialVis<CentsPolicy>, CentsPolicy> cached;
+    Metered<SimpleDialVis<CentsPolicy>, CentsPolicy> fresh;
+    const struct {
+        float target;
+        float measured;
+    } paints[] = {{440.0f, 440.0f}, {440.0f, 445.0f}, {440.0f, 431.0f}, {220.0f, 223.0f}, {220.0f, 218.0f}};
+    for (const auto& paint : paints) {
+        cached.target = fresh.target = paint.target;
+        cached.measured = fresh.measured = paint.measured;
+        Drawing copied(220, 120);
+        Drawing drawn(220, 120);
+        ForwardingCanvas forwarding(drawn.canvas);
+        GdiplusGfxLayer forwardingLayer(forwarding, 220, 120);
+        const auto copiedPixels = PaintedPixels(cached.meter, copied.canvas, copied.layer, copied.surface);
+        const auto drawnPixels = PaintedPixels(fresh.meter, forwarding, forwardingLayer, drawn.surface);
+        EXPECT_EQ(copiedPixels, drawnPixels) << "target " << paint.target << ", measured " << paint.measured;
+    }
 }

@@ -71,8 +71,9 @@ TEST(OScope, AHotSawtoothRunsAlongTheEdgesInOnePieceAndStaysInside)
                 inside += drawn;
         }
         // Each stroke ends where the next column begins: the last column has none of its own.
-        if (x < kWidth - 1)
+        if (x < kWidth - 1) {
             EXPECT_GT(inside, 0) << "a gap in the trace";
+        }
     }
 }
 
