@@ -5,6 +5,7 @@
 #include "tests/e2e/TunerProgram.h"
 #include "tests/support/BeatOnsets.h"
 #include "tests/support/RigAudio.h"
+#include "tests/support/SoundServer.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -88,8 +89,8 @@ protected:
     void TearDown() override
     {
         // A test that stopped the sound server leaves it running again for the others.
-        if (!SoundServerAnswers())
-            StartSoundServer();
+        if (!rig::SoundServerAnswers())
+            rig::StartSoundServer();
     }
 
     std::unique_ptr<TunerProgram> Start()
@@ -342,7 +343,7 @@ TEST_F(TunerProgramTest, ClosedByItsButtonOrByTheDesktopItEndsWithStatusZeroAndS
 
 TEST_F(TunerProgramTest, WithTheSoundServerStoppedTheQuestionComesFirstAndRetryGoesOnOnceItIsBack)
 {
-    ASSERT_TRUE(StopSoundServer());
+    ASSERT_TRUE(rig::StopSoundServer());
     auto tuner = Start();
     ASSERT_TRUE(tuner->WaitForMessageBox()) << tuner->Log();
     EXPECT_FALSE(tuner->VisibleWindow(kMainWidth, kMainHeight)) << "the main window came before the question";
@@ -350,7 +351,7 @@ TEST_F(TunerProgramTest, WithTheSoundServerStoppedTheQuestionComesFirstAndRetryG
     const std::vector<std::uint8_t> question = DrawnScreenshot(*tuner, box, "question");
     EXPECT_LT(GapShare(question, box.width, box.height), 0.005);
 
-    ASSERT_TRUE(StartSoundServer());
+    ASSERT_TRUE(rig::StartSoundServer());
     tuner->ClickAt(box, ControlAt("MessageBox/FirstOfTwo"));  // RETRY
     ASSERT_TRUE(tuner->WaitForMainWindow()) << "RETRY did not go on to the main window\n" << tuner->Log();
     EXPECT_FALSE(tuner->VisibleWindow(kBoxWidth, kBoxHeight)) << "the question stayed up";
