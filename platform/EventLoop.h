@@ -35,6 +35,11 @@ void OnDisplayLost();
 // program installs one that logs it, and the loop goes on.
 void SetEventLoopErrorHandler(std::function<void(const std::exception&)> handler);
 
+// Work for every timer tick besides the windows' (the sound server's watch, say), run in the order
+// added, after the mixer's notices. Returns an id for RemoveTickHandler.
+int AddTickHandler(std::function<void()> handler);
+void RemoveTickHandler(int id);
+
 // Handles every event already queued, without waiting.
 void PumpEvents();
 // One timer tick for every visible window.
