@@ -416,8 +416,9 @@ TEST_F(TunerProgramTest, WhileTheSoundServerIsAwayAndAfterItCameBackSwitchingScr
         c.end(tuner);
         EXPECT_EQ(tuner.WaitForExit(), 0) << tuner.Log();
         EXPECT_EQ(Occurrences(tuner.Log(), "AlsaStart"), 0) << tuner.Log();
-        if (!rig::SoundServerAnswers())
+        if (!rig::SoundServerAnswers()) {
             ASSERT_TRUE(rig::StartSoundServer());
+        }
     }
 }
 
