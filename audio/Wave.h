@@ -27,7 +27,7 @@
 // stopped. The destructor closes a stream that is still open and gives back the callback position.
 //
 // The library's calls that may wait on the sound server (open, start, stop, close) run on a thread
-// of their own for at most kLibraryCallBound: one that overruns gives its stream up (paTimedOut;
+// of their own for at most kLibraryCallBoundMs: one that overruns gives its stream up (paTimedOut;
 // the stream is closed whenever the call comes back, and its callbacks no longer reach this object),
 // so the GUI thread never hangs on a server that went away. A stream opened before its server went
 // away cannot start again; Suspend and Resume close it and open a new one like it.
