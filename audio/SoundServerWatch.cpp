@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/MixerBackend.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -48,6 +49,10 @@ void SoundServerWatch::Tick()
         return;
     if (m_onBack)
         m_onBack();
+    const bool allClosed =
+        std::all_of(m_streams.begin(), m_streams.end(), [](const Wave* stream) { return !stream->Stream(); });
+    if (allClosed && !Wave::DefaultDevicesKnown())
+        Wave::ReloadDevices();
     if (!Reopen())
         return;
     m_gone = false;

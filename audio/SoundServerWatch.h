@@ -13,8 +13,9 @@ class Wave;
 // once as the mixer's lost connection (or a new one, when the server came back between two
 // ticks); the streams are closed then, since a stream of a server that is gone never starts again.
 // About once a second it asks whether the server answers; when it does, onBack runs (to tell the
-// new server what the program had chosen), then the streams are opened again as they were and
-// those that ran are started again. The log says once that
+// new server what the program had chosen), the audio library reads its devices again if it knows no
+// default device, then the streams are opened again as they were and those that ran are started
+// again. The log says once that
 // the server is gone and once that it is back. A stream that stops under the program while the
 // server stays is reopened the same way, at most once a second, without a word.
 //

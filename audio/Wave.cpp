@@ -290,6 +290,25 @@ PaError Wave::Resume()
     return run ? Start(loop) : paNoError;
 }
 
+bool Wave::DefaultDevicesKnown()
+{
+    return Pa_GetDefaultInputDevice() >= 0 && Pa_GetDefaultOutputDevice() >= 0;
+}
+
+void Wave::ReloadDevices()
+{
+    RunWithinBound(
+        [] {
+            // Every object's session ends, so that the library starts afresh, and each comes back.
+            int sessions = 0;
+            while (Pa_Terminate() == paNoError)
+                ++sessions;
+            for (int i = 0; i < sessions; ++i)
+                RunWithStandardErrorRouted([] { return static_cast<int>(Pa_Initialize()); });
+        },
+        {}, kLibraryCallBound);
+}
+
 PaError Wave::Abort()
 {
     m_runWanted = false;

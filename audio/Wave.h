@@ -93,6 +93,12 @@ public:
     // when the program had started it. paNoError when there was nothing to do.
     PaError Resume();
 
+    // Whether the library knows a default input and output device.
+    static bool DefaultDevicesKnown();
+    // Has the library read its device list again, which it does only when it starts: a server
+    // that was not answering then left no default device. Every stream must be closed. Bounded.
+    static void ReloadDevices();
+
     PaError LastError() const { return m_lastError; }
     PaStream* Stream() const { return m_stream; }
     PortAudioCallback Callback() const { return m_callback; }
