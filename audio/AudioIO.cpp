@@ -8,6 +8,7 @@
 #include "audio/RecordBuffer.h"
 #include "audio/SampleBuffer.h"
 #include "model/AppConfig.h"
+#include "platform/EventLoop.h"
 #include "platform/Singletons.h"
 
 #include <boost/bind/bind.hpp>
@@ -45,6 +46,7 @@ AudioIO::AudioIO(InputMixer& inputMixer, OutputMixer& outputMixer)
                       [engine = &AnalysisEngineInstance()](const float* samples, int n) { engine->SetSamples(samples, n); })
     , m_inputMixer(inputMixer)
     , m_outputMixer(outputMixer)
+    , m_serverWatch(ProcessMixerBackend(), {&m_output, &m_capture}, [this] { OnSoundServerBack(); })
 {
     using namespace boost::placeholders;
     m_capture.SetHandler(boost::bind(&AudioIO::OnInput, this, _1, _2, _3, _4, _5));
@@ -54,10 +56,12 @@ AudioIO::AudioIO(InputMixer& inputMixer, OutputMixer& outputMixer)
     RecordBufferInstance();
     DiscoverInputLines();
     m_inputGain = ReadInputGain();
+    m_tickHandler = AddTickHandler([this] { m_serverWatch.Tick(); });
 }
 
 AudioIO::~AudioIO()
 {
+    RemoveTickHandler(m_tickHandler);
     m_output.Stop();
     m_output.Close();
     m_capture.Stop();

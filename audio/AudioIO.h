@@ -2,6 +2,7 @@
 
 #include "audio/Decimation.h"
 #include "audio/SampleBlock.h"
+#include "audio/SoundServerWatch.h"
 #include "audio/Wave.h"
 #include "platform/MixerBackend.h"
 
@@ -25,6 +26,10 @@ class OutputMixer;
 //
 // The capture chain runs on the capture stream's audio thread and never allocates or throws; its
 // buffers are sized here, at construction. Everything else runs on the GUI thread.
+//
+// The streams and the mixer connection are kept through a sound server that goes away and comes
+// back (SoundServerWatch, ticked by the event loop); when it is back, the current input line is made
+// its recording source again.
 //
 // The mixer side chooses the recording line among "MIC" and "LINE" (the lines found at
 // construction), makes it the sound card's recording source, reads and sets the input and output
@@ -98,6 +103,8 @@ private:
     int ReadInputGain() const;
     // Finds "MIC" and "LINE", selects the first and watches the volumes and the recording source.
     void DiscoverInputLines();
+    // A new sound server knows nothing of the line chosen here.
+    void OnSoundServerBack();
 
     WaveOut m_output;
     WaveIn m_capture;
@@ -113,6 +120,8 @@ private:
     std::vector<boost::function<void(double)>> m_inputLineListeners;
     InputLines m_inputLines;
     InputLines m_detectedLines;
+    SoundServerWatch m_serverWatch;
+    int m_tickHandler = 0;
 };
 
 AudioIO& AudioIOInstance();

@@ -86,6 +86,12 @@ void AudioIO::SelectInputLine(const std::string& name)
     m_inputMixer.SelectRecordSource(m_currentInputLine);
 }
 
+void AudioIO::OnSoundServerBack()
+{
+    if (!m_inputLines.empty())
+        m_inputMixer.SelectRecordSource(m_currentInputLine);
+}
+
 void AudioIO::SetInputVolume(int percent)
 {
     if (percent <= kMaxPercent)

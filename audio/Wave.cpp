@@ -2,6 +2,7 @@
 
 #include "framework/xml/LogMessage.h"
 #include "platform/AudioLibraryLog.h"
+#include "platform/BoundedCall.h"
 
 #include <algorithm>
 #include <chrono>
@@ -55,6 +56,9 @@ void LogAudioLibraryMessage(const std::string& text)
     LogMessage(text);
 }
 
+constexpr std::chrono::milliseconds kLibraryCallBound{Wave::kLibraryCallBoundMs};
+constexpr std::uint64_t kNoFramesCounted = ~std::uint64_t{0};
+
 } // namespace
 
 Wave::Wave()
@@ -78,14 +82,48 @@ Wave::~Wave()
     if (m_callback)
         AudioCallbackRegistryInstance().Unregister(m_callback);
     // A failed start-up counted nothing; terminating anyway would end another object's session.
-    m_lastError = m_initialised ? Pa_Terminate() : paNotInitialized;
+    if (!m_initialised) {
+        m_lastError = paNotInitialized;
+        return;
+    }
+    // Terminating closes what was given up too, which may hang as its call did.
+    auto result = std::make_shared<std::atomic<PaError>>(paTimedOut);
+    RunWithinBound([result] { result->store(Pa_Terminate()); }, {}, kLibraryCallBound);
+    m_lastError = result->load();
+}
+
+PaError Wave::CallOnStream(PaError (*call)(PaStream*))
+{
+    auto result = std::make_shared<std::atomic<PaError>>(paTimedOut);
+    PaStream* stream = m_stream;
+    std::shared_ptr<StreamLink> link = m_link;
+    const bool closing = call == &Pa_CloseStream;
+    if (RunWithinBound([result, call, stream] { result->store(call(stream)); },
+                       [stream, link, closing] {
+                           if (!closing)
+                               Pa_CloseStream(stream);
+                       },
+                       kLibraryCallBound))
+        return result->load();
+    LogMessage("Wave - the sound server did not answer in time: the stream is given up");
+    GiveUpStream();
+    return paTimedOut;
+}
+
+void Wave::GiveUpStream()
+{
+    if (m_link)
+        m_link->owner.store(nullptr, std::memory_order_release);
+    m_link.reset();
+    m_stream = nullptr;
 }
 
 PaError Wave::Stop()
 {
+    m_runWanted = false;
     if (!m_stream)
         return KeepFirstError();
-    return m_lastError = Pa_StopStream(m_stream);
+    return m_lastError = CallOnStream(&Pa_StopStream);
 }
 
 PaError Wave::KeepFirstError()
@@ -101,8 +139,8 @@ PaError Wave::CloseOpenStream()
 {
     if (!m_stream)
         return paNoError;
-    const PaError result = Pa_CloseStream(m_stream);
-    m_stream = nullptr;
+    const PaError result = CallOnStream(&Pa_CloseStream);
+    GiveUpStream();
     return result;
 }
 
@@ -110,12 +148,15 @@ PaError Wave::Open(int inputChannels, int outputChannels, PaSampleFormat format,
                    unsigned long framesPerBuffer, unsigned long)
 {
     CloseOpenStream();
+    m_openWanted = true;
+    m_runWanted = false;
     if (format != paFloat32)
         return m_lastError = paSampleFormatNotSupported;
 
     m_inputChannels = std::max(inputChannels, 0);
     m_outputChannels = std::max(outputChannels, 0);
     m_sampleRate = sampleRate;
+    m_framesPerBuffer = framesPerBuffer;
     const unsigned long inputFrames = framesPerBuffer > 0 ? framesPerBuffer : kMaxUnspecifiedInputFrames;
     m_inputCopy.assign(inputFrames * static_cast<unsigned long>(m_inputChannels), 0.0f);
     m_output.Resize(m_inputChannels > 0 ? 0 : framesPerBuffer, m_outputChannels);
@@ -125,15 +166,35 @@ PaError Wave::Open(int inputChannels, int outputChannels, PaSampleFormat format,
     const unsigned long deviceFrames = m_inputChannels > 0 ? framesPerBuffer : paFramesPerBufferUnspecified;
     PaStreamParameters input{};
     PaStreamParameters output{};
-    PaStream* stream = nullptr;
     if ((m_inputChannels > 0 && !DefaultDevice(Pa_GetDefaultInputDevice(), m_inputChannels, true, input)) ||
-        (m_outputChannels > 0 && !DefaultDevice(Pa_GetDefaultOutputDevice(), m_outputChannels, false, output)))
+        (m_outputChannels > 0 && !DefaultDevice(Pa_GetDefaultOutputDevice(), m_outputChannels, false, output))) {
         m_lastError = paDeviceUnavailable;
-    else
-        m_lastError = Pa_OpenStream(&stream, m_inputChannels > 0 ? &input : nullptr,
-                                    m_outputChannels > 0 ? &output : nullptr, sampleRate, deviceFrames, paNoFlag,
-                                    &Wave::StreamCallback, this);
-    m_stream = m_lastError == paNoError ? stream : nullptr;
+    } else {
+        struct Opened {
+            std::atomic<PaError> result{paTimedOut};
+            PaStream* stream = nullptr;
+        };
+        auto opened = std::make_shared<Opened>();
+        auto link = std::make_shared<StreamLink>(this);
+        const bool hasInput = m_inputChannels > 0;
+        const bool hasOutput = m_outputChannels > 0;
+        const bool inTime = RunWithinBound(
+            [=] {
+                opened->result.store(Pa_OpenStream(&opened->stream, hasInput ? &input : nullptr,
+                                                   hasOutput ? &output : nullptr, sampleRate, deviceFrames, paNoFlag,
+                                                   &Wave::StreamCallback, link.get()));
+            },
+            [opened, link] {
+                if (opened->result.load() == paNoError)
+                    Pa_CloseStream(opened->stream);
+            },
+            kLibraryCallBound);
+        m_lastError = inTime ? opened->result.load() : paTimedOut;
+        if (m_lastError == paNoError) {
+            m_stream = opened->stream;
+            m_link = link;
+        }
+    }
     if (m_lastError != paNoError)
         LogMessage(std::string("Wave - the sound device did not open: ") + Pa_GetErrorText(m_lastError));
     return m_lastError;
@@ -141,12 +202,13 @@ PaError Wave::Open(int inputChannels, int outputChannels, PaSampleFormat format,
 
 bool Wave::Close()
 {
+    m_openWanted = false;
+    m_runWanted = false;
     if (!m_stream) {
         KeepFirstError();
         return false;
     }
-    m_lastError = Pa_CloseStream(m_stream);
-    m_stream = nullptr;
+    m_lastError = CloseOpenStream();
     return m_lastError == paNoError;
 }
 
@@ -175,19 +237,84 @@ PaError Wave::StartWithHandler(int sampleRate, unsigned long framesPerBuffer, co
 
 PaError Wave::Start(bool loop)
 {
+    // Kept for Resume even when the start fails: the program wants the stream running.
+    m_runWanted = true;
+    m_loop = loop;
     // Only a stopped stream may be primed: a running one is still reading the buffer.
     if (m_stream && Pa_IsStreamStopped(m_stream) == 1) {
         m_framesPlayed.store(0, std::memory_order_relaxed);
+        m_framesAtCheck = kNoFramesCounted;
+        m_finished.store(false, std::memory_order_relaxed);
         m_heard.Clear();
         if (m_inputChannels == 0)
             m_output.Start(loop);
     }
     if (!m_stream)
         return KeepFirstError();
-    m_lastError = Pa_StartStream(m_stream);
+    m_lastError = CallOnStream(&Pa_StartStream);
     if (m_lastError != paNoError)
         LogMessage(std::string("Wave - the sound stream did not start: ") + Pa_GetErrorText(m_lastError));
     return m_lastError;
+}
+
+bool Wave::Broken()
+{
+    if (!m_stream || !m_runWanted || m_finished.load(std::memory_order_relaxed))
+        return false;
+    const std::uint64_t frames = m_framesPlayed.load(std::memory_order_relaxed);
+    const bool stalled = frames == m_framesAtCheck;
+    m_framesAtCheck = frames;
+    return stalled || Pa_IsStreamActive(m_stream) != 1;
+}
+
+void Wave::Suspend()
+{
+    if (!m_stream)
+        return;
+    // A stream of a server that went away may still count as running: it is aborted first.
+    if (Pa_IsStreamStopped(m_stream) != 1)
+        CallOnStream(&Pa_AbortStream);
+    CloseOpenStream();
+}
+
+PaError Wave::Resume()
+{
+    if (!m_openWanted || m_stream)
+        return paNoError;
+    const bool run = m_runWanted;
+    const bool loop = m_loop;
+    if (Open(m_inputChannels, m_outputChannels, paFloat32, m_sampleRate, m_framesPerBuffer, 0) != paNoError) {
+        m_runWanted = run;  // still wanted at the next Resume
+        return m_lastError;
+    }
+    return run ? Start(loop) : paNoError;
+}
+
+bool Wave::DefaultDevicesKnown()
+{
+    return Pa_GetDefaultInputDevice() >= 0 && Pa_GetDefaultOutputDevice() >= 0;
+}
+
+void Wave::ReloadDevices()
+{
+    RunWithinBound(
+        [] {
+            // Every object's session ends, so that the library starts afresh, and each comes back.
+            int sessions = 0;
+            while (Pa_Terminate() == paNoError)
+                ++sessions;
+            for (int i = 0; i < sessions; ++i)
+                RunWithStandardErrorRouted([] { return static_cast<int>(Pa_Initialize()); });
+        },
+        {}, kLibraryCallBound);
+}
+
+PaError Wave::Abort()
+{
+    m_runWanted = false;
+    if (!m_stream)
+        return KeepFirstError();
+    return m_lastError = CallOnStream(&Pa_AbortStream);
 }
 
 int Wave::IsActive() const
@@ -240,10 +367,12 @@ bool Wave::HeardClock::Read(double& frameZeroHeardAt) const
 }
 
 int Wave::StreamCallback(const void* input, void* output, unsigned long frames,
-                         const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags, void* self)
+                         const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags, void* link)
 {
-    return static_cast<Wave*>(self)->OnStreamCallback(static_cast<const float*>(input), static_cast<float*>(output),
-                                                      frames, timeInfo);
+    Wave* self = static_cast<StreamLink*>(link)->owner.load(std::memory_order_acquire);
+    if (!self)
+        return paAbort;
+    return self->OnStreamCallback(static_cast<const float*>(input), static_cast<float*>(output), frames, timeInfo);
 }
 
 int Wave::OnStreamCallback(const float* input, float* output, unsigned long frames,
@@ -276,6 +405,8 @@ int Wave::OnStreamCallback(const float* input, float* output, unsigned long fram
         result = m_output.Render(output, frames) ? 0 : 1;
     }
     m_framesPlayed.store(m_framesPlayed.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
+    if (result != 0)
+        m_finished.store(true, std::memory_order_relaxed);
     return result == 0 ? paContinue : paComplete;
 }
 
@@ -309,9 +440,7 @@ WaveOut::WaveOut(int sampleRate, unsigned long framesPerBuffer, bool open)
 
 PaError WaveOut::Stop()
 {
-    if (!Stream())
-        return KeepFirstError();
-    return Keep(Pa_AbortStream(Stream()));
+    return Abort();
 }
 
 PaError WaveOut::OpenDefault(int sampleRate, unsigned long framesPerBuffer)

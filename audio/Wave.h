@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // One PortAudio stream on the default device, 32-bit float samples, with a replaceable handler
@@ -24,6 +25,12 @@
 //
 // The GUI thread owns the object; SetHandler and the open and start calls run while the stream is
 // stopped. The destructor closes a stream that is still open and gives back the callback position.
+//
+// The library's calls that may wait on the sound server (open, start, stop, close) run on a thread
+// of their own for at most kLibraryCallBoundMs: one that overruns gives its stream up (paTimedOut;
+// the stream is closed whenever the call comes back, and its callbacks no longer reach this object),
+// so the GUI thread never hangs on a server that went away. A stream opened before its server went
+// away cannot start again; Suspend and Resume close it and open a new one like it.
 class Wave {
 public:
     // How StartWithHandler restarts the stream.
@@ -72,12 +79,33 @@ public:
     // first; 0 without an open stream.
     double OutputLatency() const;
 
+    // How long a library call that may wait on the sound server is waited for.
+    static constexpr int kLibraryCallBoundMs = 3000;
+
+    // True when the stream was started and neither stopped nor finished, yet the library no longer
+    // runs it, or no buffer came since the previous call (call it about once a second): the server
+    // or the device went away under it.
+    bool Broken();
+    // Closes the stream, keeping what it was opened and started with, for Resume.
+    void Suspend();
+    // When the program wants the stream open but it is not (Suspend closed it, or its open or a
+    // call on it failed), opens it again as it was opened, with the same handler, and starts it
+    // when the program had started it. paNoError when there was nothing to do.
+    PaError Resume();
+
+    // Whether the library knows a default input and output device.
+    static bool DefaultDevicesKnown();
+    // Has the library read its device list again, which it does only when it starts: a server
+    // that was not answering then left no default device. Every stream must be closed. Bounded.
+    static void ReloadDevices();
+
     PaError LastError() const { return m_lastError; }
     PaStream* Stream() const { return m_stream; }
     PortAudioCallback Callback() const { return m_callback; }
 
 protected:
-    PaError Keep(PaError result) { return m_lastError = result; }
+    // Pa_AbortStream: stops at once, dropping what is queued.
+    PaError Abort();
     // For operations on a stream that did not open: the open's error stays the last error.
     PaError KeepFirstError();
 
@@ -99,6 +127,18 @@ private:
         std::atomic<bool> m_known{false};
     };
 
+    // The callback's user data: a stream that was given up may still call it after this object
+    // went on (or went away), and finds no owner.
+    struct StreamLink {
+        explicit StreamLink(Wave* wave) : owner(wave) {}
+        std::atomic<Wave*> owner;
+    };
+
+    // Runs call(stream) within the bound. On overrun the stream is given up (closed once the call
+    // comes back) and paTimedOut returned.
+    PaError CallOnStream(PaError (*call)(PaStream*));
+    void GiveUpStream();
+
     static int StreamCallback(const void* input, void* output, unsigned long frames,
                               const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags flags, void* self);
     int OnStreamCallback(const float* input, float* output, unsigned long frames,
@@ -107,6 +147,7 @@ private:
     PaError CloseOpenStream();
 
     PaStream* m_stream = nullptr;
+    std::shared_ptr<StreamLink> m_link;  // of m_stream
     PaError m_lastError = paNoError;
     bool m_initialised = false;  // this object's Pa_Initialize succeeded and needs its Pa_Terminate
     PortAudioCallback m_callback = nullptr;  // null when all eight positions were taken
@@ -116,6 +157,13 @@ private:
     int m_inputChannels = 0;
     int m_outputChannels = 0;
     double m_sampleRate = 0.0;  // Hz, of the open stream
+    unsigned long m_framesPerBuffer = 0;
+    // What the program asked for, kept for Resume: a stream open, and running (in loop mode).
+    bool m_openWanted = false;
+    bool m_runWanted = false;
+    bool m_loop = false;
+    std::atomic<bool> m_finished{false};  // the handler ended the stream
+    std::uint64_t m_framesAtCheck = 0;    // for Broken
     std::vector<float> m_inputCopy;  // sized by Open
     LoopedOutput m_output;           // playback-only streams
     std::atomic<std::uint64_t> m_framesPlayed{0};

@@ -36,6 +36,13 @@ std::vector<LoopFrame*>& Frames()
     return frames;
 }
 
+std::map<int, std::function<void()>>& TickHandlers()
+{
+    // Never destroyed: singletons remove their handlers while the program exits.
+    static auto* handlers = new std::map<int, std::function<void()>>;
+    return *handlers;
+}
+
 // Raised by QuitEventLoops while loops run; lowered when the outermost one returns.
 bool g_quitting = false;
 bool g_displayLost = false;
@@ -209,6 +216,37 @@ void TickWindows()
     }
 }
 
+int AddTickHandler(std::function<void()> handler)
+{
+    static int lastId = 0;
+    TickHandlers().emplace(++lastId, std::move(handler));
+    return lastId;
+}
+
+void RemoveTickHandler(int id)
+{
+    TickHandlers().erase(id);
+}
+
+namespace {
+
+void RunTickHandlers()
+{
+    // A handler may add or remove handlers: look each one up again.
+    std::vector<int> ids;
+    for (const auto& entry : TickHandlers())
+        ids.push_back(entry.first);
+    for (int id : ids) {
+        const auto found = TickHandlers().find(id);
+        if (found != TickHandlers().end()) {
+            const std::function<void()> handler = found->second;
+            Guarded([&] { handler(); });
+        }
+    }
+}
+
+} // namespace
+
 void RunModalLoop(NativeWindow& window)
 {
     if (g_displayLost || g_quitting)
@@ -238,6 +276,7 @@ void RunModalLoop(NativeWindow& window)
             TickWindows();
             // Volumes or the recording source changed by other programs reach their listeners here.
             Guarded([] { PumpMixerNotices(); });
+            RunTickHandlers();
             nextTick += kTimerPeriodMs;
             // Late ticks are not caught up: the next one is a whole period away.
             if (nextTick <= now)

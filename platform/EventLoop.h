@@ -38,6 +38,11 @@ void OnDisplayLost();
 // as a std::runtime_error, or standard error without one.
 void SetEventLoopErrorHandler(std::function<void(const std::exception&)> handler);
 
+// Work for every timer tick besides the windows' (the sound server's watch, say), run in the order
+// added, after the mixer's notices. Returns an id for RemoveTickHandler.
+int AddTickHandler(std::function<void()> handler);
+void RemoveTickHandler(int id);
+
 // Handles every event already queued, without waiting.
 void PumpEvents();
 // One timer tick for every visible window.

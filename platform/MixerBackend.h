@@ -106,6 +106,15 @@ public:
     // devices, on the calling thread (the GUI thread). Never waits for the server.
     virtual void PumpNotices() = 0;
 
+    // The sound server behind the mixer, which may go away and come back at any time. Connected
+    // says whether the connection was up at the latest call or pump, never waiting; Connect makes
+    // one when there is none (waiting at most a short time-out) and says whether it is up;
+    // ConnectionCount grows by one with every connection made, so a new count means that what was
+    // opened on the server before may be gone. A backend without a server is always connected.
+    virtual bool Connected() const { return true; }
+    virtual bool Connect() { return true; }
+    virtual unsigned ConnectionCount() const { return 1; }
+
     // Why the latest refused call (false, 0 or an empty result) was refused, in a few words for a
     // log or a test; empty until a call is refused.
     const std::string& LastError() const { return m_lastError; }

@@ -99,6 +99,9 @@ bool PulseConnection::Connect()
         Disconnect();
         return false;
     }
+    // What changed while no connection was up went unseen.
+    if (++m_connections > 1)
+        m_changedFacilities = ~0u;
     return true;
 }
 

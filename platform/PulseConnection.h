@@ -19,6 +19,9 @@ public:
     // True when connected, already or now.
     bool Connect();
     bool Connected() const;
+    // How many connections were made; the subscription's changes since the latest one include
+    // every facility when it replaced an earlier connection.
+    unsigned ConnectionCount() const { return m_connections; }
     void Disconnect();
     pa_context* Context() const { return m_context; }  // null while disconnected
 
@@ -47,5 +50,6 @@ private:
     pa_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
     unsigned m_changedFacilities = 0;  // bit per subscription facility with unreported changes
+    unsigned m_connections = 0;
     std::string m_error;
 };

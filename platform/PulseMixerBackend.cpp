@@ -752,6 +752,21 @@ void PulseMixerBackend::PumpNotices()
     }
 }
 
+bool PulseMixerBackend::Connected() const
+{
+    return m_impl->server.Connected();
+}
+
+bool PulseMixerBackend::Connect()
+{
+    return m_impl->server.Connect() || Refuse(m_impl->Error());
+}
+
+unsigned PulseMixerBackend::ConnectionCount() const
+{
+    return m_impl->server.ConnectionCount();
+}
+
 std::uint32_t PulseMixerBackend::ComponentTypeFor(const std::string& formFactor, const std::string& portName,
                                                   std::uint32_t portType)
 {

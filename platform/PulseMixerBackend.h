@@ -40,6 +40,11 @@ public:
     bool GetListTexts(MixerHandle handle, std::uint32_t controlId, std::uint32_t items,
                       std::vector<MIXERCONTROLDETAILS_LISTTEXT>& texts) override;
     void PumpNotices() override;
+    // After a connection that replaced a lost one, the next pump tells every handler of every
+    // control: the new server's values may differ from the ones seen.
+    bool Connected() const override;
+    bool Connect() override;
+    unsigned ConnectionCount() const override;
 
     // The kind of recording line a source is: microphone, line in, or undefined. portType is the
     // server's port type of the active port (0 when unknown).

@@ -20,7 +20,6 @@ namespace e2e {
 namespace {
 
 constexpr const char* kProgram = TUNER_PROGRAM_DIR "/tuner";
-constexpr const char* kRig = TUNER_SOURCE_DIR "/scripts/rig";
 constexpr int kPollMs = 50;
 
 // Where the controls are: each entry is a named object of the documents (XML/Tuner.xml, and
@@ -188,22 +187,6 @@ WindowManager::~WindowManager()
     WaitFor([] {
         return ToolOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") == std::string::npos;
     }, std::chrono::seconds(10));
-}
-
-bool SoundServerAnswers()
-{
-    return std::system("pactl info >/dev/null 2>&1") == 0;
-}
-
-bool StopSoundServer()
-{
-    // Through the rig: PipeWire's PulseAudio server refuses `pactl exit`.
-    return std::system((std::string(kRig) + " --stop-audio").c_str()) == 0 && !SoundServerAnswers();
-}
-
-bool StartSoundServer()
-{
-    return std::system((std::string(kRig) + " --restart-audio").c_str()) == 0 && SoundServerAnswers();
 }
 
 TunerProgram::TunerProgram(const fs::path& home) : m_home(home)

@@ -79,11 +79,6 @@ private:
     bool m_running = false;
 };
 
-// The rig's sound server stopped and started again (scripts/rig --stop-audio, --restart-audio).
-bool StopSoundServer();
-bool StartSoundServer();
-bool SoundServerAnswers();
-
 // One run of build/bin/tuner. It starts in `home`/work with XDG_CONFIG_HOME at `home`/config and
 // QUORIL_LOG=1; its standard error goes to a file of its own.
 class TunerProgram {

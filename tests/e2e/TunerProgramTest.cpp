@@ -5,16 +5,21 @@
 #include "tests/e2e/TunerProgram.h"
 #include "tests/support/BeatOnsets.h"
 #include "tests/support/RigAudio.h"
+#include "tests/support/SoundServer.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 
 namespace e2e {
 namespace {
@@ -93,8 +98,8 @@ protected:
     void TearDown() override
     {
         // A test that stopped the sound server leaves it running again for the others.
-        if (!SoundServerAnswers())
-            StartSoundServer();
+        if (!rig::SoundServerAnswers())
+            rig::StartSoundServer();
     }
 
     std::unique_ptr<TunerProgram> Start()
@@ -318,6 +323,110 @@ TEST_F(TunerProgramTest, TheMetronomePlaysTheShownTempoAndTheTypedTempoAndPatter
     EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
 }
 
+// The sound server going away under the running program and coming back, as a desktop's does on
+// an update, a crash or a device change. Patience for hearing again is a few seconds, generous for
+// a busy machine; the program retries about once a second.
+constexpr std::chrono::seconds kRecoveryPatience{20};
+
+int Occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+bool RestartSoundServer()
+{
+    return rig::StopSoundServer() && rig::StartSoundServer();
+}
+
+int MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+TEST_F(TunerProgramTest, AfterTheSoundServerRestartsAToneIsReadAgainAndTheLogSaysOnceItWentAndOnceItCameBack)
+{
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    ASSERT_TRUE(Minimise(*tuner));
+    {
+        rig::SinkPlayer tone(rig::kMicrophoneFeedSink, rig::Sine(440.0, 30.0));
+        ASSERT_TRUE(WaitForTone(*tuner, 440.0, "A")) << tuner->Title();
+    }
+    ASSERT_TRUE(RestartSoundServer());
+    const auto back = std::chrono::steady_clock::now();
+    // Another note, so that a reading left over from before cannot pass.
+    constexpr double kE4 = 329.63;
+    rig::SinkPlayer tone(rig::kMicrophoneFeedSink, rig::Sine(kE4, 60.0));
+    std::string title;
+    EXPECT_TRUE(WaitFor([&] { return Hears(title = tuner->Title(), kE4, "E"); }, kRecoveryPatience))
+        << title << "\n" << tuner->Log();
+    RecordProperty("tone_read_after_restart_ms", MillisecondsSince(back));
+
+    ASSERT_TRUE(tuner->Restore());
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+    const std::string log = tuner->Log();
+    EXPECT_EQ(Occurrences(log, "The sound server is gone"), 1) << log;
+    EXPECT_EQ(Occurrences(log, "The sound server is back"), 1) << log;
+}
+
+TEST_F(TunerProgramTest, TheMetronomePlayingWhenTheSoundServerRestartsIsHeardAgain)
+{
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    const std::vector<std::uint8_t> tunerRow = DrawnScreenshot(*tuner, ChoiceRow(*tuner), "choices");
+    ASSERT_TRUE(SwitchScreen(*tuner, tunerRow, false)) << "no switch to the metronome";
+    tuner->Click("Metronome/Play");
+    ASSERT_TRUE(WaitFor([] { return PlaysBar(114, 4); })) << "no bar of four at 114 bpm";
+
+    ASSERT_TRUE(RestartSoundServer());
+    const auto back = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WaitFor([] { return PlaysBar(114, 4); }, kRecoveryPatience)) << tuner->Log();
+    RecordProperty("metronome_heard_after_restart_ms", MillisecondsSince(back));
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+}
+
+// Starting a stream opened before the server went away hung the program for good; while the server
+// is away, and after it is back, switching screens (which stops and starts the streams) keeps the
+// window answering, and the program ends with status 0 when closed or told to end.
+TEST_F(TunerProgramTest, WhileTheSoundServerIsAwayAndAfterItCameBackSwitchingScreensTwiceKeepsTheWindowAnswering)
+{
+    struct Case {
+        const char* name;
+        bool serverBack;
+        void (*end)(TunerProgram&);
+    };
+    const Case cases[] = {
+        {"server back, close button", true, [](TunerProgram& tuner) { tuner.Click("CloseButton"); }},
+        {"server away, SIGTERM", false, [](TunerProgram& tuner) { kill(tuner.Pid(), SIGTERM); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder profile;
+        TunerProgram tuner(profile.Path());
+        ASSERT_TRUE(tuner.WaitForMainWindow()) << tuner.Log();
+        const std::vector<std::uint8_t> tunerRow = DrawnScreenshot(tuner, ChoiceRow(tuner), "choices");
+        ASSERT_TRUE(rig::StopSoundServer());
+        if (c.serverBack) {
+            ASSERT_TRUE(rig::StartSoundServer());
+            EXPECT_TRUE(WaitFor([&] { return Occurrences(tuner.Log(), "The sound server is back") == 1; },
+                                kRecoveryPatience))
+                << tuner.Log();
+        }
+        EXPECT_TRUE(SwitchScreen(tuner, tunerRow, false)) << "no switch to the metronome\n" << tuner.Log();
+        EXPECT_TRUE(SwitchScreen(tuner, tunerRow, true)) << "no switch back to the tuner\n" << tuner.Log();
+        c.end(tuner);
+        EXPECT_EQ(tuner.WaitForExit(), 0) << tuner.Log();
+        EXPECT_EQ(Occurrences(tuner.Log(), "AlsaStart"), 0) << tuner.Log();
+        if (!rig::SoundServerAnswers()) {
+            ASSERT_TRUE(rig::StartSoundServer());
+        }
+    }
+}
+
 // The metronome's help button opens the about window, and again once it was closed with its button.
 TEST_F(TunerProgramTest, TheMetronomesHelpButtonOpensTheAboutWindowEachTime)
 {
@@ -415,7 +524,7 @@ TEST_F(TunerProgramTest, SettingsThatCannotBeSavedAreSaidOnceAndLeftAsTheyWere)
 
 TEST_F(TunerProgramTest, WithTheSoundServerStoppedTheQuestionComesFirstAndRetryGoesOnOnceItIsBack)
 {
-    ASSERT_TRUE(StopSoundServer());
+    ASSERT_TRUE(rig::StopSoundServer());
     auto tuner = Start();
     ASSERT_TRUE(tuner->WaitForMessageBox()) << tuner->Log();
     EXPECT_FALSE(tuner->VisibleWindow(kMainWidth, kMainHeight)) << "the main window came before the question";
@@ -423,7 +532,7 @@ TEST_F(TunerProgramTest, WithTheSoundServerStoppedTheQuestionComesFirstAndRetryG
     const std::vector<std::uint8_t> question = DrawnScreenshot(*tuner, box, "question");
     EXPECT_LT(GapShare(question, box.width, box.height), 0.005);
 
-    ASSERT_TRUE(StartSoundServer());
+    ASSERT_TRUE(rig::StartSoundServer());
     tuner->ClickAt(box, ControlAt("MessageBox/FirstOfTwo"));  // RETRY
     ASSERT_TRUE(tuner->WaitForMainWindow()) << "RETRY did not go on to the main window\n" << tuner->Log();
     EXPECT_FALSE(tuner->VisibleWindow(kBoxWidth, kBoxHeight)) << "the question stayed up";
