@@ -174,11 +174,21 @@ WindowManager::WindowManager(const fs::path& home)
     const std::map<std::string, std::string> env{{"HOME", (home / "openbox").string()},
                                                  {"XDG_CONFIG_HOME", (home / "openbox").string()},
                                                  {"XDG_CACHE_HOME", (home / "openbox").string()}};
-    m_pid = Start({"openbox", "--sm-disable"}, home, home / "openbox.log", env);
-    // The window manager has taken the display once it names itself on the root window.
-    m_running = WaitFor([] {
-        return ToolOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
-    });
+    // The previous suite's window manager may still hold the display while it goes: replace it, and
+    // start again if this one gave up before taking the display.
+    constexpr int kAttempts = 3;
+    for (int attempt = 0; attempt < kAttempts && !m_running; ++attempt) {
+        m_pid = Start({"openbox", "--sm-disable", "--replace"}, home, home / "openbox.log", env);
+        bool ended = false;
+        // The window manager has taken the display once it names itself on the root window.
+        m_running = WaitFor([&] {
+            ended = waitpid(m_pid, nullptr, WNOHANG) == m_pid;
+            return ended ||
+                   ToolOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
+        }, std::chrono::seconds(20)) && !ended;
+        if (!m_running && !ended)
+            Stop(m_pid);
+    }
 }
 
 WindowManager::~WindowManager()
