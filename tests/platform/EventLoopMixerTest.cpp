@@ -3,6 +3,7 @@
 #include "tests/support/FakeMixerBackend.h"
 #include "platform/MixerBackend.h"
 #include "platform/NativeWindow.h"
+#include "tests/support/IgnoredWindowEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -16,22 +17,8 @@
 
 namespace {
 
-class EndOnFirstTick : public NativeWindowEvents {
+class EndOnFirstTick : public IgnoredWindowEvents {
 public:
-    void OnSize(int, int) override {}
-    void OnPaint() override {}
-    void OnMove(int, int) override {}
-    void OnKey(std::uint32_t) override {}
-    void OnLeftButtonDown(int, int) override {}
-    void OnLeftButtonUp(int, int) override {}
-    void OnLeftButtonDblClk(int, int) override {}
-    void OnRightButtonDown(int, int) override {}
-    void OnRightButtonUp(int, int) override {}
-    void OnRightButtonDblClk(int, int) override {}
-    void OnMouseMove(int, int, bool) override {}
-    void OnMouseWheel(int, int, int) override {}
-    void OnFocusChange(bool) override {}
-    void OnDropFile(const std::string&, int, int) override {}
     void OnTimer() override { EndModalLoop(*window); }
 
     NativeWindow* window = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/EventLoop.h"
 #include "platform/NativeWindow.h"
 #include "platform/Region.h"
+#include "tests/support/IgnoredWindowEvents.h"
 #include "tests/support/PollUntil.h"
 
 #include <gtest/gtest.h>
@@ -24,23 +25,8 @@ namespace {
 constexpr std::int64_t kPatienceMs = 10000;
 
 // Counts the closes asked of the window; nothing else matters here.
-class CloseCounter : public NativeWindowEvents {
+class CloseCounter : public IgnoredWindowEvents {
 public:
-    void OnSize(int, int) override {}
-    void OnPaint() override {}
-    void OnMove(int, int) override {}
-    void OnKey(std::uint32_t) override {}
-    void OnLeftButtonDown(int, int) override {}
-    void OnLeftButtonUp(int, int) override {}
-    void OnLeftButtonDblClk(int, int) override {}
-    void OnRightButtonDown(int, int) override {}
-    void OnRightButtonUp(int, int) override {}
-    void OnRightButtonDblClk(int, int) override {}
-    void OnMouseMove(int, int, bool) override {}
-    void OnMouseWheel(int, int, int) override {}
-    void OnFocusChange(bool) override {}
-    void OnDropFile(const std::string&, int, int) override {}
-    void OnTimer() override {}
     void OnClose() override { ++closes; }
 
     int closes = 0;
