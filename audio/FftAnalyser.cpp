@@ -91,20 +91,29 @@ void Store4(float* p, Float4 v)
     std::memcpy(p, &v, sizeof v);
 }
 
+// a + w b and a - w b on four lanes: the result replaces a and b.
+inline void Butterfly(Float4& ar, Float4& ai, Float4& br, Float4& bi, Float4 wr, Float4 wi)
+{
+    const Float4 tr = br * wr - bi * wi;
+    const Float4 ti = br * wi + bi * wr;
+    br = ar - tr;
+    bi = ai - ti;
+    ar = ar + tr;
+    ai = ai + ti;
+}
+
 // One group of a stage; the four runs never overlap. count is a multiple of four.
 void Butterflies(float* __restrict aRe, float* __restrict aIm, float* __restrict bRe, float* __restrict bIm,
                  const float* __restrict twiddleRe, const float* __restrict twiddleIm, int count)
 {
     for (int k = 0; k < count; k += kLanes) {
-        const Float4 br = Load4(bRe + k), bi = Load4(bIm + k);
-        const Float4 wr = Load4(twiddleRe + k), wi = Load4(twiddleIm + k);
-        const Float4 ar = Load4(aRe + k), ai = Load4(aIm + k);
-        const Float4 tr = br * wr - bi * wi;
-        const Float4 ti = br * wi + bi * wr;
-        Store4(bRe + k, ar - tr);
-        Store4(bIm + k, ai - ti);
-        Store4(aRe + k, ar + tr);
-        Store4(aIm + k, ai + ti);
+        Float4 ar = Load4(aRe + k), ai = Load4(aIm + k);
+        Float4 br = Load4(bRe + k), bi = Load4(bIm + k);
+        Butterfly(ar, ai, br, bi, Load4(twiddleRe + k), Load4(twiddleIm + k));
+        Store4(bRe + k, br);
+        Store4(bIm + k, bi);
+        Store4(aRe + k, ar);
+        Store4(aIm + k, ai);
     }
 }
 
@@ -127,33 +136,18 @@ void TwoStages(float* __restrict re, float* __restrict im, const float* __restri
         Float4 x2r = Load4(r2 + k), x2i = Load4(i2 + k);
         Float4 x3r = Load4(r3 + k), x3i = Load4(i3 + k);
         const Float4 wr = Load4(twiddle1Re + k), wi = Load4(twiddle1Im + k);
-        Float4 tr = x1r * wr - x1i * wi;
-        Float4 ti = x1r * wi + x1i * wr;
-        x1r = x0r - tr;
-        x1i = x0i - ti;
-        x0r = x0r + tr;
-        x0i = x0i + ti;
-        tr = x3r * wr - x3i * wi;
-        ti = x3r * wi + x3i * wr;
-        x3r = x2r - tr;
-        x3i = x2i - ti;
-        x2r = x2r + tr;
-        x2i = x2i + ti;
-
-        const Float4 lowRe = Load4(twiddle2Re + k), lowIm = Load4(twiddle2Im + k);
-        tr = x2r * lowRe - x2i * lowIm;
-        ti = x2r * lowIm + x2i * lowRe;
-        Store4(r2 + k, x0r - tr);
-        Store4(i2 + k, x0i - ti);
-        Store4(re + k, x0r + tr);
-        Store4(im + k, x0i + ti);
-        const Float4 highRe = Load4(twiddle2Re + half + k), highIm = Load4(twiddle2Im + half + k);
-        tr = x3r * highRe - x3i * highIm;
-        ti = x3r * highIm + x3i * highRe;
-        Store4(r3 + k, x1r - tr);
-        Store4(i3 + k, x1i - ti);
-        Store4(r1 + k, x1r + tr);
-        Store4(i1 + k, x1i + ti);
+        Butterfly(x0r, x0i, x1r, x1i, wr, wi);
+        Butterfly(x2r, x2i, x3r, x3i, wr, wi);
+        Butterfly(x0r, x0i, x2r, x2i, Load4(twiddle2Re + k), Load4(twiddle2Im + k));
+        Butterfly(x1r, x1i, x3r, x3i, Load4(twiddle2Re + half + k), Load4(twiddle2Im + half + k));
+        Store4(re + k, x0r);
+        Store4(im + k, x0i);
+        Store4(r1 + k, x1r);
+        Store4(i1 + k, x1i);
+        Store4(r2 + k, x2r);
+        Store4(i2 + k, x2i);
+        Store4(r3 + k, x3r);
+        Store4(i3 + k, x3i);
     }
 }
 
