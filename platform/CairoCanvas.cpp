@@ -185,16 +185,15 @@ void* CairoCanvas::TextLayout(const TextFont& font, const std::string& text, con
         m_textMatrix = linear;
     }
 
-    char settings[96];
-    std::snprintf(settings, sizeof settings, "%d %a %a %d %d|", font.Style(), rect ? rect->width : -1.0f,
-                  rect ? rect->height : -1.0f, static_cast<int>(alignment), static_cast<int>(trimming));
-    char* description =
-        pango_font_description_to_string(static_cast<const PangoFontDescription*>(font.NativeDescription()));
+    // The font's description is made from its family, pixel size and style alone.
+    char settings[128];
+    std::snprintf(settings, sizeof settings, "%d %a %a %a %d %d|", font.Style(), font.PixelSize(),
+                  rect ? rect->width : -1.0f, rect ? rect->height : -1.0f, static_cast<int>(alignment),
+                  static_cast<int>(trimming));
     std::string key = settings;
-    key += description;
+    key += font.Family();
     key += '|';
     key += text;
-    g_free(description);
     if (const auto found = m_layouts.find(key); found != m_layouts.end())
         return found->second;
 

@@ -232,16 +232,17 @@ namespace {
 
 void RunTickHandlers()
 {
-    // A handler may add or remove handlers: look each one up again.
-    std::vector<int> ids;
-    for (const auto& entry : TickHandlers())
-        ids.push_back(entry.first);
-    for (int id : ids) {
-        const auto found = TickHandlers().find(id);
-        if (found != TickHandlers().end()) {
-            const std::function<void()> handler = found->second;
-            Guarded([&] { handler(); });
-        }
+    // A handler may add or remove handlers: look the next one up again after each. Ids only grow,
+    // so one added during the tick waits for the next.
+    auto& handlers = TickHandlers();
+    if (handlers.empty())
+        return;
+    const int last = handlers.rbegin()->first;
+    for (auto it = handlers.begin(); it != handlers.end() && it->first <= last;) {
+        const int id = it->first;
+        const std::function<void()> handler = it->second;
+        Guarded([&] { handler(); });
+        it = handlers.upper_bound(id);
     }
 }
 

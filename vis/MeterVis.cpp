@@ -68,11 +68,7 @@ bool MeterVis<V, C, P, M>::Draw(GdiplusGfxLayer& g, int x, int y, int width, int
         m_staticLayer.Invalidate();
     }
     const GdiplusGfxLayer::Rect rect{x, y, width, height};
-    if (!(rect == m_staticRect)) {
-        m_staticRect = rect;
-        m_staticLayer.Invalidate();
-    }
-    auto drawStatic = [this, rect](GdiplusGfxLayer& layer) {
+    const auto drawStatic = [this, &rect](GdiplusGfxLayer& layer) {
         layer.FillRect(rect, *m_backColour);
         DrawLabels(layer);
         M::DrawScale(layer);
@@ -80,7 +76,7 @@ bool MeterVis<V, C, P, M>::Draw(GdiplusGfxLayer& g, int x, int y, int width, int
     // A background that lets the skin through would be blended twice over when copied.
     constexpr int kOpaque = 255;
     if (m_backColour->alpha >= kOpaque)
-        m_staticLayer.Paint(g, drawStatic);
+        m_staticLayer.Paint(g, rect, drawStatic);
     else
         drawStatic(g);
     M::DrawMoving(g);

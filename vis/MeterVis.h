@@ -58,7 +58,6 @@ private:
     float m_upper = 0;
     bool m_layoutNeeded = true;
     StaticLayer m_staticLayer;
-    GdiplusGfxLayer::Rect m_staticRect;  // where the static layer's background was drawn
     float m_labelX = 0, m_labelY = 0, m_labelWidth = 0, m_labelHeightPixels = 0;
     std::string m_centreLabel;
     std::string m_rightLabel;

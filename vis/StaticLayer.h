@@ -7,10 +7,10 @@
 #include <memory>
 
 // The parts of a display that change only with its geometry (background, scale, labels), drawn
-// once into a picture of the whole canvas and copied at each paint instead of being drawn again.
-// The picture is drawn anew after Invalidate, or when the canvas's size or origin changed. The
-// copy gives the same pixels as drawing only where the parts cover what lies beneath (an opaque
-// background); the caller decides that. GUI thread only.
+// once into a picture of the display's area and copied at each paint instead of being drawn again.
+// The picture is drawn anew after Invalidate, or when the area changed. The copy gives the same
+// pixels as drawing only where the parts cover what lies beneath (an opaque background) and stay
+// inside the area; the caller decides that. GUI thread only.
 class StaticLayer {
 public:
     StaticLayer();
@@ -18,14 +18,15 @@ public:
     StaticLayer(const StaticLayer&) = delete;
     StaticLayer& operator=(const StaticLayer&) = delete;
 
-    // Copies the picture into g, drawing it through draw first when it is out of date. Into a
-    // canvas that is not Cairo's, or under a transform that is more than a whole-pixel shift, draws
-    // straight into g instead.
-    void Paint(GdiplusGfxLayer& g, const std::function<void(GdiplusGfxLayer&)>& draw);
+    // Copies the picture of area (in g's user coordinates) into g, drawing it through draw first
+    // when it is out of date. Into a canvas that is not Cairo's, or under a transform that is more
+    // than a whole-pixel shift, draws straight into g instead.
+    void Paint(GdiplusGfxLayer& g, const GdiplusGfxLayer::Rect& area,
+               const std::function<void(GdiplusGfxLayer&)>& draw);
     void Invalidate() { m_valid = false; }
 
 private:
     std::unique_ptr<GdiplusGfxLayer::Image> m_picture;
-    Affine m_transform;  // the canvas's when the picture was drawn
+    GdiplusGfxLayer::Rect m_area;  // what it holds, in user coordinates
     bool m_valid = false;
 };
