@@ -26,6 +26,15 @@ constexpr int kMinPausePolls = 2;
 constexpr int kLevelSegments = 8;
 constexpr int kOuterSegments = 2;  // on either side: the quarters where the analysis window weighs little
 constexpr double kMaxLevelStepDb = 12.0;
+const double kMaxLevelStepPower = std::pow(10.0, kMaxLevelStepDb / 10.0);
+
+double Mean(const std::vector<float>& values)
+{
+    double sum = 0.0;
+    for (float v : values)
+        sum += v;
+    return sum / values.size();
+}
 
 } // namespace
 
@@ -127,15 +136,12 @@ bool IsLevelAboveThreshold(const std::vector<float>& window, float threshold)
 
 bool IsLevelSteady(const std::vector<float>& window)
 {
-    double sum = 0.0;
-    for (float v : window)
-        sum += v;
-    const double mean = sum / window.size();
-    // Mean squares about the whole window's mean: a low note's period is longer than an eighth.
-    std::array<double, kLevelSegments> power{};
     const std::size_t length = window.size() / kLevelSegments;
     if (length == 0)
         return true;
+    // Mean squares about the whole window's mean: a low note's period is longer than an eighth.
+    const double mean = Mean(window);
+    std::array<double, kLevelSegments> power{};
     for (std::size_t segment = 0; segment < power.size(); ++segment) {
         double squares = 0.0;
         for (std::size_t i = segment * length; i < (segment + 1) * length; ++i)
@@ -143,10 +149,10 @@ bool IsLevelSteady(const std::vector<float>& window)
         power[segment] = squares / length;
     }
     const auto inner = std::minmax_element(power.begin() + kOuterSegments, power.end() - kOuterSegments);
-    const double step = std::pow(10.0, kMaxLevelStepDb / 10.0);
-    if (*inner.first * step < *inner.second)
+    if (*inner.first * kMaxLevelStepPower < *inner.second)
         return false;
-    return std::all_of(power.begin(), power.end(), [&](double p) { return p <= *inner.second * step; });
+    return std::all_of(power.begin(), power.end(),
+                       [&](double p) { return p <= *inner.second * kMaxLevelStepPower; });
 }
 
 float ComputeAcRms(const std::vector<float>& values)
@@ -157,10 +163,7 @@ float ComputeAcRms(const std::vector<float>& values)
 
 float AcRms(const std::vector<float>& window)
 {
-    double sum = 0.0;
-    for (float v : window)
-        sum += v;
-    const double mean = sum / window.size();
+    const double mean = Mean(window);
     double squares = 0.0;
     for (float v : window) {
         const float centred = static_cast<float>(v - mean);

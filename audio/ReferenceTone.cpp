@@ -11,8 +11,8 @@ namespace {
 
 constexpr float kLoopTolerance = 0.009f;
 constexpr int kLoopSearchLimit = 1000;        // samples
-constexpr float kMsPerSample = 0.022675738f;  // 1 / 44.1
-constexpr float kPlainToneMs = 441000.0f;     // capped to 10 s by the generator
+constexpr float kMsPerSample = 1000.0f / ReferenceTone::kRate;
+constexpr float kPlainToneMs = 441000.0f;  // capped to 10 s by the generator
 constexpr float kGainCeiling = 30.0f;
 
 } // namespace
@@ -31,20 +31,21 @@ ReferenceTone::ReferenceTone(float frequency, const PiecewiseLinearMap& loudness
 
 std::vector<float> ReferenceTone::Render() const
 {
-    std::vector<float> samples;
-    if (m_loop > 0) {
-        ToneGenerator(m_frequency, static_cast<float>(m_loop) * kMsPerSample, kRate, samples, SineWave);
-        const std::vector<float> period(samples.begin(),
-                                        samples.begin() + std::min<long>(m_loop, static_cast<long>(samples.size())));
-        const int repeats = kLongestLoop / m_loop;
-        samples.clear();
-        samples.reserve(period.size() * static_cast<std::size_t>(repeats));
-        for (int i = 0; i < repeats; ++i)
-            samples.insert(samples.end(), period.begin(), period.end());
+    std::vector<float> tone;
+    if (m_loop <= 0) {
+        ToneGenerator(m_frequency, kPlainToneMs, kRate, tone, SineWave);
     } else {
-        ToneGenerator(m_frequency, kPlainToneMs, kRate, samples, SineWave);
+        ToneGenerator(m_frequency, static_cast<float>(m_loop) * kMsPerSample, kRate, tone, SineWave);
+        tone.resize(std::min<std::size_t>(static_cast<std::size_t>(m_loop), tone.size()));
     }
-    for (float& sample : samples)
+    for (float& sample : tone)
         sample *= m_gain;
+    if (m_loop <= 0)
+        return tone;
+    const int repeats = kLongestLoop / m_loop;
+    std::vector<float> samples;
+    samples.reserve(tone.size() * static_cast<std::size_t>(repeats));
+    for (int i = 0; i < repeats; ++i)
+        samples.insert(samples.end(), tone.begin(), tone.end());
     return samples;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/AudioFormat.h"
+
 #include <vector>
 
 class PiecewiseLinearMap;
@@ -12,8 +14,8 @@ class PiecewiseLinearMap;
 // whole (PlaybackBuffer::SetSamples).
 class ReferenceTone {
 public:
-    static constexpr int kRate = 44100;          // Hz
-    static constexpr int kLongestLoop = 441000;  // samples, 10 s
+    static constexpr int kRate = AudioFormat::kCaptureRate;  // Hz, the output stream's
+    static constexpr int kLongestLoop = 10 * kRate;          // samples, 10 s
 
     // loudness: Hz -> dB; an empty curve is 0 dB.
     ReferenceTone(float frequency, const PiecewiseLinearMap& loudness);
