@@ -16,6 +16,7 @@
 #include "tests/support/DocumentFolders.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RigAudio.h"
+#include "tests/support/TestSignals.h"
 #include "vis/SampleVis.h"
 #include "vis/TuneVis.h"
 
@@ -208,11 +209,7 @@ TEST_F(AppWindowTest, TheFretDisplayAndTheTopFrequencyFollowTheInstrumentStyleAn
 // A sine of that frequency as the capture chain hands the analysis its windows (11025 Hz).
 std::vector<float> AnalysisWindow(double hertz)
 {
-    constexpr double kAnalysisRate = AudioFormat::kAnalysisRate;
-    std::vector<float> window(AnalysisEngine::kWindowLength);
-    for (std::size_t i = 0; i < window.size(); ++i)
-        window[i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * hertz * static_cast<double>(i) / kAnalysisRate));
-    return window;
+    return test_signals::Sine(hertz, AudioFormat::kAnalysisRate, AnalysisEngine::kWindowLength, 0.5);
 }
 
 TEST_F(AppWindowTest, AllNotesFollowsEveryNoteTheTunerReadsToItsEnds)

@@ -9,6 +9,7 @@
 #include "tests/support/PollUntil.h"
 #include "tests/support/RigAudio.h"
 #include "tests/support/SoundServer.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -96,10 +97,7 @@ TEST(SoundServerWatchRig, StreamsComeBackAsTheyWereAndAStoppedOneStartsAgainWith
     WaveOut speakers(kRate, kCaptureFrames, false);
     WaveIn microphone(kRate, kCaptureFrames);
     PlaybackBuffer tone;
-    std::vector<float> loop(kToneLoop);
-    for (std::size_t i = 0; i < loop.size(); ++i)
-        loop[i] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * kToneHz * static_cast<double>(i) / kRate));
-    tone.SetSamples(loop);
+    tone.SetSamples(test_signals::Sine(kToneHz, kRate, kToneLoop, 0.5));
     int backs = 0;
     SoundServerWatch watch(mixer, {&speakers, &microphone}, [&] { ++backs; });
     // As the event loop does: the mixer's pump first, which notices a lost connection.

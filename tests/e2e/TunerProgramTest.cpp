@@ -4,6 +4,7 @@
 
 #include "tests/e2e/TunerProgram.h"
 #include "tests/support/BeatOnsets.h"
+#include "tests/support/FileText.h"
 #include "tests/support/RigAudio.h"
 #include "tests/support/SoundServer.h"
 #include "tests/support/TempFolder.h"
@@ -480,12 +481,6 @@ TEST_F(TunerProgramTest, ClosedByItsButtonOrByTheDesktopItEndsWithStatusZeroAndS
     }
 }
 
-std::string FileText(const fs::path& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Settings that cannot be written at the close: standard error says so once, naming the file and
 // why, and whatever stood in the way is left as it was.
 TEST_F(TunerProgramTest, SettingsThatCannotBeSavedAreSaidOnceAndLeftAsTheyWere)
@@ -566,8 +561,6 @@ TEST_F(TunerProgramTest, TheFirstClickAfterTheDesktopHadTheFocusReachesTheContro
 // Dialogs open at their place beside the window wherever the window manager has put the window.
 TEST_F(TunerProgramTest, TheAboutWindowOpensBesideTheWindowAfterTheWindowManagerMovedIt)
 {
-    constexpr int kAboutWidth = 340;
-    constexpr int kAboutHeight = 190;
     constexpr Point kAboutOffset{130, 120};  // XPos and YPos of the AboutWindow element
     constexpr Point kMovedTo{40, 30};
     auto tuner = Start();

@@ -2,6 +2,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/EventLoop.h"
+#include "tests/support/FileText.h"
 #include "tests/support/PollUntil.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,6 @@ std::string TempFile()
     if (fd >= 0)
         close(fd);
     return name;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A tool run with its standard input and output on files, waited for without blocking; stopped
@@ -126,7 +121,7 @@ TEST_F(DesktopClipboardDisplayTest, XclipReadsTheProgramsTextAsUtf8)
         ASSERT_TRUE(xclip.Started()) << "xclip is not installed";
         ASSERT_TRUE(PumpUntil([&] { return xclip.HasExited(); }, kPatienceMs)) << "xclip never got the text";
         EXPECT_EQ(xclip.ExitCode(), 0);
-        EXPECT_EQ(ReadFile(m_output), c.desktop);
+        EXPECT_EQ(FileText(m_output), c.desktop);
     }
 }
 
