@@ -2,6 +2,8 @@
 
 #include "audio/WindowRegistry.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -148,6 +150,69 @@ void TwoStages(float* __restrict re, float* __restrict im, const float* __restri
         Store4(i2 + k, x2i);
         Store4(r3 + k, x3r);
         Store4(i3 + k, x3i);
+    }
+}
+
+// The smallest n that PackFirstTwoStages takes: four groups of four.
+constexpr int kPackedFirstStagesMinimum = 16;
+
+// The first two stages on four values in bit-reversed order: they need no multiplication.
+template <typename T>
+inline void FirstTwoStages(T& r0, T& i0, T& r1, T& i1, T& r2, T& i2, T& r3, T& i3)
+{
+    const T a0r = r0 + r1, a0i = i0 + i1;
+    const T a1r = r0 - r1, a1i = i0 - i1;
+    const T a2r = r2 + r3, a2i = i2 + i3;
+    const T a3r = r2 - r3, a3i = i2 - i3;
+    r0 = a0r + a2r;
+    i0 = a0i + a2i;
+    r2 = a0r - a2r;
+    i2 = a0i - a2i;
+    // a3 times -i
+    r1 = a1r + a3i;
+    i1 = a1i - a3r;
+    r3 = a1r - a3i;
+    i3 = a1i + a3r;
+}
+
+// Samples 2p and 2p + 1, p = first .. first + 3, as the real and imaginary parts of four values.
+inline void LoadPairs(const float* samples, int first, Float4& re, Float4& im)
+{
+    const Float4 a = Load4(samples + 2 * first);
+    const Float4 b = Load4(samples + 2 * first + kLanes);
+    re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+// Packs N = 2n real samples as n values in bit-reversed order (value k is the pair of samples at
+// reversal[k]) and runs the first two stages on them, four groups of four at a time.
+// Group q = 4g takes the pairs reversal[q] + {0, n/2, n/4, 3n/4}. For g = G + j * n/16 the first
+// of them is reversal[4G] + {0, 2, 1, 3}[j]: four pairs in a row, loaded as one. The four groups'
+// results come out across the lanes and are turned into rows, one group each.
+void PackFirstTwoStages(const float* __restrict samples, const int* reversal, float* __restrict re,
+                        float* __restrict im, int n)
+{
+    const int spread = n / 16;
+    for (int g = 0; g < spread; ++g) {
+        const int first = reversal[4 * g];
+        Float4 r0, i0, r1, i1, r2, i2, r3, i3;
+        LoadPairs(samples, first, r0, i0);
+        LoadPairs(samples, first + n / 2, r1, i1);
+        LoadPairs(samples, first + n / 4, r2, i2);
+        LoadPairs(samples, first + 3 * n / 4, r3, i3);
+        FirstTwoStages(r0, i0, r1, i1, r2, i2, r3, i3);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _MM_TRANSPOSE4_PS(i0, i1, i2, i3);
+        // Lane j went to group g + {0, 2, 1, 3}[j] * spread.
+        const int q0 = 4 * g, q1 = 4 * (g + 2 * spread), q2 = 4 * (g + spread), q3 = 4 * (g + 3 * spread);
+        Store4(re + q0, r0);
+        Store4(im + q0, i0);
+        Store4(re + q1, r1);
+        Store4(im + q1, i1);
+        Store4(re + q2, r2);
+        Store4(im + q2, i2);
+        Store4(re + q3, r3);
+        Store4(im + q3, i3);
     }
 }
 
@@ -344,21 +409,16 @@ void FftAnalyser::ComplexFft()
         im[1] = i;
         return;
     }
-    for (int q = 0; q < n; q += 4) {
-        const float a0r = re[q] + re[q + 1], a0i = im[q] + im[q + 1];
-        const float a1r = re[q] - re[q + 1], a1i = im[q] - im[q + 1];
-        const float a2r = re[q + 2] + re[q + 3], a2i = im[q + 2] + im[q + 3];
-        const float a3r = re[q + 2] - re[q + 3], a3i = im[q + 2] - im[q + 3];
-        re[q] = a0r + a2r;
-        im[q] = a0i + a2i;
-        re[q + 2] = a0r - a2r;
-        im[q + 2] = a0i - a2i;
-        // a3 times -i
-        re[q + 1] = a1r + a3i;
-        im[q + 1] = a1i - a3r;
-        re[q + 3] = a1r - a3i;
-        im[q + 3] = a1i + a3r;
-    }
+    for (int q = 0; q < n; q += 4)
+        FirstTwoStages(re[q], im[q], re[q + 1], im[q + 1], re[q + 2], im[q + 2], re[q + 3], im[q + 3]);
+    StagesAfterTheFirstTwo();
+}
+
+void FftAnalyser::StagesAfterTheFirstTwo()
+{
+    float* __restrict re = m_workRe.data();
+    float* __restrict im = m_workIm.data();
+    const int n = m_n;
     const float* __restrict twiddleRe = m_stageTwiddleRe.data();
     const float* __restrict twiddleIm = m_stageTwiddleIm.data();
     int half = 4;
@@ -431,12 +491,17 @@ float FftAnalyser::TransformReal(std::vector<float>& samples, std::vector<Comple
     spectrum.resize(static_cast<std::size_t>(m_size));
     if (m_windowId != kNoWindowId && !m_inverse)
         ApplyWindowReal(samples, m_window);
-    for (int k = 0; k < m_n; ++k) {
-        const std::size_t r = static_cast<std::size_t>(m_longReversal[static_cast<std::size_t>(k)]);
-        m_workRe[static_cast<std::size_t>(k)] = samples[2 * r];
-        m_workIm[static_cast<std::size_t>(k)] = samples[2 * r + 1];
+    if (m_n >= kPackedFirstStagesMinimum) {
+        PackFirstTwoStages(samples.data(), m_longReversal.data(), m_workRe.data(), m_workIm.data(), m_n);
+        StagesAfterTheFirstTwo();
+    } else {
+        for (int k = 0; k < m_n; ++k) {
+            const std::size_t r = static_cast<std::size_t>(m_longReversal[static_cast<std::size_t>(k)]);
+            m_workRe[static_cast<std::size_t>(k)] = samples[2 * r];
+            m_workIm[static_cast<std::size_t>(k)] = samples[2 * r + 1];
+        }
+        ComplexFft();
     }
-    ComplexFft();
     SplitRealSpectrum(spectrum);
     if (!m_estimator || m_inverse)
         return -1.0f;

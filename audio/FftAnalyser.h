@@ -64,6 +64,8 @@ private:
     void BuildTwiddles(int n);
     void BuildStageTwiddles();
     void ComplexFft();
+    // The stages of half-size 4 and up, over work that has been through the first two.
+    void StagesAfterTheFirstTwo();
     void SplitRealSpectrum(std::vector<Complex>& spectrum) const;
     float Estimate(const std::vector<float>& magnitudes, int bins);
 
