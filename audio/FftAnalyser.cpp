@@ -93,6 +93,27 @@ void Store4(float* p, Float4 v)
     std::memcpy(p, &v, sizeof v);
 }
 
+Float4 Reversed(Float4 v)
+{
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
+}
+
+// Lane i of (re, im) to out[i].
+inline void StoreRising(Complex* out, Float4 re, Float4 im)
+{
+    const Float4 low = _mm_unpacklo_ps(re, im), high = _mm_unpackhi_ps(re, im);
+    out[0].Set(low[0], low[1]);
+    out[1].Set(low[2], low[3]);
+    out[2].Set(high[0], high[1]);
+    out[3].Set(high[2], high[3]);
+}
+
+// Lane i of (re, im) to out[-i].
+inline void StoreFalling(Complex* out, Float4 re, Float4 im)
+{
+    StoreRising(out - (kLanes - 1), Reversed(re), Reversed(im));
+}
+
 // a + w b and a - w b on four lanes: the result replaces a and b.
 inline void Butterfly(Float4& ar, Float4& ai, Float4& br, Float4& bi, Float4 wr, Float4 wi)
 {
@@ -436,18 +457,42 @@ void FftAnalyser::StagesAfterTheFirstTwo()
 
 // From the half-length transform Z of the packed samples to the full spectrum X of N = 2n values.
 // Bins k and n - k share Z[k] and Z[n - k] and are made together; the upper half mirrors the lower.
+// Four bins k at a time while they last, their partners n - k read backwards.
 void FftAnalyser::SplitRealSpectrum(std::vector<Complex>& x) const
 {
     const int n = m_n;
     const int size = 2 * n;
     const float* re = m_workRe.data();
     const float* im = m_workIm.data();
+    const float* cosine = m_cosine.data();
+    const float* sine = m_sine.data();
     Complex* out = x.data();
     out[0].Set(re[0] + im[0], 0.0f);
-    for (int k = 1; k <= n / 2; ++k) {
+    int k = 1;
+    const Float4 half = {0.5f, 0.5f, 0.5f, 0.5f};
+    for (; k + kLanes - 1 <= n / 2; k += kLanes) {
+        const int j = n - k - (kLanes - 1);  // the lowest of the partners
+        const Float4 kr = Load4(re + k), ki = Load4(im + k);
+        const Float4 jr = Reversed(Load4(re + j)), ji = Reversed(Load4(im + j));
+        const Float4 c = Load4(cosine + k), s = Load4(sine + k);
+        const Float4 fr = (kr + jr) * half;
+        const Float4 fi = (ki - ji) * half;
+        const Float4 gr = (kr - jr) * half;
+        const Float4 gi = (ki + ji) * half;
+        const Float4 lowRe = fr + c * gi - s * gr;
+        const Float4 lowIm = fi - s * gi - c * gr;
+        const Float4 highRe = fr - c * gi + s * gr;
+        const Float4 highIm = -fi - s * gi - c * gr;
+        // At k = n/2 the partner is the bin itself: the high value is written last, as below.
+        StoreRising(out + k, lowRe, lowIm);
+        StoreFalling(out + size - k, lowRe, -lowIm);
+        StoreFalling(out + n - k, highRe, highIm);
+        StoreRising(out + n + k, highRe, -highIm);
+    }
+    for (; k <= n / 2; ++k) {
         const int j = n - k;
-        const float c = m_cosine[static_cast<std::size_t>(k)];
-        const float s = m_sine[static_cast<std::size_t>(k)];
+        const float c = cosine[k];
+        const float s = sine[k];
         const float fr = (re[k] + re[j]) * 0.5f;
         const float fi = (im[k] - im[j]) * 0.5f;
         const float gr = (re[k] - re[j]) * 0.5f;
