@@ -111,7 +111,11 @@ inline void StoreRising(Complex* out, Float4 re, Float4 im)
 // Lane i of (re, im) to out[-i].
 inline void StoreFalling(Complex* out, Float4 re, Float4 im)
 {
-    StoreRising(out - (kLanes - 1), Reversed(re), Reversed(im));
+    const Float4 low = _mm_unpacklo_ps(re, im), high = _mm_unpackhi_ps(re, im);
+    out[0].Set(low[0], low[1]);
+    out[-1].Set(low[2], low[3]);
+    out[-2].Set(high[0], high[1]);
+    out[-3].Set(high[2], high[3]);
 }
 
 // a + w b and a - w b on four lanes: the result replaces a and b.
@@ -123,6 +127,17 @@ inline void Butterfly(Float4& ar, Float4& ai, Float4& br, Float4& bi, Float4 wr,
     bi = ai - ti;
     ar = ar + tr;
     ai = ai + ti;
+}
+
+// a + (-i w) b and a - (-i w) b on four lanes.
+inline void ButterflyTurned(Float4& ar, Float4& ai, Float4& br, Float4& bi, Float4 wr, Float4 wi)
+{
+    const Float4 tr = br * wr - bi * wi;
+    const Float4 ti = br * wi + bi * wr;
+    br = ar - ti;
+    bi = ai + tr;
+    ar = ar + ti;
+    ai = ai - tr;
 }
 
 // One group of a stage; the four runs never overlap. count is a multiple of four.
@@ -141,8 +156,8 @@ void Butterflies(float* __restrict aRe, float* __restrict aIm, float* __restrict
 }
 
 // Two stages at once, of half-size half and 2 * half, over groups of 4 * half values: each value is
-// loaded and stored once for both. The same operations as the two stages one after the other.
-// twiddles1 are the first stage's half twiddles, twiddles2 the second's 2 * half.
+// loaded and stored once for both. twiddles1 are the first stage's half twiddles, twiddles2 the
+// second's; only the first half of those is read.
 void TwoStages(float* __restrict re, float* __restrict im, const float* __restrict twiddle1Re,
                const float* __restrict twiddle1Im, const float* __restrict twiddle2Re,
                const float* __restrict twiddle2Im, int half)
@@ -161,8 +176,10 @@ void TwoStages(float* __restrict re, float* __restrict im, const float* __restri
         const Float4 wr = Load4(twiddle1Re + k), wi = Load4(twiddle1Im + k);
         Butterfly(x0r, x0i, x1r, x1i, wr, wi);
         Butterfly(x2r, x2i, x3r, x3i, wr, wi);
-        Butterfly(x0r, x0i, x2r, x2i, Load4(twiddle2Re + k), Load4(twiddle2Im + k));
-        Butterfly(x1r, x1i, x3r, x3i, Load4(twiddle2Re + half + k), Load4(twiddle2Im + half + k));
+        const Float4 w2r = Load4(twiddle2Re + k), w2i = Load4(twiddle2Im + k);
+        Butterfly(x0r, x0i, x2r, x2i, w2r, w2i);
+        // The second stage's twiddles at half + k are -i times those at k.
+        ButterflyTurned(x1r, x1i, x3r, x3i, w2r, w2i);
         Store4(re + k, x0r);
         Store4(im + k, x0i);
         Store4(r1 + k, x1r);
