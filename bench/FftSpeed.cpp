@@ -1,6 +1,8 @@
 // Speed of the tuner's 2048-point real transform against FFTW's on the same input, timed in
-// interleaved rounds so that both see the same machine state. Prints the median time of one
-// transform for each and, last, their ratio.
+// interleaved rounds so that both see the same machine state. Prints the build type and flags the
+// transform was compiled with, the median time of one transform for each and, last, their ratio
+// beside the goal. The goal holds for the build the program ships (scripts/build); the machine's
+// other work moves the figures, so run it a few times.
 //
 //   fft_speed [--rounds R]
 
@@ -21,6 +23,7 @@ namespace {
 
 constexpr int kSize = 2048;
 constexpr int kCallsPerRound = 200;
+constexpr double kGoalRatio = 2.0;  // at most this many times FFTW's time
 
 double Median(std::vector<double> v)
 {
@@ -45,6 +48,8 @@ int main(int argc, char** argv)
     int rounds = 200;
     if (argc == 3 && !std::strcmp(argv[1], "--rounds"))
         rounds = std::max(1, std::atoi(argv[2]));
+
+    std::printf("fft_speed: the transform built %s with \"%s\"\n", TUNER_FFT_BUILD_TYPE, TUNER_FFT_FLAGS);
 
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
@@ -87,12 +92,13 @@ int main(int argc, char** argv)
     // The fastest round of each is what the machine's other work disturbs least.
     const double oursFastest = *std::min_element(oursMicros.begin(), oursMicros.end());
     const double fftwFastest = *std::min_element(fftwMicros.begin(), fftwMicros.end());
-    std::printf("fft_speed: fastest rounds: ours %.3f us, fftw %.3f us, ratio %.2f\n", oursFastest, fftwFastest,
-                oursFastest / fftwFastest);
+    std::printf("fft_speed: fastest rounds: ours %.3f us, fftw %.3f us, ratio %.2f (goal %.0f or less)\n",
+                oursFastest, fftwFastest, oursFastest / fftwFastest, kGoalRatio);
 
     fftwf_destroy_plan(plan);
     fftwf_free(out);
     fftwf_free(in);
-    std::printf("fft_speed: ratio_vs_fftw=%.2f (goal 2 or less)\n", oursMedian / fftwMedian);
+    std::printf("fft_speed: ratio_vs_fftw=%.2f (goal %.0f or less, built %s)\n", oursMedian / fftwMedian, kGoalRatio,
+                TUNER_FFT_BUILD_TYPE);
     return 0;
 }
