@@ -71,7 +71,8 @@ TEST(FftAnalyser, ComplexTransformMatchesANaiveDft)
 
 TEST(FftAnalyser, RealTransformMatchesANaiveDftExceptTheNyquistElement)
 {
-    for (int size : {4, 16, 2048}) {
+    // From the smallest, through the smallest packed four groups at a time, to odd and even stage counts.
+    for (int size : {4, 16, 32, 64, 1024, 2048}) {
         SCOPED_TRACE(size);
         std::vector<float> samples = RandomSamples(size, 3);
         const Dft reference = NaiveDft(std::vector<std::complex<double>>(samples.begin(), samples.end()));
