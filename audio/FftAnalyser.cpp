@@ -2,7 +2,7 @@
 
 #include "audio/WindowRegistry.h"
 
-#include <xmmintrin.h>
+#include <xmmintrin.h>  // the shuffles: SSE, which every x86-64 has
 
 #include <algorithm>
 #include <cmath>
@@ -93,7 +93,7 @@ void Store4(float* p, Float4 v)
     std::memcpy(p, &v, sizeof v);
 }
 
-Float4 Reversed(Float4 v)
+inline Float4 Reversed(Float4 v)
 {
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
 }
@@ -224,9 +224,9 @@ inline void LoadPairs(const float* samples, int first, Float4& re, Float4& im)
 
 // Packs N = 2n real samples as n values in bit-reversed order (value k is the pair of samples at
 // reversal[k]) and runs the first two stages on them, four groups of four at a time.
-// Group q = 4g takes the pairs reversal[q] + {0, n/2, n/4, 3n/4}. For g = G + j * n/16 the first
-// of them is reversal[4G] + {0, 2, 1, 3}[j]: four pairs in a row, loaded as one. The four groups'
-// results come out across the lanes and are turned into rows, one group each.
+// Group q = 4g takes the pairs reversal[q] + {0, n/2, n/4, 3n/4}. For the groups g + j * n/16,
+// g < n/16, the first of them is reversal[4g] + {0, 2, 1, 3}[j]: four pairs in a row, loaded as
+// one. The four groups' results come out across the lanes and are turned into rows, one group each.
 void PackFirstTwoStages(const float* __restrict samples, const int* reversal, float* __restrict re,
                         float* __restrict im, int n)
 {
@@ -241,7 +241,7 @@ void PackFirstTwoStages(const float* __restrict samples, const int* reversal, fl
         FirstTwoStages(r0, i0, r1, i1, r2, i2, r3, i3);
         _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
         _MM_TRANSPOSE4_PS(i0, i1, i2, i3);
-        // Lane j went to group g + {0, 2, 1, 3}[j] * spread.
+        // Row j, lane j before the turn, is group g + {0, 2, 1, 3}[j] * spread.
         const int q0 = 4 * g, q1 = 4 * (g + 2 * spread), q2 = 4 * (g + spread), q3 = 4 * (g + 3 * spread);
         Store4(re + q0, r0);
         Store4(im + q0, i0);
@@ -486,16 +486,16 @@ void FftAnalyser::SplitRealSpectrum(std::vector<Complex>& x) const
     Complex* out = x.data();
     out[0].Set(re[0] + im[0], 0.0f);
     int k = 1;
-    const Float4 half = {0.5f, 0.5f, 0.5f, 0.5f};
+    const Float4 oneHalf = {0.5f, 0.5f, 0.5f, 0.5f};
     for (; k + kLanes - 1 <= n / 2; k += kLanes) {
         const int j = n - k - (kLanes - 1);  // the lowest of the partners
         const Float4 kr = Load4(re + k), ki = Load4(im + k);
         const Float4 jr = Reversed(Load4(re + j)), ji = Reversed(Load4(im + j));
         const Float4 c = Load4(cosine + k), s = Load4(sine + k);
-        const Float4 fr = (kr + jr) * half;
-        const Float4 fi = (ki - ji) * half;
-        const Float4 gr = (kr - jr) * half;
-        const Float4 gi = (ki + ji) * half;
+        const Float4 fr = (kr + jr) * oneHalf;
+        const Float4 fi = (ki - ji) * oneHalf;
+        const Float4 gr = (kr - jr) * oneHalf;
+        const Float4 gi = (ki + ji) * oneHalf;
         const Float4 lowRe = fr + c * gi - s * gr;
         const Float4 lowIm = fi - s * gi - c * gr;
         const Float4 highRe = fr - c * gi + s * gr;
