@@ -24,6 +24,8 @@ namespace {
 constexpr int kSize = 2048;
 constexpr int kCallsPerRound = 200;
 constexpr double kGoalRatio = 2.0;  // at most this many times FFTW's time
+constexpr int kFftwPlans = 4;
+constexpr int kRoundsPerPlan = 50;
 
 double Median(std::vector<double> v)
 {
@@ -39,6 +41,30 @@ double MicrosPerCall(F&& transform)
         transform();
     const auto stop = std::chrono::steady_clock::now();
     return std::chrono::duration<double, std::micro>(stop - start).count() / kCallsPerRound;
+}
+
+// FFTW picks its plan by timing candidates, which the machine's other work can mislead into a
+// slower one: of a few plans made afresh, the one with the fastest round is the yardstick.
+fftwf_plan FastestFftwPlan(float* in, fftwf_complex* out)
+{
+    fftwf_plan fastest = nullptr;
+    double fastestMicros = 0.0;
+    for (int p = 0; p < kFftwPlans; ++p) {
+        fftwf_forget_wisdom();
+        fftwf_plan plan = fftwf_plan_dft_r2c_1d(kSize, in, out, FFTW_MEASURE);
+        double micros = MicrosPerCall([&] { fftwf_execute(plan); });
+        for (int r = 1; r < kRoundsPerPlan; ++r)
+            micros = std::min(micros, MicrosPerCall([&] { fftwf_execute(plan); }));
+        if (!fastest || micros < fastestMicros) {
+            if (fastest)
+                fftwf_destroy_plan(fastest);
+            fastest = plan;
+            fastestMicros = micros;
+        } else {
+            fftwf_destroy_plan(plan);
+        }
+    }
+    return fastest;
 }
 
 }  // namespace
@@ -67,7 +93,7 @@ int main(int argc, char** argv)
 
     float* in = fftwf_alloc_real(kSize);
     fftwf_complex* out = fftwf_alloc_complex(kSize / 2 + 1);
-    fftwf_plan plan = fftwf_plan_dft_r2c_1d(kSize, in, out, FFTW_MEASURE);
+    fftwf_plan plan = FastestFftwPlan(in, out);  // planning overwrites the input
     std::copy(samples.begin(), samples.end(), in);
 
     // Both must agree before their speeds mean anything.
