@@ -57,6 +57,23 @@ double Db(float magnitude)
     return 20.0 * std::log10(static_cast<double>(magnitude));
 }
 
+// Whether bin q lies within a vibrato's smear (kVibratoSlack of the bin, at least a peak width w)
+// of one of the peaks, so that it may be a piece of that partial rather than a peak of its own.
+bool IsPieceOfPeak(int q, const std::vector<int>& peaks, int w)
+{
+    return std::any_of(peaks.begin(), peaks.end(), [&](int p) {
+        return std::abs(q - p) <= std::max(w, static_cast<int>(kVibratoSlack * p));
+    });
+}
+
+// Whether bin k stands kProminenceMarginDb above the bins beyond a vibrato's smear on both sides.
+bool StandsAboveSmear(const std::vector<float>& s, int k)
+{
+    const int offset = kProminenceOffset + static_cast<int>(kVibratoSlack * k);
+    const double level = Db(At(s, k));
+    return level > Db(At(s, k - offset)) + kProminenceMarginDb && level > Db(At(s, k + offset)) + kProminenceMarginDb;
+}
+
 void Vote(VoteMap& votes, int spacing)
 {
     if (VoteMap::Entry* e = votes.FindKeyNear(spacing, kVoteTolerance))
@@ -338,8 +355,16 @@ int HarmonicSpacingVote(const std::vector<float>& s, int n, int w, PitchScratch&
         const double drop = Db(At(s, p0)) - Db(At(s, q));
         // Weak evenly spaced peaks (a sample's artefacts, decayed partials) must not outvote the note
         // itself, as they would on a high piano note. Every later candidate is weaker still.
-        if (!IsProminentPeak(s, q, kProminenceMarginDb) || drop >= kVotingFloorDb)
+        if (drop >= kVotingFloorDb)
             break;
+        if (!IsProminentPeak(s, q, kProminenceMarginDb)) {
+            // A vibrato splits each partial into pieces that stand out only from beyond its smear;
+            // a piece of a partial already taken is not the end of the note's peaks.
+            if (IsPieceOfPeak(q, peaks, w))
+                continue;
+            if (!StandsAboveSmear(s, q))
+                break;
+        }
         if (q < p0 && drop >= kSubharmonicMaxDropDb)
             continue;
         peaks.push_back(q);

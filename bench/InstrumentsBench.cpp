@@ -11,9 +11,10 @@
 // sounds steadily: the share of notes held within 2 cents of it, and the median distance.
 //
 // Bowed strings with vibrato swing each note by 20 to 40 cents either way at 5 to 7 Hz (drawn per
-// note) and add a bow's noise 30 dB under the note. Their centre pitch is that of the same note
-// rendered without the vibrato; a poll is right when it lies within the note's own vibrato depth of
-// the centre, and the held reading the same.
+// note) and add a bow's noise 30 dB under the note. Their centre pitch is the mean pitch of the same
+// note rendered without the vibrato (the power-weighted mean frequency of a partial, since some
+// samples were recorded with a vibrato of their own); a poll is right when it lies within the note's
+// own vibrato depth of the centre, and the held reading the same.
 //
 //   instruments [--notes] [--instrument NAME]
 //
@@ -301,11 +302,11 @@ int main(int argc, char** argv)
                 std::vector<float> samples =
                     renderer.Render(instrument.program, key, kVelocity, kNoteSeconds, kTailSeconds, vibrato);
                 const double nominal = KeyFrequency(key);
-                // A vibrato's centre is the pitch of the note played without it.
+                // A vibrato's centre is the mean pitch of the note played without it.
                 const bench::ReferencePitch reference =
-                    finder.Find(instrument.bowed ? renderer.Render(instrument.program, key, kVelocity, kNoteSeconds)
-                                                 : samples,
-                                nominal);
+                    instrument.bowed
+                        ? finder.Find(renderer.Render(instrument.program, key, kVelocity, kNoteSeconds), nominal, true)
+                        : finder.Find(samples, nominal);
                 if (instrument.bowed)
                     bench::AddBowNoise(samples, kSampleRate, kNoteSeconds, kBowNoiseDb, rng());
                 bench::ScaleToPeak(samples, kPeakLevel);

@@ -10,6 +10,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr std::size_t kZeroPadding = 8;  // spectrum samples per bin of the unpadded window
 constexpr double kSearchCents = 60.0;    // how far from where the nominal pitch puts a partial
+// How far a wavering partial's lines reach from where the nominal pitch puts it: the detune, a
+// vibrato and the sample's own swing.
+constexpr double kSwingCents = 100.0;
 constexpr int kPartials = 8;             // partials looked at
 constexpr double kHighestPartialHz = 10000.0;
 constexpr double kSilentRms = 1e-5;          // about -100 dB full scale
@@ -77,7 +80,7 @@ ReferencePitchFinder::~ReferencePitchFinder()
     fftwf_free(input_);
 }
 
-ReferencePitch ReferencePitchFinder::Find(const std::vector<float>& samples, double nominalHz)
+ReferencePitch ReferencePitchFinder::Find(const std::vector<float>& samples, double nominalHz, bool wavering)
 {
     if (samples.size() < first_ + length_)
         return {0.0, "shorter than its steady part"};
@@ -119,9 +122,10 @@ ReferencePitch ReferencePitchFinder::Find(const std::vector<float>& samples, dou
 
     // The fundamental itself where it can be located, else the strongest partial over its number.
     const bool fundamentalClear = Db(strongest / std::max(partials[0].magnitude, 1e-30)) < kWeakFundamentalDb;
-    const double frequency = fundamentalClear
-                                 ? partials[0].frequency
-                                 : partials[strongestIndex].frequency / static_cast<double>(strongestIndex + 1);
+    const std::size_t located = fundamentalClear ? 0 : strongestIndex;
+    const double number = static_cast<double>(located + 1);
+    const double frequency =
+        (wavering ? MeanFrequencyNear(number * nominalHz, kSwingCents) : partials[located].frequency) / number;
     if (std::fabs(Cents(frequency, nominalHz)) > kMaxDetuneCents)
         return {0.0, "detuned"};
     return {frequency, ""};
@@ -146,6 +150,23 @@ ReferencePitchFinder::Partial ReferencePitchFinder::PeakNear(double centreHz, do
     const double denominator = a - 2.0 * b + c;
     const double offset = denominator < 0.0 ? 0.5 * (a - c) / denominator : 0.0;
     return {(static_cast<double>(best) + offset) * binHz, magnitudes_[best]};
+}
+
+double ReferencePitchFinder::MeanFrequencyNear(double centreHz, double cents) const
+{
+    const double binHz = sampleRate_ / static_cast<double>(paddedLength_);
+    const double ratio = std::pow(2.0, cents / 1200.0);
+    const std::size_t last = magnitudes_.size() - 1;
+    const std::size_t from = std::clamp<std::size_t>(static_cast<std::size_t>(centreHz / ratio / binHz), 1, last);
+    const std::size_t to = std::clamp<std::size_t>(static_cast<std::size_t>(centreHz * ratio / binHz) + 1, from, last);
+    double power = 0.0;
+    double moment = 0.0;
+    for (std::size_t k = from; k <= to; ++k) {
+        const double p = magnitudes_[k] * magnitudes_[k];
+        power += p;
+        moment += p * static_cast<double>(k);
+    }
+    return power > 0.0 ? moment / power * binHz : centreHz;
 }
 
 }  // namespace bench

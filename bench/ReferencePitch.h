@@ -25,7 +25,10 @@ public:
     ReferencePitchFinder(const ReferencePitchFinder&) = delete;
     ReferencePitchFinder& operator=(const ReferencePitchFinder&) = delete;
 
-    ReferencePitch Find(const std::vector<float>& samples, double nominalHz);
+    // wavering: the note's pitch swings (a vibrato, also one recorded into the sample), so that its
+    // pitch is the mean over the swing, the power-weighted mean frequency of the partial's lines,
+    // rather than the strongest line, which lies near one end of the swing.
+    ReferencePitch Find(const std::vector<float>& samples, double nominalHz, bool wavering = false);
 
 private:
     struct Partial {
@@ -34,6 +37,8 @@ private:
     };
     // The strongest spectral peak within the given cents of centreHz, refined between bins.
     Partial PeakNear(double centreHz, double cents) const;
+    // The power-weighted mean frequency of the spectrum within the given cents of centreHz.
+    double MeanFrequencyNear(double centreHz, double cents) const;
 
     double sampleRate_;
     std::size_t first_;   // first sample of the steady part

@@ -144,9 +144,10 @@ TEST(PitchEstimator, HarmonicToneIsDecidedByTheSpacingVote)
     EXPECT_EQ(HarmonicSpacingVote(sine, kBins, kPeakWidthBins, scratch), -1) << "a lone peak has no spacing";
 }
 
-TEST(PitchEstimator, AWaveringNoteWithItsFundamentalUnderTheSecondHarmonicReadsTheFundamental)
+TEST(PitchEstimator, AWaveringNoteWithAWeakFundamentalReadsTheFundamental)
 {
-    // The vote fails on a few harmonics and the sub-harmonic check decides.
+    // The vote fails on a few harmonics and the sub-harmonic check decides, or the vote must see
+    // through partials smeared into pieces.
     struct Case {
         const char* name;
         double f0;
@@ -163,6 +164,9 @@ TEST(PitchEstimator, AWaveringNoteWithItsFundamentalUnderTheSecondHarmonicReadsT
         // A violin's lowest string: hardly any fundamental, and a vibrato so wide that no partial
         // stands prominent enough to vote.
         {"violin A#3, 30 cents", 233.08, {0.01, 1.0, 0.5, 0.2, 0.2}, 30.0},
+        // A viola's lowest string: its third harmonic the strongest, and each partial smeared into
+        // pieces that stand out from neither side.
+        {"viola C#3, 33 cents", 138.59, {0.03, 0.4, 1.0, 0.14, 0.22, 0.2, 0.16, 0.1, 0.14}, 33.0},
     };
     FftAnalyser fft;
     ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));

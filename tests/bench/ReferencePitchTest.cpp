@@ -57,6 +57,41 @@ TEST(ReferencePitch, FindsTheActualPitchOfTonesNearTheirNominalNote) {
     }
 }
 
+TEST(ReferencePitch, FindsTheCentreOfAWaveringTone) {
+    // A vibrato's long spectrum is a comb of lines whose strongest lie near the ends of the swing.
+    struct Case {
+        const char* name;
+        double nominal;
+        double detuneCents;
+        double depthCents;
+        double rateHz;
+        std::vector<double> amplitudes;
+    };
+    const Case cases[] = {
+        {"violin C#7, 38 cents", 2217.46, -3.0, 38.0, 5.5, {1.0, 0.4}},
+        {"viola C6, 70 cents", 1046.5, 3.0, 70.0, 6.5, {1.0, 0.5, 0.3}},
+        {"weak fundamental, 30 cents", 220.0, -8.0, 30.0, 5.0, {0.01, 1.0, 0.6, 0.3}},
+    };
+    ReferencePitchFinder finder(kRate, 0.6, 2.4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double actual = c.nominal * std::pow(2.0, c.detuneCents / 1200.0);
+        std::vector<float> samples(static_cast<std::size_t>(kSeconds * kRate));
+        double phase = 0.0;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const double cents = c.depthCents * std::sin(2.0 * M_PI * c.rateHz * static_cast<double>(i) / kRate);
+            phase += 2.0 * M_PI * actual * std::pow(2.0, cents / 1200.0) / kRate;
+            double v = 0.0;
+            for (std::size_t h = 0; h < c.amplitudes.size(); ++h)
+                v += c.amplitudes[h] * std::sin(static_cast<double>(h + 1) * phase);
+            samples[i] = static_cast<float>(0.1 * v);
+        }
+        const ReferencePitch found = finder.Find(samples, c.nominal, true);
+        ASSERT_EQ(found.rejection, "");
+        EXPECT_NEAR(Cents(found.frequency, actual), 0.0, 1.0);
+    }
+}
+
 TEST(ReferencePitch, LeavesOutNotesThatAreNotTheirNominalNote) {
     struct Case {
         const char* name;
