@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -388,7 +389,10 @@ bool TunerProgram::Ended()
 
 std::optional<int> TunerProgram::WaitForExit()
 {
-    WaitFor([this] { return Ended(); });
+    if (!WaitFor([this] { return Ended(); }))
+        std::cerr << "The program (pid " << m_pid << ") runs on past the patience; its threads:\n"
+                  << ToolOutput("gdb -p " + std::to_string(m_pid) + " -batch -ex 'thread apply all bt' 2>&1")
+                  << std::endl;
     if (m_status && WIFEXITED(*m_status))
         return WEXITSTATUS(*m_status);
     return std::nullopt;

@@ -125,7 +125,9 @@ public:
     std::vector<std::uint8_t> Screenshot(const WindowGeometry& window, const std::string& name);
 
     bool Ended();
-    std::optional<int> WaitForExit();  // the exit status; none when it runs on or died of a signal
+    // The exit status; none when it runs on or died of a signal. A program that runs on past the
+    // patience has every thread's stack printed to standard error, to tell where it hangs.
+    std::optional<int> WaitForExit();
     std::string Log() const;           // its standard error
     pid_t Pid() const { return m_pid; }
 
