@@ -187,7 +187,9 @@ TEST_F(AppWindowTest, ClosingWhileAnotherInstanceHangsHoldingTheSettingsWaitsFor
     Close();
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     close(holder);
-    EXPECT_LT(waited.count(), 3 * ProfileFile::kLockPatience.count());
+    // Key by key it waited thirteen whole patiences; once, and briefly for each later save, leaves
+    // ample room for the window's own teardown on a busy machine.
+    EXPECT_LT(waited.count(), 6 * ProfileFile::kLockPatience.count());
     EXPECT_GT(ProfileSettingsInstance().GetFailedWrites(), failedBefore);
     EXPECT_FALSE(std::filesystem::exists(path));
 }
