@@ -90,7 +90,8 @@ public:
 
     // The program's visible windows of that size.
     std::optional<WindowGeometry> VisibleWindow(int width, int height) const;
-    // Waits for the main window to be shown; false when it never comes.
+    // Waits for the main window to be shown; false when it never comes (with the stacks printed as
+    // for WaitForExit while the program still runs).
     bool WaitForMainWindow();
     bool WaitForMessageBox();
     const WindowGeometry& Main() const { return m_main; }
@@ -132,6 +133,9 @@ public:
     pid_t Pid() const { return m_pid; }
 
 private:
+    // Every thread's stack of the running program, on standard error, saying why they are shown.
+    void PrintStacks(const std::string& why) const;
+
     fs::path m_home;
     fs::path m_log;
     pid_t m_pid = -1;
