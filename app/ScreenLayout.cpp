@@ -163,7 +163,17 @@ void ScreenLayout::SaveSettings()
 {
     ProfileSettings& profile = ProfileSettingsInstance();
     const unsigned failedBefore = profile.GetFailedWrites();
-    WriteSettings(profile);
+    // One rewrite for the whole screen: written key by key, a save at close waited for the lock of
+    // another instance once per key.
+    struct Batch {
+        ProfileSettings& profile;
+        explicit Batch(ProfileSettings& settings) : profile(settings) { profile.BeginBatch(); }
+        ~Batch() { profile.CommitBatch(); }  // a screen that throws midway still saves what it gave
+    };
+    {
+        const Batch batch(profile);
+        WriteSettings(profile);
+    }
     if (profile.GetFailedWrites() != failedBefore)
         ReportUnsavedSettings(profile.GetPath(), profile.GetWriteError());
 }

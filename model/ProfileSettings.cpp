@@ -60,14 +60,35 @@ bool ProfileSettings::SetString(const std::string& key, const std::string& value
     return Write(key, value);
 }
 
+void ProfileSettings::BeginBatch()
+{
+    m_batching = true;
+    m_batch.clear();
+}
+
+bool ProfileSettings::CommitBatch()
+{
+    m_batching = false;
+    std::vector<std::pair<std::string, std::string>> values;
+    values.swap(m_batch);
+    if (values.empty())
+        return true;
+    const std::size_t failed = m_file.WriteProfileStrings(m_section, values);
+    return failed == 0 || Failed(m_file.GetWriteError(), static_cast<unsigned>(failed));
+}
+
 bool ProfileSettings::Write(const std::string& key, const std::string& value)
 {
+    if (m_batching) {
+        m_batch.emplace_back(key, value);
+        return true;
+    }
     return m_file.WriteProfileString(m_section, key, value) || Failed(m_file.GetWriteError());
 }
 
-bool ProfileSettings::Failed(std::string reason)
+bool ProfileSettings::Failed(std::string reason, unsigned writes)
 {
-    ++m_failedWrites;
+    m_failedWrites += writes;
     m_writeError = std::move(reason);
     return false;
 }

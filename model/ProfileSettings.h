@@ -3,6 +3,8 @@
 #include "platform/ProfileFile.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // Typed values of the user's profile section "Tuner Settings". Reads never fail outward: a key
 // that is missing or whose text does not convert gives the default. Writes answer whether the
@@ -27,6 +29,14 @@ public:
     std::string GetString(const std::string& key, const std::string& fallback) const;
     bool SetString(const std::string& key, const std::string& value);
 
+    // From BeginBatch to CommitBatch the setters only gather what they would write, and answer
+    // true for a value they gathered; CommitBatch writes it all in one rewrite of the file, so a
+    // save of many keys waits at most once for another instance that holds the file. Each gathered
+    // value that does not reach the file counts as a failed write. Without CommitBatch nothing
+    // gathered is written.
+    void BeginBatch();
+    bool CommitBatch();
+
     // Writes that did not reach the file since construction, and why the latest of them failed.
     unsigned GetFailedWrites() const { return m_failedWrites; }
     const std::string& GetWriteError() const { return m_writeError; }
@@ -36,12 +46,14 @@ public:
 
 private:
     bool Write(const std::string& key, const std::string& value);
-    bool Failed(std::string reason);
+    bool Failed(std::string reason, unsigned writes = 1);
 
     const std::string m_section;
     ProfileFile m_file;
     unsigned m_failedWrites = 0;
     std::string m_writeError;
+    bool m_batching = false;
+    std::vector<std::pair<std::string, std::string>> m_batch;
 };
 
 // The one ProfileSettings, made on first use; a use after it was destroyed at exit throws

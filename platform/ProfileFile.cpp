@@ -25,9 +25,6 @@ constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kLockMode = 0600;
 constexpr const char* kLockSuffix = ".lock";
 constexpr const char* kTemporarySuffix = ".XXXXXX";
-// Another instance holds the lock only while it rewrites the file; one that hangs meanwhile must
-// not hang this one.
-constexpr auto kLockPatience = std::chrono::seconds(5);
 constexpr auto kLockRetry = std::chrono::milliseconds(10);
 
 struct KeyFileFree {
@@ -74,7 +71,7 @@ std::string NameOf(const std::string& path)
 // stays: removing it would let a waiter lock a file that is no longer the one others lock.
 class ProfileLock {
 public:
-    explicit ProfileLock(const std::string& path)
+    ProfileLock(const std::string& path, std::chrono::milliseconds patience)
         : m_fd(open((path + kLockSuffix).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kLockMode))
     {
         // A lock file that another user made (a run with sudo) can still be locked for reading.
@@ -84,7 +81,7 @@ public:
             m_failure = std::strerror(errno);
             return;
         }
-        const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
+        const auto giveUp = std::chrono::steady_clock::now() + patience;
         while (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EINTR)
                 continue;
@@ -94,6 +91,7 @@ public:
                 return;
             }
             if (std::chrono::steady_clock::now() >= giveUp) {
+                m_timedOut = true;
                 m_failure = "another program kept the settings locked";
                 return;
             }
@@ -112,12 +110,14 @@ public:
     bool Held() const { return m_held; }
     bool MayWrite() const { return m_held || m_unsupported; }
     const std::string& Failure() const { return m_failure; }  // why MayWrite is false
+    bool TimedOut() const { return m_timedOut; }                // another holder kept it all along
 
 private:
     int m_fd;
     std::string m_failure;
     bool m_held = false;
     bool m_unsupported = false;
+    bool m_timedOut = false;
 };
 
 // Whether name is one of our temporary files of the profile called base: base, a dot and the six
@@ -247,20 +247,38 @@ std::string ProfileFile::GetProfileString(const std::string& section, const std:
 
 bool ProfileFile::WriteProfileString(const std::string& section, const std::string& key, const std::string& value)
 {
-    if (!g_utf8_validate(value.data(), static_cast<gssize>(value.size()), nullptr) ||
-        !g_utf8_validate(section.data(), static_cast<gssize>(section.size()), nullptr) ||
-        !g_utf8_validate(key.data(), static_cast<gssize>(key.size()), nullptr)) {
-        m_writeError = "the value of " + key + " is not UTF-8 text";
-        return false;
+    return WriteProfileStrings(section, {{key, value}}) == 0;
+}
+
+std::size_t ProfileFile::WriteProfileStrings(const std::string& section,
+                                             const std::vector<std::pair<std::string, std::string>>& values)
+{
+    const auto isText = [](const std::string& text) {
+        return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
+    };
+    std::vector<const std::pair<std::string, std::string>*> valid;
+    std::string refused;
+    for (const auto& value : values) {
+        if (isText(section) && isText(value.first) && isText(value.second))
+            valid.push_back(&value);
+        else
+            refused = "the value of " + value.first + " is not UTF-8 text";
     }
+    m_writeError = refused;
+    const std::size_t failed = values.size() - valid.size();
+    if (valid.empty())
+        return failed;
     if (g_mkdir_with_parents(FolderOf(m_path).c_str(), kFolderMode) != 0) {
         m_writeError = std::strerror(errno);
-        return false;
+        return values.size();
     }
-    const ProfileLock lock(m_path);
+    // A holder that kept the lock for a whole patience hangs: the saves that follow (the screens at
+    // close) would each wait as long for it again.
+    const ProfileLock lock(m_path, m_holderHung ? kHungHolderPatience : kLockPatience);
+    m_holderHung = lock.TimedOut();
     if (!lock.MayWrite()) {
         m_writeError = lock.Failure();
-        return false;
+        return values.size();
     }
     if (lock.Held())
         RemoveLeftTemporaries(m_path);
@@ -269,12 +287,16 @@ bool ProfileFile::WriteProfileString(const std::string& section, const std::stri
     const KeyFilePtr file = LoadKeyFile(m_path, true, &why);
     if (!file) {
         m_writeError = why;
-        return false;
+        return values.size();
     }
-    g_key_file_set_string(file.get(), section.c_str(), key.c_str(), value.c_str());
+    for (const auto* value : valid)
+        g_key_file_set_string(file.get(), section.c_str(), value->first.c_str(), value->second.c_str());
     gsize size = 0;
     std::unique_ptr<gchar, GFree> text(g_key_file_to_data(file.get(), &size, nullptr));
-    const int failure = text ? ReplaceFile(m_path, text.get(), size) : ENOMEM;
-    m_writeError = failure == 0 ? std::string() : std::strerror(failure);
-    return failure == 0;
+    const int replaced = text ? ReplaceFile(m_path, text.get(), size) : ENOMEM;
+    if (replaced != 0) {
+        m_writeError = std::strerror(replaced);
+        return values.size();
+    }
+    return failed;
 }

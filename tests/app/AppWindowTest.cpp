@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,10 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -165,6 +170,28 @@ TEST_F(AppWindowTest, AViewChosenOnEitherScreenSurvivesBothScreensGoing)
     Click(Get<SampleVis>(tuner, "SampleVis"));
     Close();
     EXPECT_EQ(ProfileSettingsInstance().GetInt("SampleVis", -7), SampleVis::Blank);
+}
+
+// Another instance that hangs holding the settings: the screens and views waited for it once per
+// key as the window went, about a minute, and the program did not end in time.
+TEST_F(AppWindowTest, ClosingWhileAnotherInstanceHangsHoldingTheSettingsWaitsForItOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Build());
+    const std::string path = ProfileSettingsInstance().GetPath();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const int holder = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    const unsigned failedBefore = ProfileSettingsInstance().GetFailedWrites();
+    const auto start = std::chrono::steady_clock::now();
+    Close();
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    close(holder);
+    // Key by key it waited thirteen whole patiences; once, and briefly for each later save, leaves
+    // ample room for the window's own teardown on a busy machine.
+    EXPECT_LT(waited.count(), 6 * ProfileFile::kLockPatience.count());
+    EXPECT_GT(ProfileSettingsInstance().GetFailedWrites(), failedBefore);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 // Names and frequencies of a style's notes as the fret display holds them.

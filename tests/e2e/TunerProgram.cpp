@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -235,8 +236,11 @@ std::optional<WindowGeometry> TunerProgram::VisibleWindow(int width, int height)
 bool TunerProgram::WaitForMainWindow()
 {
     std::optional<WindowGeometry> window;
-    if (!WaitFor([&] { return Ended() || (window = VisibleWindow(kMainWidth, kMainHeight)).has_value(); }) ||
-        !window)
+    if (!WaitFor([&] { return Ended() || (window = VisibleWindow(kMainWidth, kMainHeight)).has_value(); })) {
+        PrintStacks("showed no window within the patience");
+        return false;
+    }
+    if (!window)
         return false;
     m_main = *window;
     // Input that comes before the first frame may reach a window that is not built yet.
@@ -388,10 +392,17 @@ bool TunerProgram::Ended()
 
 std::optional<int> TunerProgram::WaitForExit()
 {
-    WaitFor([this] { return Ended(); });
+    if (!WaitFor([this] { return Ended(); }))
+        PrintStacks("runs on past the patience");
     if (m_status && WIFEXITED(*m_status))
         return WEXITSTATUS(*m_status);
     return std::nullopt;
+}
+
+void TunerProgram::PrintStacks(const std::string& why) const
+{
+    std::cerr << "The program (pid " << m_pid << ") " << why << "; its threads:\n"
+              << ToolOutput("gdb -p " + std::to_string(m_pid) + " -batch -ex 'thread apply all bt' 2>&1") << std::endl;
 }
 
 std::string TunerProgram::Log() const

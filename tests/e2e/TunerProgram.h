@@ -90,7 +90,8 @@ public:
 
     // The program's visible windows of that size.
     std::optional<WindowGeometry> VisibleWindow(int width, int height) const;
-    // Waits for the main window to be shown; false when it never comes.
+    // Waits for the main window to be shown; false when it never comes (with the stacks printed as
+    // for WaitForExit while the program still runs).
     bool WaitForMainWindow();
     bool WaitForMessageBox();
     const WindowGeometry& Main() const { return m_main; }
@@ -125,11 +126,16 @@ public:
     std::vector<std::uint8_t> Screenshot(const WindowGeometry& window, const std::string& name);
 
     bool Ended();
-    std::optional<int> WaitForExit();  // the exit status; none when it runs on or died of a signal
+    // The exit status; none when it runs on or died of a signal. A program that runs on past the
+    // patience has every thread's stack printed to standard error, to tell where it hangs.
+    std::optional<int> WaitForExit();
     std::string Log() const;           // its standard error
     pid_t Pid() const { return m_pid; }
 
 private:
+    // Every thread's stack of the running program, on standard error, saying why they are shown.
+    void PrintStacks(const std::string& why) const;
+
     fs::path m_home;
     fs::path m_log;
     pid_t m_pid = -1;

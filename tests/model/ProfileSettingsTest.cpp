@@ -127,3 +127,29 @@ TEST_F(ProfileSettingsTest, AnUnwritableFolderMakesEverySetterAnswerFalse)
     EXPECT_EQ(settings.GetFloat("Frequency", 440.0f), 440.0f);
     EXPECT_EQ(settings.GetString("Input", "MIC"), "MIC");
 }
+
+TEST_F(ProfileSettingsTest, ABatchWritesAtItsCommitAndCountsEveryValueThatDidNotArrive)
+{
+    ProfileSettings settings;
+    settings.BeginBatch();
+    EXPECT_TRUE(settings.SetInt("Bpm", 133));
+    EXPECT_TRUE(settings.SetString("Output", "CLICK"));
+    EXPECT_FALSE(settings.SetFloat("Frequency", std::numeric_limits<float>::infinity()));
+    EXPECT_EQ(settings.GetInt("Bpm", 114), 114);
+    EXPECT_TRUE(settings.CommitBatch());
+    EXPECT_EQ(settings.GetInt("Bpm", 114), 133);
+    EXPECT_EQ(settings.GetString("Output", "TONE"), "CLICK");
+    EXPECT_EQ(settings.GetFailedWrites(), 1u);
+
+    std::filesystem::remove_all(m_folder.Path() + "/quoril Tuner");
+    std::ofstream(m_folder.Path() + "/quoril Tuner") << "not a folder";
+    settings.BeginBatch();
+    settings.SetInt("Bpm", 90);
+    settings.SetString("Output", "TONE");
+    EXPECT_FALSE(settings.CommitBatch());
+    EXPECT_EQ(settings.GetFailedWrites(), 3u);
+    EXPECT_EQ(settings.GetWriteError(), "Not a directory");
+    // Outside a batch every setter writes at once again.
+    EXPECT_FALSE(settings.SetInt("Bpm", 90));
+    EXPECT_EQ(settings.GetFailedWrites(), 4u);
+}

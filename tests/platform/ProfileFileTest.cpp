@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -203,4 +206,52 @@ TEST(ProfileFile, TextThatIsNotUtf8IsRefused)
     EXPECT_EQ(file.GetWriteError(), "the value of Style is not UTF-8 text");
     EXPECT_FALSE(file.WriteProfileString(kSection, "Style", std::string("a\0b", 3)));
     EXPECT_FALSE(std::filesystem::exists(file.GetPath()));
+}
+
+TEST(ProfileFile, ManyKeysAreWrittenAtOnceAndAKeyThatIsNotUtf8IsRefusedAlone)
+{
+    TempFolder folder;
+    ProfileFile file(folder.Path() + "/tuner.ini");
+    EXPECT_EQ(file.WriteProfileStrings(kSection, {{"Bpm", "120"}, {"Style", "caf\xe9"}, {"Output", "TONE"}}), 1u);
+    EXPECT_EQ(file.GetWriteError(), "the value of Style is not UTF-8 text");
+    EXPECT_EQ(file.GetProfileString(kSection, "Bpm", ""), "120");
+    EXPECT_EQ(file.GetProfileString(kSection, "Output", ""), "TONE");
+    EXPECT_EQ(file.GetProfileString(kSection, "Style", "none"), "none");
+    EXPECT_EQ(file.WriteProfileStrings(kSection, {{"Bpm", "90"}, {"Style", "Drop D"}}), 0u);
+    EXPECT_EQ(file.GetWriteError(), "");
+    EXPECT_EQ(file.GetProfileString(kSection, "Bpm", ""), "90");
+    EXPECT_EQ(file.GetProfileString(kSection, "Style", ""), "Drop D");
+}
+
+// Another instance that hangs holding the lock: each save at close waited the whole patience for
+// it again, one per key, so the program did not end for a minute.
+TEST(ProfileFile, AHolderThatKeptTheLockForAWholePatienceIsNotWaitedForAgain)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto since = [](Clock::time_point start) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    };
+    TempFolder folder;
+    const std::string path = folder.Path() + "/tuner.ini";
+    ProfileFile file(path);
+    ASSERT_TRUE(file.WriteProfileString(kSection, "Bpm", "90"));
+    const int holder = open((path + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(file.WriteProfileStrings(kSection, {{"Bpm", "120"}, {"Output", "TONE"}}), 2u);
+    EXPECT_EQ(file.GetWriteError(), "another program kept the settings locked");
+    EXPECT_GE(since(start), ProfileFile::kLockPatience.count());
+    start = Clock::now();
+    constexpr int kLaterSaves = 10;  // the keys both screens save at close
+    for (int save = 0; save < kLaterSaves; ++save)
+        EXPECT_FALSE(file.WriteProfileString(kSection, "Accent", std::to_string(save)));
+    EXPECT_LT(since(start), 2 * ProfileFile::kLockPatience.count());
+    EXPECT_EQ(file.GetProfileString(kSection, "Bpm", ""), "90");
+
+    // Once the holder lets go, writes go through again.
+    close(holder);
+    EXPECT_TRUE(file.WriteProfileString(kSection, "Bpm", "120"));
+    EXPECT_EQ(file.GetProfileString(kSection, "Bpm", ""), "120");
 }
