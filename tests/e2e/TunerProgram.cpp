@@ -392,7 +392,7 @@ bool TunerProgram::Ended()
 
 std::optional<int> TunerProgram::WaitForExit()
 {
-    if (!WaitFor([this] { return Ended(); }))
+    if (!WaitFor([this] { return Ended(); }, kExitPatience))
         PrintStacks("runs on past the patience");
     if (m_status && WIFEXITED(*m_status))
         return WEXITSTATUS(*m_status);

@@ -20,6 +20,9 @@ namespace fs = std::filesystem;
 
 // Generous: the suite also runs under the sanitizers on a busy machine.
 constexpr std::chrono::seconds kPatience{60};
+// The end takes longer: under the sanitizers the leak check at exit alone was seen to take 47 s on
+// a loaded machine, after the settings were saved.
+constexpr std::chrono::seconds kExitPatience{180};
 
 constexpr const char* kTitle = "quoril Tuner";
 constexpr int kMainWidth = 600;
