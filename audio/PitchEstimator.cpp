@@ -41,6 +41,17 @@ constexpr int kKernelHalf = 4;
 // under a high note for its half.
 constexpr double kVibratoSlack = 0.05;
 
+// A sampled piano's low rumble outlasts its highest strings, whose line then stands up to this far
+// under the rumble's strongest.
+constexpr double kRumbleNoteDropDb = 35.0;
+// The rumble's strongest line lies under this; a string's line there stands out as a narrow peak,
+// except under half a semitone below the lowest A, where no note the tuner reads lies.
+constexpr double kRumbleTopHz = 40.0;
+constexpr double kLowestNoteHz = 26.7;
+// A line this many times the strongest peak's frequency or more, which the strongest's harmonics
+// do not reach, is the note over a rumble; a weaker fundamental of it lies no lower.
+constexpr int kRumbleNoteRatio = 4;
+
 // How far, in bins, the second harmonic's strongest bin may lie from twice fundamentalBin.
 int HarmonicTolerance(int fundamentalBin)
 {
@@ -263,6 +274,7 @@ VoteMap::Entry* VoteMap::FindKeyNear(int key, int tolerance)
 void PitchScratch::Reserve(std::size_t bins, int kernelCount)
 {
     copy.reserve(bins);
+    withoutRumble.reserve(bins);
     scores.reserve(static_cast<std::size_t>(std::max(kernelCount, 1)));
     peaks.reserve(kMaxVotedPeaks);
     spacings.reserve(kMaxVotedPeaks);
@@ -415,8 +427,10 @@ float RefinePeakFrequency(const std::vector<float>& s, int n, float rate, int p,
     return static_cast<float>((c + static_cast<double>(best) / kernelCount) * rate / (2.0 * n));
 }
 
-float EstimatePitch(const std::vector<float>& s, int n, float rate, int kernelCount, float peakWidth,
-                    const KernelSet& kernels, PitchScratch& scratch)
+namespace {
+
+float EstimateFromStrongest(const std::vector<float>& s, int n, float rate, int kernelCount, float peakWidth,
+                            const KernelSet& kernels, PitchScratch& scratch)
 {
     const double binHz = rate * 0.5 / n;
     const int w = static_cast<int>(std::lround(peakWidth / binHz));
@@ -462,4 +476,47 @@ float EstimatePitch(const std::vector<float>& s, int n, float rate, int kernelCo
     if (OddHalvesHoldPeaks(s, strongest, f2 / binHz, gmax, w))
         return 0.5f * f2;
     return f2;
+}
+
+} // namespace
+
+int RumbleCutBin(const std::vector<float>& s, int n, float rate, int w, int kernelCount, const KernelSet& kernels,
+                 PitchScratch& scratch)
+{
+    const int g = ArgMaxInRange(s, w, n).index;
+    const double binHz = rate * 0.5 / n;
+    // The refinement lies within a bin of the strongest: most notes need no more.
+    if (g < 0 || (g - 1) * binHz >= kRumbleTopHz)
+        return 0;
+    const double fundamentalBins = RefinePeakFrequency(s, n, rate, g, kernelCount, kernels, scratch.scores) / binHz;
+    const double fundamentalHz = fundamentalBins * binHz;
+    if (fundamentalHz >= kRumbleTopHz
+        || (fundamentalHz >= kLowestNoteHz && IsProminentPeak(s, g, kProminenceMarginDb)))
+        return 0;
+    const double strongest = Db(At(s, g));
+    int note = 0;
+    for (int i = 2; i <= kMaxPeakCandidates; ++i) {
+        const int q = FindNthStrongestBin(s, i, 0, w, n, scratch.copy);
+        if (strongest - Db(At(s, q)) >= kRumbleNoteDropDb)
+            break;
+        if (q > note && q >= kRumbleNoteRatio * g && IsProminentPeak(s, q, kProminenceMarginDb)
+            && !HarmonicsHoldPeaks(s, n, fundamentalBins, q))
+            note = q;
+    }
+    return note / kRumbleNoteRatio;
+}
+
+float EstimatePitch(const std::vector<float>& s, int n, float rate, int kernelCount, float peakWidth,
+                    const KernelSet& kernels, PitchScratch& scratch)
+{
+    const double binHz = rate * 0.5 / n;
+    const int w = static_cast<int>(std::lround(peakWidth / binHz));
+    // A sampled piano's low rumble outlasts its highest strings: the note is read above it.
+    const int cut = RumbleCutBin(s, n, rate, w, kernelCount, kernels, scratch);
+    if (cut <= 0)
+        return EstimateFromStrongest(s, n, rate, kernelCount, peakWidth, kernels, scratch);
+    std::vector<float>& above = scratch.withoutRumble;
+    above.assign(s.begin(), s.end());
+    std::fill(above.begin(), above.begin() + std::min<std::size_t>(static_cast<std::size_t>(cut), above.size()), 0.0f);
+    return EstimateFromStrongest(above, n, rate, kernelCount, peakWidth, kernels, scratch);
 }

@@ -34,6 +34,7 @@ struct PitchScratch {
     void Reserve(std::size_t bins, int kernelCount);
 
     std::vector<float> copy;    // FindNthStrongestBin's private copy
+    std::vector<float> withoutRumble;  // the spectrum with RumbleCutBin's bins cleared
     std::vector<float> scores;  // one per kernel
     std::vector<int> peaks;
     std::vector<int> spacings;
@@ -72,6 +73,12 @@ int Correlate(const float* a, const float* b, int lengthA, int lengthB, float* o
 int PickVotedSpacing(VoteMap& votes, int minVotes, int p0);
 // The voted spacing between the strongest peaks, in bins; -1 when the vote fails.
 int HarmonicSpacingVote(const std::vector<float>& s, int n, int w, PitchScratch& scratch);
+// The bin under which the spectrum is a low rumble under a note rather than the note, 0 when there
+// is none: a quarter of the highest prominent peak within 35 dB of the strongest, at 4 or more
+// times its frequency, that the strongest's harmonics do not reach, when the strongest lies under
+// 40 Hz and is no note's line (a broad band, or under the lowest A).
+int RumbleCutBin(const std::vector<float>& s, int n, float rate, int w, int kernelCount, const KernelSet& kernels,
+                 PitchScratch& scratch);
 int SubharmonicCandidate(const std::vector<float>& s, int n, int w, std::vector<float>& copy);
 // Frequency in Hz of the peak at bin p, matched against the kernels between bin c and c + 1.
 float RefinePeakFrequency(const std::vector<float>& s, int n, float rate, int p, int kernelCount,

@@ -316,6 +316,61 @@ TEST(PitchEstimator, WeakFundamentalsAndWeakUnrelatedLinesDoNotMoveTheReading)
     }
 }
 
+// Lines under the lowest note read, and some above it, as a sampled piano's low rumble has them:
+// the strongest at 1 and the others weaker.
+std::vector<Partial> Rumble(std::vector<double> linesHz)
+{
+    std::vector<Partial> partials;
+    double amplitude = 1.0;
+    for (double hz : linesHz) {
+        partials.push_back({hz, amplitude});
+        amplitude *= 0.6;
+    }
+    return partials;
+}
+
+TEST(PitchEstimator, AHighNoteDyingUnderALowRumbleKeepsItsReading)
+{
+    struct Case {
+        const char* name;
+        double f0;
+        double dropDb;  // the note under the rumble's strongest line
+        std::vector<Partial> partials;
+    };
+    const std::vector<double> lines = {16.5, 21.0, 38.0, 54.0, 70.0};
+    const std::vector<double> wideLines = {16.5, 32.0, 75.0, 124.0, 135.0, 54.0};
+    Case cases[] = {
+        {"C6 12 dB under", 1046.5, 12.0, Rumble(lines)},
+        {"C7 20 dB under", 2093.0, 20.0, Rumble(lines)},
+        {"B6 25 dB under, lines up to 135 Hz", 1975.5, 25.0, Rumble(wideLines)},
+        {"C8 28 dB under", 4186.0, 28.0, Rumble(lines)},
+    };
+    FftAnalyser fft;
+    ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.partials.push_back({c.f0, std::pow(10.0, -c.dropDb / 20.0)});
+        std::vector<float> samples = Samples(c.partials);
+        EXPECT_NEAR(Cents(fft.Process(samples), c.f0), 0.0, 50.0);
+    }
+}
+
+TEST(PitchEstimator, ALowNoteWhoseHarmonicsReachAStrongHighPartialKeepsItsReading)
+{
+    // E1 and A0 with every harmonic up to the 40th, the 25th as strong as the fundamental's tenth:
+    // the strong high partial is the note's own.
+    for (double f0 : {41.2, 27.5}) {
+        SCOPED_TRACE(f0);
+        std::vector<double> amplitudes;
+        for (int h = 1; h <= 40; ++h)
+            amplitudes.push_back(h == 25 ? 0.1 : 1.0 / h);
+        FftAnalyser fft;
+        ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
+        std::vector<float> samples = Samples(Harmonics(f0, amplitudes));
+        EXPECT_NEAR(Cents(fft.Process(samples), f0), 0.0, 50.0);
+    }
+}
+
 TEST(PitchEstimator, RefinementMatchesTheKernelShape)
 {
     FftAnalyser fft;
