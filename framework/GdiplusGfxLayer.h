@@ -218,6 +218,8 @@ public:
 
     bool FillRect(const Rect& rect, const Color& colour);
     bool DrawLine(const Pen& pen, const Point& p1, const Point& p2);
+    // DrawLine from ends[0] to ends[1], from ends[2] to ends[3], and so on, at the cost of one line.
+    bool DrawLineSegments(const Pen& pen, const std::vector<Point>& ends);
     // Top and left edges in colour1, right and bottom in colour2, both ends of each edge included.
     bool DrawFrame(const Rect& rect, const Color& colour1, const Color& colour2, float width);
     // Colour1 at the top-left corner to colour2 at the bottom-right one, repeating.
@@ -238,6 +240,8 @@ public:
     float GetAlpha() const { return m_alpha; }
 
     void SetClip(const Region& deviceRegion);   // replaces the clip
+    // False when rect (user space) lies wholly outside the clip: whatever is drawn there is lost.
+    bool IsVisible(const Rect& rect) const;
     void Translate(float dx, float dy);         // each applies before the current transform
     void Rotate(float degrees);
     void Scale(float sx, float sy);

@@ -90,7 +90,8 @@ void DrawCap(cairo_t* cr, LineCap cap, PointF end, double dx, double dy, double 
 } // namespace
 
 CairoCanvas::CairoCanvas(Surface& target)
-    : m_target(target), m_cr(cairo_create(static_cast<cairo_surface_t*>(target.NativeHandle())))
+    : m_target(target), m_cr(cairo_create(static_cast<cairo_surface_t*>(target.NativeHandle()))),
+      m_clipCover(RectI{0, 0, target.Width(), target.Height()})
 {
     cairo_set_antialias(Cr(m_cr), CAIRO_ANTIALIAS_NONE);
 }
@@ -151,6 +152,34 @@ void CairoCanvas::DrawLine(const LineStyle& style, PointF from, PointF to)
             DrawCap(cr, style.endCap, to, dx, dy, width);
         }
     }
+    cairo_restore(cr);
+}
+
+void CairoCanvas::DrawLineSegments(const LineStyle& style, const std::vector<PointF>& ends)
+{
+    // One stroke for them all: only when the colour is opaque (nothing would be blended twice) and
+    // both ends take Cairo's own cap. Edge pixels are decided for the whole shape at once.
+    const bool flat = style.startCap == LineCap::Flat && style.endCap == LineCap::Flat;
+    const bool round = style.startCap == LineCap::Round && style.endCap == LineCap::Round;
+    if ((style.colour >> 24) != 0xFF || !(flat || round)) {
+        Canvas::DrawLineSegments(style, ends);
+        return;
+    }
+    cairo_t* cr = Cr(m_cr);
+    cairo_save(cr);
+    ShiftToPixelCentres(cr);
+    SetSource(cr, style.colour);
+    const double width = std::max(1.0f, style.width);
+    cairo_set_line_width(cr, width);
+    if (flat)
+        cairo_set_line_cap(cr, width <= 1.0 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
+    else
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
+        cairo_move_to(cr, ends[i].x, ends[i].y);
+        cairo_line_to(cr, ends[i + 1].x, ends[i + 1].y);
+    }
+    cairo_stroke(cr);
     cairo_restore(cr);
 }
 
@@ -324,6 +353,7 @@ void CairoCanvas::SetClip(const Region& deviceRegion)
         cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     cairo_clip(cr);
     cairo_set_matrix(cr, &user);
+    m_clipCover = deviceRegion;
 }
 
 void CairoCanvas::IntersectClip(const RectF& rect)
@@ -331,6 +361,12 @@ void CairoCanvas::IntersectClip(const RectF& rect)
     cairo_t* cr = Cr(m_cr);
     cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
     cairo_clip(cr);
+    m_clipCover.Intersect(DeviceBounds(rect));
+}
+
+bool CairoCanvas::IsVisible(const RectF& rect) const
+{
+    return m_clipCover.Intersects(DeviceBounds(rect));
 }
 
 Affine CairoCanvas::GetTransform() const

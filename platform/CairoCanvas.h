@@ -22,6 +22,7 @@ public:
 
     void FillRect(const RectF& rect, Argb colour) override;
     void DrawLine(const LineStyle& style, PointF from, PointF to) override;
+    void DrawLineSegments(const LineStyle& style, const std::vector<PointF>& ends) override;
     void GradientFill(const RectF& rect, PointF p1, Argb colour1, PointF p2, Argb colour2) override;
     void DrawText(const TextFont& font, const std::string& text, Argb colour, PointF topLeft) override;
     void DrawTextInRect(const TextFont& font, const std::string& text, Argb colour, const RectF& rect,
@@ -36,6 +37,7 @@ public:
     Region GetClip() const override;
     void SetClip(const Region& deviceRegion) override;
     void IntersectClip(const RectF& rect) override;
+    bool IsVisible(const RectF& rect) const override;
 
     Affine GetTransform() const override;
     void SetTransform(const Affine& transform) override;
@@ -51,6 +53,9 @@ private:
     void* m_textContext = nullptr;  // PangoContext*, made at the first text
     std::array<double, 4> m_textMatrix{};  // the transform's linear part the context was made for
     std::unordered_map<std::string, void*> m_layouts;  // PangoLayout* by text and settings
+    // Every pixel the clip may let through (a little more where it cuts pixels): asking Cairo for
+    // its clip on each test would cost more than the drawing it saves.
+    Region m_clipCover;
     float m_imageAlpha = 1.0f;
     ImageFilter m_filter = ImageFilter::Bilinear;
 };

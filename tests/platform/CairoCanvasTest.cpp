@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr Argb kRed = 0xFFFF0000;
@@ -197,4 +199,73 @@ TEST(CairoCanvas, TextInARectangleWrapsAndDropsLinesThatDoNotFit)
     Surface right(200, 20);
     CairoCanvas(right).DrawTextInRect(font, "x", kRed, {0, 0, 200, 20}, TextAlignment::Far, TextTrimming::None);
     EXPECT_GT(Painted(right).Bounds().x, 180);
+}
+
+// Whether a rectangle can be drawn at all is what filling it paints, under any clip and transform.
+TEST(CairoCanvas, ARectangleIsVisibleExactlyWhenFillingItPaintsAPixel)
+{
+    Region twoBoxes(RectI{2, 2, 4, 4});
+    twoBoxes.Union(RectI{12, 10, 5, 3});
+    const RectF rects[] = {
+        {0, 0, 2, 2}, {0, 0, 3, 3}, {6, 6, 6, 4}, {7, 3, 4, 10}, {11, 12, 1, 1}, {16.5f, 12.5f, 2, 2}, {-9, -9, 40, 40},
+    };
+    for (const RectF& r : rects) {
+        for (int clipped = 0; clipped < 3; ++clipped) {
+            SCOPED_TRACE(testing::Message() << r.x << "," << r.y << " " << r.width << "x" << r.height << " clip " << clipped);
+            Surface s(20, 20);
+            CairoCanvas canvas(s);
+            if (clipped >= 1)
+                canvas.SetClip(twoBoxes);
+            canvas.Translate(1, 0);
+            if (clipped == 2)
+                canvas.IntersectClip({10, 0, 10, 20});
+            const bool visible = canvas.IsVisible(r);
+            canvas.FillRect(r, kRed);
+            EXPECT_EQ(visible, !Painted(s).IsEmpty());
+        }
+    }
+}
+
+// One stroke for many lines rasterises a line's edge pixels on its own: a pixel here and there
+// along the trace may differ from drawing the lines one by one, never more than one pixel off
+// the other's trace. Colours that are not opaque and arrow caps draw them one by one, exactly.
+TEST(CairoCanvas, SegmentsDrawnTogetherCoverThePixelsOfEachDrawnAlone)
+{
+    const std::vector<PointF> zigzag = {{1, 10}, {2, 3}, {2, 3}, {3, 17}, {3, 17}, {4, 17}, {4, 17}, {5, 9},
+                                        {9, 2}, {15, 14}, {15, 14}};
+    const std::size_t lines = zigzag.size() / 2;
+    LineStyle round{kBlue, 3};
+    round.startCap = round.endCap = LineCap::Round;
+    LineStyle arrows{kBlue, 2};
+    arrows.endCap = LineCap::ArrowAnchor;
+    struct Case {
+        LineStyle style;
+        bool exact;
+    } cases[] = {{{kBlue, 1}, false}, {{kBlue, 2}, false}, {round, false}, {arrows, true}, {{0x80FF0000, 2}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.style.width << " colour " << std::hex << c.style.colour);
+        Surface together(20, 20), alone(20, 20);
+        CairoCanvas a(together), b(alone);
+        a.DrawLineSegments(c.style, zigzag);
+        for (std::size_t i = 0; i + 1 < zigzag.size(); i += 2)
+            b.DrawLine(c.style, zigzag[i], zigzag[i + 1]);
+        // A pixel painted in one picture next to a painted pixel of the other is the same trace.
+        auto nearPainted = [](const Surface& s, int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (x + dx >= 0 && x + dx < 20 && y + dy >= 0 && y + dy < 20 && (PixelAt(s, x + dx, y + dy) >> 24))
+                        return true;
+            return false;
+        };
+        std::size_t differing = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const Argb t = PixelAt(together, x, y), o = PixelAt(alone, x, y);
+                if (t == o)
+                    continue;
+                ++differing;
+                EXPECT_TRUE((t >> 24) ? nearPainted(alone, x, y) : nearPainted(together, x, y)) << x << "," << y;
+            }
+        EXPECT_LE(differing, c.exact ? 0u : lines);
+    }
 }
