@@ -388,16 +388,6 @@ bool GdiplusGfxLayer::DrawLine(const Pen& pen, const Point& p1, const Point& p2)
     return true;
 }
 
-bool GdiplusGfxLayer::DrawLineSegments(const Pen& pen, const std::vector<Point>& ends)
-{
-    std::vector<PointF> points;
-    points.reserve(ends.size());
-    for (const Point& p : ends)
-        points.push_back({float(p.x), float(p.y)});
-    m_graphics.DrawLineSegments(pen.GetStyle(), points);
-    return true;
-}
-
 bool GdiplusGfxLayer::DrawFrame(const Rect& rect, const Color& colour1, const Color& colour2, float width)
 {
     const Pen first(colour1, width);

@@ -159,6 +159,7 @@ public:
         std::unique_ptr<Image> GetThumbnail(int width, int height) const;
 
         const Surface& GetSurface() const { return m_surface; }
+        Surface& GetSurface() { return m_surface; }  // MarkDirty after writing pixels through it
         Canvas& GetGraphics() { return *m_canvas; }
 
     private:
@@ -218,8 +219,6 @@ public:
 
     bool FillRect(const Rect& rect, const Color& colour);
     bool DrawLine(const Pen& pen, const Point& p1, const Point& p2);
-    // DrawLine from ends[0] to ends[1], from ends[2] to ends[3], and so on, at the cost of one line.
-    bool DrawLineSegments(const Pen& pen, const std::vector<Point>& ends);
     // Top and left edges in colour1, right and bottom in colour2, both ends of each edge included.
     bool DrawFrame(const Rect& rect, const Color& colour1, const Color& colour2, float width);
     // Colour1 at the top-left corner to colour2 at the bottom-right one, repeating.

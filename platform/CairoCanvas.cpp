@@ -155,34 +155,6 @@ void CairoCanvas::DrawLine(const LineStyle& style, PointF from, PointF to)
     cairo_restore(cr);
 }
 
-void CairoCanvas::DrawLineSegments(const LineStyle& style, const std::vector<PointF>& ends)
-{
-    // One stroke for them all: only when the colour is opaque (nothing would be blended twice) and
-    // both ends take Cairo's own cap. Edge pixels are decided for the whole shape at once.
-    const bool flat = style.startCap == LineCap::Flat && style.endCap == LineCap::Flat;
-    const bool round = style.startCap == LineCap::Round && style.endCap == LineCap::Round;
-    if ((style.colour >> 24) != 0xFF || !(flat || round)) {
-        Canvas::DrawLineSegments(style, ends);
-        return;
-    }
-    cairo_t* cr = Cr(m_cr);
-    cairo_save(cr);
-    ShiftToPixelCentres(cr);
-    SetSource(cr, style.colour);
-    const double width = std::max(1.0f, style.width);
-    cairo_set_line_width(cr, width);
-    if (flat)
-        cairo_set_line_cap(cr, width <= 1.0 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
-    else
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
-        cairo_move_to(cr, ends[i].x, ends[i].y);
-        cairo_line_to(cr, ends[i + 1].x, ends[i + 1].y);
-    }
-    cairo_stroke(cr);
-    cairo_restore(cr);
-}
-
 void CairoCanvas::GradientFill(const RectF& rect, PointF p1, Argb colour1, PointF p2, Argb colour2)
 {
     cairo_t* cr = Cr(m_cr);

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class Surface;
 class TextFont;
@@ -47,14 +46,6 @@ public:
 
     virtual void FillRect(const RectF& rect, Argb colour) = 0;
     virtual void DrawLine(const LineStyle& style, PointF from, PointF to) = 0;
-    // A line from ends[0] to ends[1], one from ends[2] to ends[3], and so on, as DrawLine draws each
-    // (a last point without a partner draws nothing). An implementation may draw them as one shape:
-    // then an edge pixel here and there may fall the other way than for a line drawn alone.
-    virtual void DrawLineSegments(const LineStyle& style, const std::vector<PointF>& ends)
-    {
-        for (std::size_t i = 0; i + 1 < ends.size(); i += 2)
-            DrawLine(style, ends[i], ends[i + 1]);
-    }
     // A linear gradient from colour1 at p1 to colour2 at p2, repeated beyond, filling rect.
     virtual void GradientFill(const RectF& rect, PointF p1, Argb colour1, PointF p2, Argb colour2) = 0;
     // One line of text with the top-left of its logical box at topLeft.

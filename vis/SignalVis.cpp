@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -94,17 +93,13 @@ bool OScope::Draw(GdiplusGfxLayer& g, int x, int y, int width, int height)
     auto rowOf = [&](float value) {
         return static_cast<int>(std::lround(amplitude * std::clamp(value, -1.0f, 1.0f))) + middle;
     };
-    // Drawn as one: a line each is the dearest part of the screen's frame.
-    std::vector<GdiplusGfxLayer::Point> ends;
-    ends.reserve(2 * static_cast<std::size_t>(width));
     int previous = rowOf(v[0]);
     for (int i = 1; i < width; ++i) {
         const int row = rowOf(v[static_cast<std::size_t>(i)]);
-        ends.push_back({x + i - 1, previous});
-        ends.push_back({x + i, row});
+        g.DrawLine(*m_pen, {x + i - 1, previous}, {x + i, row});
         previous = row;
     }
-    return g.DrawLineSegments(*m_pen, ends);
+    return true;
 }
 
 SpecAnVis::SpecAnVis(TiXmlElement* element, const VectorSource& source)

@@ -297,21 +297,30 @@ TEST_F(TunerDocumentTest, ARepaintOfWhatChangedLeavesThePixelsOfAWholeRepaint)
     auto* frequencyText = tuner->GetXMLObject<Orv::Text>("VisFreq");
     ASSERT_NE(frequencyText, nullptr);
     const std::size_t length = AudioFormat::kAnalysisWindow;
-    const std::vector<float> tone = test_signals::Sine(220.0, AudioFormat::kAnalysisRate, length, 0.5);
+    const std::vector<float> low = test_signals::Sine(220.0, AudioFormat::kAnalysisRate, length, 0.5);
+    const std::vector<float> high = test_signals::Sine(330.0, AudioFormat::kAnalysisRate, length, 0.5);
     const std::vector<float> silence(length, 0.0f);
     struct Step {
         const char* what;
         const std::vector<float>& window;
+        bool newReading;  // else the reading stays and only the trace and the level change
     };
-    // The tone moves the needle, the texts, the trace, the spectrum and the level; silence brings
-    // them back, where the tone's pictures must be painted over.
-    for (const Step& step : {Step{"a tone", tone}, Step{"silence", silence}}) {
+    // Each tone moves the needle and changes the texts, the trace, the spectrum and the level;
+    // silence empties the trace and the level. The old pictures must be painted over each time.
+    for (const Step& step : {Step{"A", low, true}, Step{"E", high, true}, Step{"silence", silence, false}}) {
         SCOPED_TRACE(step.what);
         const std::string before = frequencyText->GetText();
-        ASSERT_TRUE(PollUntil([&] { return frequencyText->GetText() != before; }, 10000, 10, [&] {
-            AnalysisEngineInstance().SetSamples(step.window.data(), static_cast<int>(length));
-            manager.OnTimer();
-        }));
+        const int analysed = AnalysisEngineInstance().GetAnalysisCount();
+        constexpr int kUpdates = 4;
+        ASSERT_TRUE(PollUntil(
+            [&] {
+                return step.newReading ? frequencyText->GetText() != before
+                                       : AnalysisEngineInstance().GetAnalysisCount() >= analysed + kUpdates;
+            },
+            10000, 10, [&] {
+                AnalysisEngineInstance().SetSamples(step.window.data(), static_cast<int>(length));
+                manager.OnTimer();
+            }));
         ASSERT_TRUE(manager.NeedsRedraw());
         ASSERT_FALSE(manager.NeedsFullRedraw());
         manager.Draw(shown);

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 namespace {
 
 constexpr Argb kRed = 0xFFFF0000;
@@ -223,49 +221,5 @@ TEST(CairoCanvas, ARectangleIsVisibleExactlyWhenFillingItPaintsAPixel)
             canvas.FillRect(r, kRed);
             EXPECT_EQ(visible, !Painted(s).IsEmpty());
         }
-    }
-}
-
-// One stroke for many lines rasterises a line's edge pixels on its own: a pixel here and there
-// along the trace may differ from drawing the lines one by one, never more than one pixel off
-// the other's trace. Colours that are not opaque and arrow caps draw them one by one, exactly.
-TEST(CairoCanvas, SegmentsDrawnTogetherCoverThePixelsOfEachDrawnAlone)
-{
-    const std::vector<PointF> zigzag = {{1, 10}, {2, 3}, {2, 3}, {3, 17}, {3, 17}, {4, 17}, {4, 17}, {5, 9},
-                                        {9, 2}, {15, 14}, {15, 14}};
-    const std::size_t lines = zigzag.size() / 2;
-    LineStyle round{kBlue, 3};
-    round.startCap = round.endCap = LineCap::Round;
-    LineStyle arrows{kBlue, 2};
-    arrows.endCap = LineCap::ArrowAnchor;
-    struct Case {
-        LineStyle style;
-        bool exact;
-    } cases[] = {{{kBlue, 1}, false}, {{kBlue, 2}, false}, {round, false}, {arrows, true}, {{0x80FF0000, 2}, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "width " << c.style.width << " colour " << std::hex << c.style.colour);
-        Surface together(20, 20), alone(20, 20);
-        CairoCanvas a(together), b(alone);
-        a.DrawLineSegments(c.style, zigzag);
-        for (std::size_t i = 0; i + 1 < zigzag.size(); i += 2)
-            b.DrawLine(c.style, zigzag[i], zigzag[i + 1]);
-        // A pixel painted in one picture next to a painted pixel of the other is the same trace.
-        auto nearPainted = [](const Surface& s, int x, int y) {
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    if (x + dx >= 0 && x + dx < 20 && y + dy >= 0 && y + dy < 20 && (PixelAt(s, x + dx, y + dy) >> 24))
-                        return true;
-            return false;
-        };
-        std::size_t differing = 0;
-        for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 20; ++x) {
-                const Argb t = PixelAt(together, x, y), o = PixelAt(alone, x, y);
-                if (t == o)
-                    continue;
-                ++differing;
-                EXPECT_TRUE((t >> 24) ? nearPainted(alone, x, y) : nearPainted(together, x, y)) << x << "," << y;
-            }
-        EXPECT_LE(differing, c.exact ? 0u : lines);
     }
 }
