@@ -4,12 +4,15 @@
 // one core), the share of each of its threads, and its resident memory at the end. With --idle
 // nothing is played: what the program costs while it waits.
 //
-//   scripts/rig build/bench/tuner_cpu [--idle] [path/to/tuner]
-//   TUNER_RIG_FEED_MSEC=40 scripts/rig build/bench/tuner_cpu
+//   TUNER_RIG_FEED_MSEC=40 scripts/rig build/bench/tuner_cpu     (the headline figure)
+//   scripts/rig build/bench/tuner_cpu [--idle] [path/to/tuner]   (the rig's 10 ms feeders)
 //
-// The rig's sinks are fed every 10 ms unless TUNER_RIG_FEED_MSEC says otherwise, and the sound
-// server then hands the capture about 1000 pieces a second: the PulseAudio client thread's share
-// is the rig's more than the program's. With 40 ms, closer to a desktop, it is about half.
+// The headline is the figure with the rig's sinks fed every 40 ms. With the rig's default 10 ms
+// feeders the sound server hands the capture about 1000 pieces a second whatever latency the
+// program asks for, and the PulseAudio client thread's share is then the rig's more than the
+// program's; a desktop's sources deliver in pieces of tens of milliseconds, as the 40 ms feeders
+// do. The GUI and stream threads cost the same under both. Either run prints its figure with the
+// goal beside it and says which of the two it is.
 
 #include "bench/ProcessTimes.h"
 #include "tests/support/RigAudio.h"
@@ -36,6 +39,7 @@ constexpr double kToneHz = 110.0;
 constexpr double kGoalCorePercent = 3.0;
 constexpr double kStretchGoalCorePercent = 2.0;
 constexpr double kGoalResidentMb = 50.0;
+constexpr int kHeadlineFeedMs = 40;  // the rig's feeder pieces of the headline figure
 
 // What a thread of the program is, from its id and the name its library gave it.
 std::string ThreadRole(pid_t pid, pid_t tid, const std::string& name)
@@ -108,17 +112,24 @@ int main(int argc, char** argv)
         return 1;
     }
     const double percent = 100.0 * (endSeconds - startSeconds) / elapsed;
+    // The rig's silent feeders set how often the sound server hands the capture its pieces, and so
+    // the PulseAudio client thread's share.
+    const char* feedText = std::getenv("TUNER_RIG_FEED_MSEC");
+    const int feedMs = feedText ? std::atoi(feedText) : 0;
+    const bool headline = feedMs == kHeadlineFeedMs;
     if (idle)
         std::printf("tuner_cpu: %.0f s idle (nothing playing)", elapsed);
     else
         std::printf("tuner_cpu: %.0f s tuning a %.0f Hz tone", elapsed, kToneHz);
-    std::printf(": %.2f %% of one core (goal %.0f %%, under %.0f %% where the design allows), resident %.1f MB "
-                "(goal %.0f MB)\n",
-                percent, kGoalCorePercent, kStretchGoalCorePercent, resident, kGoalResidentMb);
-    // The rig's silent feeders set how often the sound server hands the capture its pieces, and so
-    // the PulseAudio client thread's share; a desktop's sources deliver less often than 10 ms.
-    const char* feed = std::getenv("TUNER_RIG_FEED_MSEC");
-    std::printf("tuner_cpu: the rig's sinks fed in %s ms pieces (TUNER_RIG_FEED_MSEC)\n", feed ? feed : "?");
+    std::printf(", the rig's sinks fed in %s ms pieces (TUNER_RIG_FEED_MSEC)\n", feedText ? feedText : "?");
+    std::printf("tuner_cpu: %s: %.2f %% of one core (goal %.0f %%, under %.0f %% where the design allows), "
+                "resident %.1f MB (goal %.0f MB)\n",
+                headline ? "headline figure" : "not the headline figure", percent, kGoalCorePercent,
+                kStretchGoalCorePercent, resident, kGoalResidentMb);
+    if (!headline)
+        std::printf("tuner_cpu: the headline is measured with TUNER_RIG_FEED_MSEC=%d, as a desktop's sources "
+                    "deliver; the same goal holds for both\n",
+                    kHeadlineFeedMs);
     std::printf("tuner_cpu: per thread (share of one core):\n");
     PrintThreads(pid, startThreads, endThreads, elapsed);
     return 0;

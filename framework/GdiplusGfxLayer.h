@@ -159,6 +159,7 @@ public:
         std::unique_ptr<Image> GetThumbnail(int width, int height) const;
 
         const Surface& GetSurface() const { return m_surface; }
+        Surface& GetSurface() { return m_surface; }  // MarkDirty after writing pixels through it
         Canvas& GetGraphics() { return *m_canvas; }
 
     private:

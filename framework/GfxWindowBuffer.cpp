@@ -2,6 +2,8 @@
 
 #include "framework/BitmapToRegion.h"
 
+#include <algorithm>
+
 namespace {
 // Pixels at least this opaque belong to a shaped window.
 constexpr int kShapeAlphaThreshold = 10;
@@ -36,6 +38,17 @@ void GfxWindowBuffer::SetClipRegion(const Region& region)
 {
     m_windowClip = region;
     m_layer->SetClip(region);
+}
+
+void GfxWindowBuffer::ClearRegion(const Region& region)
+{
+    Surface& surface = m_backBuffer->GetSurface();
+    Region area = region;
+    area.Intersect(RectI{0, 0, surface.Width(), surface.Height()});
+    for (const RectI& r : area.Rects())
+        for (int y = r.y; y < r.y + r.height; ++y)
+            std::fill_n(surface.Row(y) + r.x, r.width, 0u);
+    surface.MarkDirty();
 }
 
 void GfxWindowBuffer::Present()

@@ -21,6 +21,9 @@ public:
     void Refresh();
     // Clips both drawing into the back buffer and presenting to the window.
     void SetClipRegion(const Region& region);
+    // Makes the region's pixels transparent, as in a new back buffer, so that a pass draws there on
+    // nothing rather than over its own last picture.
+    void ClearRegion(const Region& region);
     void Present();
     GdiplusGfxLayer& GetLayer() { return *m_layer; }
     const GdiplusGfxLayer::Image& GetBackBuffer() const { return *m_backBuffer; }

@@ -561,6 +561,9 @@ void ScreenManager::Draw(GfxWindowBuffer& buffer)
     if (m_fullRedraw)
         m_dirty.Union(RectI{0, 0, buffer.GetWidth(), buffer.GetHeight()});
     buffer.SetClipRegion(m_dirty);
+    // Translucent pixels (the window's rounded edges) drawn over their own last picture would grow
+    // more opaque with every pass.
+    buffer.ClearRegion(m_dirty);
     GdiplusGfxLayer& layer = buffer.GetLayer();
     target->Render(layer);
     for (const Overlay& overlay : m_overlay)

@@ -7,8 +7,13 @@
 #include "app/ComboBox.h"
 #include "app/MetronomeLayout.h"
 #include "app/TunerLayout.h"
+#include "audio/AnalysisEngine.h"
+#include "audio/AudioFormat.h"
 #include "framework/AppWindow.h"
+#include "framework/GfxWindowBuffer.h"
 #include "framework/GlobalObjectFactory.h"
+#include "framework/OrvWnd.h"
+#include "framework/ScreenManager.h"
 #include "framework/Signals.h"
 #include "framework/widgets/EditBox.h"
 #include "framework/widgets/FrameworkRegistration.h"
@@ -21,6 +26,8 @@
 #include "framework/xml/XMLLoadSave.h"
 #include "platform/EventLoop.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PollUntil.h"
+#include "tests/support/TestSignals.h"
 #include "vis/MetronomeVis.h"
 #include "vis/ObjectSliderVis.h"
 #include "vis/SampleVis.h"
@@ -32,6 +39,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -271,3 +279,64 @@ TEST_F(TunerDocumentTest, TheAboutWindowMessageBoxAndToolTipsLoadWithoutAMissing
 }
 
 } // namespace
+
+// A repaint of only what changed must leave the pixels a repaint of the whole window draws at the
+// same moment: an object skipped though it meets the changed region, or a needle whose old place
+// is not painted over, would leave stale pixels behind.
+TEST_F(TunerDocumentTest, ARepaintOfWhatChangedLeavesThePixelsOfAWholeRepaint)
+{
+    ASSERT_NO_FATAL_FAILURE(Build());
+    window->SetVisible(true);
+    OrvWnd* host = window->GetHostWindow();
+    ASSERT_NE(host, nullptr);
+    Orv::ScreenManager& manager = *host->GetScreenManager();
+    GfxWindowBuffer shown(*host);
+    manager.InvalidateAll();
+    manager.Draw(shown);
+
+    auto* frequencyText = tuner->GetXMLObject<Orv::Text>("VisFreq");
+    ASSERT_NE(frequencyText, nullptr);
+    const std::size_t length = AudioFormat::kAnalysisWindow;
+    const std::vector<float> low = test_signals::Sine(220.0, AudioFormat::kAnalysisRate, length, 0.5);
+    const std::vector<float> high = test_signals::Sine(330.0, AudioFormat::kAnalysisRate, length, 0.5);
+    const std::vector<float> silence(length, 0.0f);
+    struct Step {
+        const char* what;
+        const std::vector<float>& window;
+        bool newReading;  // else the reading stays and only the trace and the level change
+    };
+    // Each tone moves the needle and changes the texts, the trace, the spectrum and the level;
+    // silence empties the trace and the level. The old pictures must be painted over each time.
+    for (const Step& step : {Step{"A", low, true}, Step{"E", high, true}, Step{"silence", silence, false}}) {
+        SCOPED_TRACE(step.what);
+        const std::string before = frequencyText->GetText();
+        const int analysed = AnalysisEngineInstance().GetAnalysisCount();
+        constexpr int kUpdates = 4;
+        ASSERT_TRUE(PollUntil(
+            [&] {
+                return step.newReading ? frequencyText->GetText() != before
+                                       : AnalysisEngineInstance().GetAnalysisCount() >= analysed + kUpdates;
+            },
+            10000, 10, [&] {
+                AnalysisEngineInstance().SetSamples(step.window.data(), static_cast<int>(length));
+                manager.OnTimer();
+            }));
+        ASSERT_TRUE(manager.NeedsRedraw());
+        ASSERT_FALSE(manager.NeedsFullRedraw());
+        manager.Draw(shown);
+
+        GfxWindowBuffer whole(*host);
+        manager.InvalidateAll();
+        manager.Draw(whole);
+        const int width = shown.GetBackBuffer().GetWidth();
+        const int height = shown.GetBackBuffer().GetHeight();
+        ASSERT_GT(width * height, 0);
+        int stale = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (shown.GetBackBuffer().GetPixel(x, y).ToArgb() != whole.GetBackBuffer().GetPixel(x, y).ToArgb() &&
+                    stale++ == 0)
+                    ADD_FAILURE() << "first stale pixel at " << x << "," << y;
+        EXPECT_EQ(stale, 0);
+    }
+}
