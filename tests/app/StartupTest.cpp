@@ -31,7 +31,9 @@ namespace fs = std::filesystem;
 constexpr const char* kProgramDir = TUNER_PROGRAM_DIR;
 constexpr const char* kTitle = "quoril Tuner";
 constexpr const char* kNoSoundCard = "CRITICAL PROBLEM: No sound card has been detected!";
-constexpr std::int64_t kPatienceMs = 30000;
+// Generous: the suite also runs under the sanitizers on a busy machine, where a start was seen to
+// take over 30 s.
+constexpr std::int64_t kPatienceMs = 60000;
 constexpr int kPollMs = 50;
 
 // Sizes and places from XML/Tuner.xml and XML/Main/MessageBox.xml.
