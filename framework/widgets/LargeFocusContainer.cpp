@@ -257,6 +257,10 @@ void LargeFocusContainer::AnimateTo(AspectPreservingContainer* wrapper, const La
         queue.clear();
         return;
     }
+    // The tuner asks for its focus on every update, more often than a move takes: begun again each
+    // time, a move would never arrive and its wrappers would be repainted for ever.
+    if (!queue.empty() && queue.back() == target)
+        return;
     // No steps would divide by zero; such a move is one step.
     const int steps = std::max(m_animationSteps, 1);
     const float divisor = static_cast<float>(steps);

@@ -364,6 +364,19 @@ TEST_F(FocusAnimationTest, AMoveToWhereTheWrapperStandsCancelsTheQueuedOne)
     EXPECT_EQ(wrapper->GetWidth(), 800);
 }
 
+TEST_F(FocusAnimationTest, AskingAgainForTheMoveUnderWayLetsItArrive)
+{
+    Build(30, 4);
+    // Asked again every second step, as an update asks more often than a move takes.
+    for (int step = 0; step < 4; ++step) {
+        if (step % 2 == 0)
+            container->AnimateTo(wrapper, Target(0.5f));
+        Tick(*container, 30);
+    }
+    EXPECT_EQ(X(), 0.5f);
+    EXPECT_EQ(wrapper->GetX(), 400);
+}
+
 TEST_F(FocusAnimationTest, PeriodsOfASecondOrMoreAreReached)
 {
     Build(1000, 2);
