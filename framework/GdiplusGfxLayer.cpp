@@ -461,6 +461,11 @@ void GdiplusGfxLayer::SetClip(const Region& deviceRegion)
     m_graphics.SetClip(deviceRegion);
 }
 
+bool GdiplusGfxLayer::IsVisible(const Rect& rect) const
+{
+    return m_graphics.IsVisible(ToRectF(rect));
+}
+
 void GdiplusGfxLayer::Translate(float dx, float dy)
 {
     m_graphics.Translate(dx, dy);

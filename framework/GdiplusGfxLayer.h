@@ -239,6 +239,8 @@ public:
     float GetAlpha() const { return m_alpha; }
 
     void SetClip(const Region& deviceRegion);   // replaces the clip
+    // False when rect (user space) lies wholly outside the clip: whatever is drawn there is lost.
+    bool IsVisible(const Rect& rect) const;
     void Translate(float dx, float dy);         // each applies before the current transform
     void Rotate(float degrees);
     void Scale(float sx, float sy);

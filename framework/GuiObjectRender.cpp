@@ -19,6 +19,16 @@ bool Overlap(const Rect& a, const Rect& b)
     return right > left && bottom > top;
 }
 
+// Whether the child's place in the frame being drawn meets the clip: a partial repaint draws only
+// the objects under the region it repaints.
+bool IsChildInClip(GuiObject* child, const GdiplusGfxLayer& g)
+{
+    // A child with a window of its own is drawn there, not at its place in this frame.
+    if (child->HasOwnWindow())
+        return true;
+    return g.IsVisible(Rect{child->GetX(), child->GetY(), child->GetWidth(), child->GetHeight()});
+}
+
 } // namespace
 
 // ---- rendering ---------------------------------------------------------------------------------
@@ -45,7 +55,7 @@ bool GuiObject::Render(GdiplusGfxLayer& g)
         GdiplusGfxLayer::TranslateScope translate(g, static_cast<float>(OwnX()), static_cast<float>(OwnY()), 1.0f,
                                                   1.0f, 0.0f, 0);
         for (GuiObject* child : m_children)
-            if (IsChildInView(child))
+            if (IsChildInView(child) && IsChildInClip(child, g))
                 child->Render(g);
     }
     if (m_drawOnTop)

@@ -90,7 +90,8 @@ void DrawCap(cairo_t* cr, LineCap cap, PointF end, double dx, double dy, double 
 } // namespace
 
 CairoCanvas::CairoCanvas(Surface& target)
-    : m_target(target), m_cr(cairo_create(static_cast<cairo_surface_t*>(target.NativeHandle())))
+    : m_target(target), m_cr(cairo_create(static_cast<cairo_surface_t*>(target.NativeHandle()))),
+      m_clipCover(RectI{0, 0, target.Width(), target.Height()})
 {
     cairo_set_antialias(Cr(m_cr), CAIRO_ANTIALIAS_NONE);
 }
@@ -324,6 +325,7 @@ void CairoCanvas::SetClip(const Region& deviceRegion)
         cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     cairo_clip(cr);
     cairo_set_matrix(cr, &user);
+    m_clipCover = deviceRegion;
 }
 
 void CairoCanvas::IntersectClip(const RectF& rect)
@@ -331,6 +333,12 @@ void CairoCanvas::IntersectClip(const RectF& rect)
     cairo_t* cr = Cr(m_cr);
     cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
     cairo_clip(cr);
+    m_clipCover.Intersect(DeviceBounds(rect));
+}
+
+bool CairoCanvas::IsVisible(const RectF& rect) const
+{
+    return m_clipCover.Intersects(DeviceBounds(rect));
 }
 
 Affine CairoCanvas::GetTransform() const

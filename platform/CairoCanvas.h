@@ -36,6 +36,7 @@ public:
     Region GetClip() const override;
     void SetClip(const Region& deviceRegion) override;
     void IntersectClip(const RectF& rect) override;
+    bool IsVisible(const RectF& rect) const override;
 
     Affine GetTransform() const override;
     void SetTransform(const Affine& transform) override;
@@ -51,6 +52,9 @@ private:
     void* m_textContext = nullptr;  // PangoContext*, made at the first text
     std::array<double, 4> m_textMatrix{};  // the transform's linear part the context was made for
     std::unordered_map<std::string, void*> m_layouts;  // PangoLayout* by text and settings
+    // Every pixel the clip may let through (a little more where it cuts pixels): asking Cairo for
+    // its clip on each test would cost more than the drawing it saves.
+    Region m_clipCover;
     float m_imageAlpha = 1.0f;
     ImageFilter m_filter = ImageFilter::Bilinear;
 };

@@ -3,6 +3,7 @@
 #include "platform/Geometry.h"
 #include "platform/Region.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -64,6 +65,9 @@ public:
     virtual Region GetClip() const = 0;
     virtual void SetClip(const Region& deviceRegion) = 0;
     virtual void IntersectClip(const RectF& rect) = 0;    // user space
+    // False only when nothing drawn inside rect (user space) could reach a pixel: it lies wholly
+    // outside the clip. Drawing passes skip such objects.
+    virtual bool IsVisible(const RectF& rect) const { return GetClip().Intersects(DeviceBounds(rect)); }
 
     virtual Affine GetTransform() const = 0;
     virtual void SetTransform(const Affine& transform) = 0;
@@ -71,7 +75,29 @@ public:
     void Translate(float dx, float dy);
     void Rotate(float degrees);
     void Scale(float sx, float sy);
+
+protected:
+    // The device pixels rect (user space) touches, rounded outwards.
+    RectI DeviceBounds(const RectF& rect) const;
 };
+
+inline RectI Canvas::DeviceBounds(const RectF& rect) const
+{
+    const Affine t = GetTransform();
+    const PointF corners[] = {t.Apply(rect.x, rect.y), t.Apply(rect.x + rect.width, rect.y),
+                              t.Apply(rect.x, rect.y + rect.height),
+                              t.Apply(rect.x + rect.width, rect.y + rect.height)};
+    float left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;
+    for (const PointF& c : corners) {
+        left = std::min(left, c.x);
+        right = std::max(right, c.x);
+        top = std::min(top, c.y);
+        bottom = std::max(bottom, c.y);
+    }
+    const int x0 = static_cast<int>(std::floor(left));
+    const int y0 = static_cast<int>(std::floor(top));
+    return {x0, y0, static_cast<int>(std::ceil(right)) - x0, static_cast<int>(std::ceil(bottom)) - y0};
+}
 
 inline void Canvas::Translate(float dx, float dy)
 {

@@ -31,6 +31,20 @@ bool Region::Contains(int x, int y) const
     return false;
 }
 
+bool Region::Intersects(const RectI& rect) const
+{
+    if (rect.width < 1 || rect.height < 1)
+        return false;
+    const int right = rect.x + rect.width;
+    const int bottom = rect.y + rect.height;
+    for (const Band& b : m_bands)
+        if (b.y0 < bottom && rect.y < b.y1)
+            for (const Span& s : b.spans)
+                if (s.x0 < right && rect.x < s.x1)
+                    return true;
+    return false;
+}
+
 std::vector<Region::Span> Region::RowSpans(int y) const
 {
     for (const Band& b : m_bands)

@@ -22,6 +22,7 @@ public:
     bool IsEmpty() const { return m_bands.empty(); }
     RectI Bounds() const;                      // {0, 0, 0, 0} when empty
     bool Contains(int x, int y) const;
+    bool Intersects(const RectI& rect) const;  // shares at least one pixel with rect
     std::vector<Span> RowSpans(int y) const;   // the spans of one pixel row, left to right
     std::vector<RectI> Rects() const;          // disjoint rectangles, top to bottom, left to right
 

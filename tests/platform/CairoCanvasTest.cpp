@@ -198,3 +198,28 @@ TEST(CairoCanvas, TextInARectangleWrapsAndDropsLinesThatDoNotFit)
     CairoCanvas(right).DrawTextInRect(font, "x", kRed, {0, 0, 200, 20}, TextAlignment::Far, TextTrimming::None);
     EXPECT_GT(Painted(right).Bounds().x, 180);
 }
+
+// Whether a rectangle can be drawn at all is what filling it paints, under any clip and transform.
+TEST(CairoCanvas, ARectangleIsVisibleExactlyWhenFillingItPaintsAPixel)
+{
+    Region twoBoxes(RectI{2, 2, 4, 4});
+    twoBoxes.Union(RectI{12, 10, 5, 3});
+    const RectF rects[] = {
+        {0, 0, 2, 2}, {0, 0, 3, 3}, {6, 6, 6, 4}, {7, 3, 4, 10}, {11, 12, 1, 1}, {16.5f, 12.5f, 2, 2}, {-9, -9, 40, 40},
+    };
+    for (const RectF& r : rects) {
+        for (int clipped = 0; clipped < 3; ++clipped) {
+            SCOPED_TRACE(testing::Message() << r.x << "," << r.y << " " << r.width << "x" << r.height << " clip " << clipped);
+            Surface s(20, 20);
+            CairoCanvas canvas(s);
+            if (clipped >= 1)
+                canvas.SetClip(twoBoxes);
+            canvas.Translate(1, 0);
+            if (clipped == 2)
+                canvas.IntersectClip({10, 0, 10, 20});
+            const bool visible = canvas.IsVisible(r);
+            canvas.FillRect(r, kRed);
+            EXPECT_EQ(visible, !Painted(s).IsEmpty());
+        }
+    }
+}

@@ -55,3 +55,20 @@ TEST(Region, RowSpansListTheRunsOfOneRow)
     r.Offset(10, 1);
     EXPECT_EQ(r.RowSpans(4), (std::vector<Region::Span>{{11, 13}}));
 }
+
+TEST(Region, IntersectsWhenAtLeastOnePixelIsShared)
+{
+    // An L: the notch at its top right and the pixels beyond its corners belong to neither arm.
+    Region shape(RectI{0, 0, 4, 10});
+    shape.Union(RectI{0, 6, 10, 4});
+    const RectI cases[] = {
+        {3, 0, 1, 1}, {4, 0, 6, 6}, {4, 5, 2, 2}, {9, 9, 5, 5}, {10, 6, 3, 3}, {-3, -3, 3, 3},
+        {2, 2, 0, 4}, {5, 7, 1, 1}, {-1, -1, 20, 20},
+    };
+    for (const RectI& r : cases) {
+        SCOPED_TRACE(testing::Message() << r.x << "," << r.y << " " << r.width << "x" << r.height);
+        Region shared = shape;
+        shared.Intersect(r);
+        EXPECT_EQ(shape.Intersects(r), !shared.IsEmpty());
+    }
+}
