@@ -388,6 +388,16 @@ bool GdiplusGfxLayer::DrawLine(const Pen& pen, const Point& p1, const Point& p2)
     return true;
 }
 
+bool GdiplusGfxLayer::DrawLines(const Pen& pen, const std::vector<Point>& points)
+{
+    std::vector<PointF> device;
+    device.reserve(points.size());
+    for (const Point& p : points)
+        device.push_back({float(p.x), float(p.y)});
+    m_graphics.DrawLines(pen.GetStyle(), device);
+    return true;
+}
+
 bool GdiplusGfxLayer::DrawFrame(const Rect& rect, const Color& colour1, const Color& colour2, float width)
 {
     const Pen first(colour1, width);

@@ -219,6 +219,8 @@ public:
 
     bool FillRect(const Rect& rect, const Color& colour);
     bool DrawLine(const Pen& pen, const Point& p1, const Point& p2);
+    // The lines from each point to the next as one stroke: where they meet, pixels are painted once.
+    bool DrawLines(const Pen& pen, const std::vector<Point>& points);
     // Top and left edges in colour1, right and bottom in colour2, both ends of each edge included.
     bool DrawFrame(const Rect& rect, const Color& colour1, const Color& colour2, float width);
     // Colour1 at the top-left corner to colour2 at the bottom-right one, repeating.

@@ -63,6 +63,12 @@ void ShiftToPixelCentres(cairo_t* cr)
     cairo_transform(cr, &user);
 }
 
+// A thin GDI+ line covers both of its end pixels; a square cap of half a pixel does the same.
+void SetFlatCap(cairo_t* cr, double width)
+{
+    cairo_set_line_cap(cr, width <= 1.0 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
+}
+
 // An arrow head with its tip at the line's end, two pen widths long.
 void FillArrowHead(cairo_t* cr, PointF tip, double dx, double dy, double width)
 {
@@ -134,9 +140,8 @@ void CairoCanvas::DrawLine(const LineStyle& style, PointF from, PointF to)
 
     const bool flat = style.startCap == LineCap::Flat && style.endCap == LineCap::Flat;
     const bool round = style.startCap == LineCap::Round && style.endCap == LineCap::Round;
-    // A thin GDI+ line covers both of its end pixels; a square cap of half a pixel does the same.
     if (flat)
-        cairo_set_line_cap(cr, width <= 1.0 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
+        SetFlatCap(cr, width);
     else
         cairo_set_line_cap(cr, round ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
     cairo_move_to(cr, from.x, from.y);
@@ -152,6 +157,27 @@ void CairoCanvas::DrawLine(const LineStyle& style, PointF from, PointF to)
             DrawCap(cr, style.endCap, to, dx, dy, width);
         }
     }
+    cairo_restore(cr);
+}
+
+void CairoCanvas::DrawLines(const LineStyle& style, const std::vector<PointF>& points)
+{
+    if (points.size() < 2)
+        return;
+    cairo_t* cr = Cr(m_cr);
+    cairo_save(cr);
+    ShiftToPixelCentres(cr);
+    SetSource(cr, style.colour);
+    const double width = std::max(1.0f, style.width);
+    cairo_set_line_width(cr, width);
+    SetFlatCap(cr, width);
+    // Each line its own piece, without joins, as DrawLine would draw it; one stroke for all of them
+    // costs a third of a stroke each.
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        cairo_move_to(cr, points[i - 1].x, points[i - 1].y);
+        cairo_line_to(cr, points[i].x, points[i].y);
+    }
+    cairo_stroke(cr);
     cairo_restore(cr);
 }
 

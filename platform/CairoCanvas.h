@@ -22,6 +22,7 @@ public:
 
     void FillRect(const RectF& rect, Argb colour) override;
     void DrawLine(const LineStyle& style, PointF from, PointF to) override;
+    void DrawLines(const LineStyle& style, const std::vector<PointF>& points) override;
     void GradientFill(const RectF& rect, PointF p1, Argb colour1, PointF p2, Argb colour2) override;
     void DrawText(const TextFont& font, const std::string& text, Argb colour, PointF topLeft) override;
     void DrawTextInRect(const TextFont& font, const std::string& text, Argb colour, const RectF& rect,

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Surface;
 class TextFont;
@@ -46,6 +47,9 @@ public:
 
     virtual void FillRect(const RectF& rect, Argb colour) = 0;
     virtual void DrawLine(const LineStyle& style, PointF from, PointF to) = 0;
+    // The lines from each point to the next, stroked together: a pixel where they meet is painted
+    // once. The style's caps are taken as flat.
+    virtual void DrawLines(const LineStyle& style, const std::vector<PointF>& points) = 0;
     // A linear gradient from colour1 at p1 to colour2 at p2, repeated beyond, filling rect.
     virtual void GradientFill(const RectF& rect, PointF p1, Argb colour1, PointF p2, Argb colour2) = 0;
     // One line of text with the top-left of its logical box at topLeft.

@@ -93,12 +93,11 @@ bool OScope::Draw(GdiplusGfxLayer& g, int x, int y, int width, int height)
     auto rowOf = [&](float value) {
         return static_cast<int>(std::lround(amplitude * std::clamp(value, -1.0f, 1.0f))) + middle;
     };
-    int previous = rowOf(v[0]);
-    for (int i = 1; i < width; ++i) {
-        const int row = rowOf(v[static_cast<std::size_t>(i)]);
-        g.DrawLine(*m_pen, {x + i - 1, previous}, {x + i, row});
-        previous = row;
-    }
+    std::vector<GdiplusGfxLayer::Point> trace;
+    trace.reserve(static_cast<std::size_t>(width));
+    for (int i = 0; i < width; ++i)
+        trace.push_back({x + i, rowOf(v[static_cast<std::size_t>(i)])});
+    g.DrawLines(*m_pen, trace);
     return true;
 }
 

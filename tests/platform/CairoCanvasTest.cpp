@@ -79,6 +79,38 @@ TEST(CairoCanvas, CappedLinesPaintBeyondTheirFlatShape)
     EXPECT_FALSE(outside.IsEmpty());
 }
 
+// A trace of lines cover at least what its lines cover one by one, and a translucent pen does not
+// darken the pixels where they meet.
+TEST(CairoCanvas, LinesStrokedTogetherCoverTheirLinesAndPaintEachPixelOnce)
+{
+    const std::vector<PointF> zigzag{{1, 10}, {2, 2}, {3, 18}, {4, 9}, {5, 9}, {6, 15}, {12, 1}};
+    for (const float width : {1.0f, 2.0f, 3.0f}) {
+        SCOPED_TRACE(width);
+        Surface apart(16, 20), together(16, 20);
+        CairoCanvas one(apart), all(together);
+        const LineStyle style{0x80FF0000, width};
+        for (std::size_t i = 1; i < zigzag.size(); ++i)
+            one.DrawLine(style, zigzag[i - 1], zigzag[i]);
+        all.DrawLines(style, zigzag);
+
+        Region both = Painted(together);
+        both.Union(Painted(apart));
+        EXPECT_EQ(both, Painted(together));
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                if (const Argb pixel = PixelAt(together, x, y)) {
+                    EXPECT_NEAR(int(pixel >> 24), 0x80, 1) << x << "," << y;
+                }
+            }
+        }
+    }
+    Surface s(4, 4);
+    CairoCanvas canvas(s);
+    canvas.DrawLines(LineStyle{kRed, 2}, {{1, 1}});
+    canvas.DrawLines(LineStyle{kRed, 2}, {});
+    EXPECT_TRUE(Painted(s).IsEmpty());
+}
+
 TEST(CairoCanvas, GradientRunsCornerToCornerAndRepeats)
 {
     Surface s(40, 1);

@@ -62,6 +62,12 @@ public:
         op.lineWidth = style.width;
         m_ops.push_back(op);
     }
+    // Recorded as the lines it is made of.
+    void DrawLines(const LineStyle& style, const std::vector<PointF>& points) override
+    {
+        for (std::size_t i = 1; i < points.size(); ++i)
+            DrawLine(style, points[i - 1], points[i]);
+    }
     void GradientFill(const RectF& rect, PointF p1, Argb colour1, PointF p2, Argb colour2) override
     {
         Op op = Begin(Kind::GradientFill);

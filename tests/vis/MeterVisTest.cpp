@@ -194,6 +194,10 @@ public:
     int Height() const override { return m_inner.Height(); }
     void FillRect(const RectF& rect, Argb colour) override { m_inner.FillRect(rect, colour); }
     void DrawLine(const LineStyle& style, PointF from, PointF to) override { m_inner.DrawLine(style, from, to); }
+    void DrawLines(const LineStyle& style, const std::vector<PointF>& points) override
+    {
+        m_inner.DrawLines(style, points);
+    }
     void GradientFill(const RectF& rect, PointF p1, Argb colour1, PointF p2, Argb colour2) override
     {
         m_inner.GradientFill(rect, p1, colour1, p2, colour2);
