@@ -153,8 +153,11 @@ const std::vector<Orv::GuiObject*>& ScreenLayout::GetRedrawnDisplays()
 
 void ScreenLayout::RedrawDisplays()
 {
+    // A display that would draw the same picture again costs no repaint: a tuner left open in a
+    // quiet room holds its reading, and its displays stand still.
     for (Orv::GuiObject* display : GetRedrawnDisplays())
-        display->Redraw();
+        if (display->HasNewPicture())
+            display->Redraw();
 }
 
 // ---- settings --------------------------------------------------------------------------------

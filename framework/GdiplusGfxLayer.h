@@ -27,6 +27,8 @@ public:
     struct Point {
         int x = 0;
         int y = 0;
+        bool operator==(const Point& o) const { return x == o.x && y == o.y; }
+        bool operator!=(const Point& o) const { return !(*this == o); }
     };
     using StringAlignment = TextAlignment;
     using StringTrimming = TextTrimming;

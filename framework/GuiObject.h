@@ -112,6 +112,9 @@ public:
     // shown calls Redraw, which asks the host window for a paint.
     virtual void Layout();
     virtual void Redraw();  // safe before a host window exists
+    // Whether drawing now would show other pixels than the last drawing did: the screens' periodic
+    // repaints of their displays ask first. An object that cannot tell answers true.
+    virtual bool HasNewPicture() { return true; }
 
     // State that input changes and drawing reads: selection, press, visibility, activity.
     virtual bool IsSelected();

@@ -5,6 +5,7 @@
 #include "audio/SampleBuffer.h"
 #include "framework/GlobalObjectFactory.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -38,22 +39,34 @@ bool GradientVis::LoadColours(TiXmlElement* element)
     return true;
 }
 
+int GradientVis::BarWidth(int width) const
+{
+    float level = m_level();
+    if (!(level < kFullScale))
+        level = std::isnan(level) ? 0.0f : kFullScale;   // not a number: no trustworthy level
+    // The test comes before the rounding: the width of minus infinity is undefined.
+    if (!(level > 0.0f))
+        return 0;
+    return std::max(static_cast<int>(std::lround(width * level)), 0);
+}
+
 bool GradientVis::Draw(GdiplusGfxLayer& g, int x, int y, int width, int height)
 {
     if (!IsDrawable(width, height))
         return true;
-    float level = m_level();
-    if (!(level < kFullScale))
-        level = std::isnan(level) ? 0.0f : kFullScale;   // not a number: no trustworthy level
+    const int barWidth = BarWidth(width);
+    m_drawnWidth = width;
+    m_drawnBarWidth = barWidth;
     g.DrawLine(*m_rulePen, {x, y}, {x + width, y});
     g.DrawLine(*m_rulePen, {x, y + height}, {x + width, y + height});
-    // The test comes before the rounding: the width of minus infinity is undefined.
-    if (!(level > 0.0f))
-        return true;
-    const int barWidth = static_cast<int>(std::lround(width * level));
     if (barWidth > 0)
         g.GradientFill({x, y, barWidth, height}, *m_lowColour, *m_highColour);
     return true;
+}
+
+bool GradientVis::HasNewPicture()
+{
+    return !m_drawnWidth || BarWidth(*m_drawnWidth) != m_drawnBarWidth;
 }
 
 void RegisterThresholdVis()

@@ -5,6 +5,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <optional>
+
 class TiXmlElement;
 
 // The input level meter: a bar as long as the level, filled with a gradient from "ColorLow" at its
@@ -22,9 +24,15 @@ public:
 
     using VisBase::Draw;
     bool Draw(GdiplusGfxLayer& g, int x, int y, int width, int height) override;
+    // Whether the bar for the level now is longer or shorter than at the last draw.
+    bool HasNewPicture() override;
 
 private:
     bool LoadColours(TiXmlElement* element);
+    int BarWidth(int width) const;  // pixels; 0 for no bar
+
+    std::optional<int> m_drawnWidth;     // of the display
+    int m_drawnBarWidth = 0;
 
     FloatSource m_level;
     boost::shared_ptr<GdiplusGfxLayer::Color> m_lowColour;

@@ -6,6 +6,7 @@
 #include <boost/lexical_cast.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -60,6 +61,9 @@ bool MeterVis<V, C, P, M>::Draw(GdiplusGfxLayer& g, int x, int y, int width, int
     if (!IsDrawable(width, height))
         return true;
     const float c = m_centreSource();
+    m_drawn = true;
+    m_drawnValue = m_valueSource();
+    m_drawnCentre = c;
     if (m_layoutNeeded || !SameCentre(c, m_centre)) {
         m_centre = c;
         m_policy.GetRange(c, m_lower, m_upper);
@@ -81,6 +85,14 @@ bool MeterVis<V, C, P, M>::Draw(GdiplusGfxLayer& g, int x, int y, int width, int
         drawStatic(g);
     M::DrawMoving(g);
     return true;
+}
+
+template <class V, class C, class P, class M>
+bool MeterVis<V, C, P, M>::HasNewPicture()
+{
+    // Compared as stored: a value that is not a number stays the same picture.
+    const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    return !m_drawn || m_layoutNeeded || !same(m_valueSource(), m_drawnValue) || !same(m_centreSource(), m_drawnCentre);
 }
 
 template <class V, class C, class P, class M>

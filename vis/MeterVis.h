@@ -31,6 +31,8 @@ public:
     bool Resize(int width, int height) override;
     using VisBase::Draw;
     bool Draw(GdiplusGfxLayer& g, int x, int y, int width, int height) override;
+    // Whether the value or the centre differs from the last draw's.
+    bool HasNewPicture() override;
 
     float GetCentre() const { return m_centre; }
     float GetLower() const { return m_lower; }
@@ -66,6 +68,9 @@ private:
     Policy m_policy;
     CentreSource m_centreSource;
     ValueSource m_valueSource;
+    bool m_drawn = false;
+    float m_drawnValue = 0;
+    float m_drawnCentre = 0;
 };
 
 // The tuner's meters: the range labels read "-" and "+" with the unit instead of numbers.

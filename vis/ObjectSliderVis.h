@@ -27,6 +27,8 @@ public:
     // Moves the slider to trunc(value × (max − min)) + min; a value outside 0..1 (or not a
     // number, as 0) is taken at the nearer end. Nothing without a slider.
     void Update();
+    // False: the light repaints itself whenever its slider moves.
+    bool HasNewPicture() override { return false; }
 
     ObjectSlider* GetSlider() const { return m_slider.get(); }
     const std::vector<boost::shared_ptr<GuiObject>>& GetLightChildren() const { return m_lightChildren; }

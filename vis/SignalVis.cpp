@@ -79,13 +79,14 @@ bool OScope::LoadColour(TiXmlElement* element)
     return true;
 }
 
-bool OScope::Draw(GdiplusGfxLayer& g, int x, int y, int width, int height)
+std::vector<GdiplusGfxLayer::Point> OScope::Trace(int x, int y, int width, int height)
 {
+    std::vector<GdiplusGfxLayer::Point> trace;
     if (!IsDrawable(width, height))
-        return true;
+        return trace;
     const std::vector<float> v = Columns(m_source(), width, &LargerMagnitude);
     if (width < 2)
-        return true;
+        return trace;
     const int traceHeight = height - kTraceLineWidth;
     const int middle = traceHeight / 2 + y + kTraceTopMargin;
     const float amplitude = traceHeight * 0.5f;
@@ -93,12 +94,27 @@ bool OScope::Draw(GdiplusGfxLayer& g, int x, int y, int width, int height)
     auto rowOf = [&](float value) {
         return static_cast<int>(std::lround(amplitude * std::clamp(value, -1.0f, 1.0f))) + middle;
     };
-    std::vector<GdiplusGfxLayer::Point> trace;
     trace.reserve(static_cast<std::size_t>(width));
     for (int i = 0; i < width; ++i)
         trace.push_back({x + i, rowOf(v[static_cast<std::size_t>(i)])});
-    g.DrawLines(*m_pen, trace);
+    return trace;
+}
+
+bool OScope::Draw(GdiplusGfxLayer& g, int x, int y, int width, int height)
+{
+    m_drawnTrace = Trace(x, y, width, height);
+    m_drawnRect = GdiplusGfxLayer::Rect{x, y, width, height};
+    if (!m_drawnTrace.empty())
+        g.DrawLines(*m_pen, m_drawnTrace);
     return true;
+}
+
+bool OScope::HasNewPicture()
+{
+    if (!m_drawnRect)
+        return true;
+    const GdiplusGfxLayer::Rect& r = *m_drawnRect;
+    return Trace(r.x, r.y, r.width, r.height) != m_drawnTrace;
 }
 
 SpecAnVis::SpecAnVis(TiXmlElement* element, const VectorSource& source)

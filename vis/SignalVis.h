@@ -6,6 +6,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <optional>
 #include <vector>
 
 class TiXmlElement;
@@ -26,13 +27,19 @@ public:
 
     using VisBase::Draw;
     bool Draw(GdiplusGfxLayer& g, int x, int y, int width, int height) override;
+    // Whether the source's trace, in the rectangle of the last draw, lies elsewhere than it was drawn.
+    bool HasNewPicture() override;
 
 private:
     bool LoadColour(TiXmlElement* element);
+    // The trace's points for the source's values now; empty when the rectangle takes none.
+    std::vector<GdiplusGfxLayer::Point> Trace(int x, int y, int width, int height);
 
     VectorSource m_source;
     boost::shared_ptr<GdiplusGfxLayer::Color> m_colour;
     boost::shared_ptr<GdiplusGfxLayer::Pen> m_pen;
+    std::optional<GdiplusGfxLayer::Rect> m_drawnRect;
+    std::vector<GdiplusGfxLayer::Point> m_drawnTrace;
 };
 
 // Bars that reveal the lower part of a picture, one per band of the source, rising at once and

@@ -32,9 +32,17 @@ Vis::~Vis()
 
 bool Vis::Paint(GdiplusGfxLayer& g)
 {
+    m_painted = m_current;
     if (m_current == kNoChild)
         return false;
     return m_visChildren[m_current]->Draw(g, GetX(), GetY(), GetWidth(), GetHeight());
+}
+
+bool Vis::HasNewPicture()
+{
+    if (m_painted != m_current)
+        return true;
+    return m_current != kNoChild && m_visChildren[m_current]->HasNewPicture();
 }
 
 bool Vis::Resize(int width, int height)

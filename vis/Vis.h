@@ -27,6 +27,8 @@ public:
     bool Draw(GdiplusGfxLayer& g) override { return Paint(g); }
     // The current display drawn into this object's rectangle; false (nothing drawn) without one.
     bool Paint(GdiplusGfxLayer& g);
+    // Another display shown since the last paint, or the shown one's own answer.
+    bool HasNewPicture() override;
     // Every display first, so each marks its layout as needed, then this object.
     bool Resize(int width, int height) override;
 
@@ -49,6 +51,7 @@ private:
     bool ReadNothing(TiXmlElement* element);
 
     int m_current = kNoChild;
+    std::optional<int> m_painted;  // the display of the last paint
     std::optional<int> m_stored;  // what this composite last read from the profile or wrote to it
     std::vector<VisBase*> m_visChildren;   // rotation order; not owned
     std::vector<VisBase*> m_hiddenChildren;   // not owned

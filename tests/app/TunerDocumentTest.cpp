@@ -340,3 +340,48 @@ TEST_F(TunerDocumentTest, ARepaintOfWhatChangedLeavesThePixelsOfAWholeRepaint)
         EXPECT_EQ(stale, 0);
     }
 }
+
+// A tuner left open in a quiet room holds its last reading: nothing it shows changes, so once the
+// displays have settled an update repaints nothing.
+TEST_F(TunerDocumentTest, AHeldReadingInSilenceRepaintsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Build());
+    window->SetVisible(true);
+    OrvWnd* host = window->GetHostWindow();
+    ASSERT_NE(host, nullptr);
+    Orv::ScreenManager& manager = *host->GetScreenManager();
+    GfxWindowBuffer shown(*host);
+    manager.InvalidateAll();
+    manager.Draw(shown);
+
+    auto* frequencyText = tuner->GetXMLObject<Orv::Text>("VisFreq");
+    ASSERT_NE(frequencyText, nullptr);
+    const std::size_t length = AudioFormat::kAnalysisWindow;
+    const std::vector<float> tone = test_signals::Sine(220.0, AudioFormat::kAnalysisRate, length, 0.5);
+    const std::vector<float> silence(length, 0.0f);
+    const std::string before = frequencyText->GetText();
+    ASSERT_TRUE(PollUntil([&] { return frequencyText->GetText() != before; }, 10000, 10, [&] {
+        AnalysisEngineInstance().SetSamples(tone.data(), static_cast<int>(length));
+        manager.OnTimer();
+        manager.Draw(shown);
+    }));
+    const std::string held = frequencyText->GetText();
+
+    // The end of the note empties the trace and the level once; then every update finds them and
+    // the held reading as they were drawn.
+    constexpr int kSettlingUpdates = 4;
+    constexpr int kQuietUpdates = 6;
+    int repainted = 0;
+    const int start = AnalysisEngineInstance().GetAnalysisCount();
+    ASSERT_TRUE(PollUntil(
+        [&] { return AnalysisEngineInstance().GetAnalysisCount() >= start + kSettlingUpdates + kQuietUpdates; }, 10000,
+        10, [&] {
+            AnalysisEngineInstance().SetSamples(silence.data(), static_cast<int>(length));
+            manager.OnTimer();
+            if (AnalysisEngineInstance().GetAnalysisCount() > start + kSettlingUpdates && manager.NeedsRedraw())
+                ++repainted;
+            manager.Draw(shown);
+        }));
+    EXPECT_EQ(frequencyText->GetText(), held);
+    EXPECT_EQ(repainted, 0);
+}

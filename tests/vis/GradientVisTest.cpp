@@ -50,6 +50,32 @@ TEST(GradientVis, TheBarFollowsTheLevel)
     }
 }
 
+// The screen repaints the level only when it asks: it must ask exactly when the bar would change.
+TEST(GradientVis, AsksForARepaintExactlyWhenTheBarWouldChange)
+{
+    struct Case {
+        float from;
+        float to;
+        bool changes;
+    } cases[] = {{0.5f, 0.5f, false}, {0.5f, 0.501f, false}, {0.5f, 0.6f, true}, {0.0f, std::nanf(""), false},
+                 {0.3f, -1.0f, true}, {1.2f, 3.0f, false}, {0.0f, 0.05f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        SignalDocument xml;
+        float level = c.from;
+        GradientVis vis(xml.document.RootElement(), [&level] { return level; });
+        EXPECT_TRUE(vis.HasNewPicture()) << "never drawn";
+        Drawing before(100, 11);
+        vis.Draw(before.layer, 0, 0, 100, 10);
+        EXPECT_FALSE(vis.HasNewPicture()) << "just drawn";
+        level = c.to;
+        EXPECT_EQ(vis.HasNewPicture(), c.changes);
+        Drawing after(100, 11);
+        vis.Draw(after.layer, 0, 0, 100, 10);
+        EXPECT_EQ(after.SamePixels(before), !c.changes);
+    }
+}
+
 TEST(GradientVis, NoSizeDrawsNothing)
 {
     SignalDocument xml;

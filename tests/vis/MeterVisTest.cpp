@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -62,6 +63,37 @@ TEST(MeterVis, LabelsShowTheRangeAndTheTarget)
 
     Metered<SimpleDialVis<HertzPolicy>, HertzPolicy> simple;
     EXPECT_EQ(simple.Texts(), (std::vector<std::string>{"-Hz", "440.00", "+Hz"}));
+}
+
+// The screen repaints a meter only when it asks: a reading held unchanged, as after a note, asks
+// for nothing; a new reading or target asks.
+TEST(MeterVis, AsksForARepaintWhenTheReadingOrTheTargetChanges)
+{
+    const float nan = std::nanf("");
+    struct Case {
+        const char* what;
+        float measured;
+        float target;
+        bool changes;
+    } cases[] = {{"held", 445.0f, 440.0f, false},
+                 {"a new reading", 437.0f, 440.0f, true},
+                 {"a new target", 445.0f, 220.0f, true},
+                 {"no pitch held", nan, 440.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Metered<SimpleDialVis<CentsPolicy>, CentsPolicy> dial;
+        dial.measured = std::isnan(c.measured) ? nan : 445.0f;
+        EXPECT_TRUE(dial.meter.HasNewPicture()) << "never drawn";
+        Drawing before(200, 100);
+        dial.meter.Draw(before.layer, 0, 0, 200, 100);
+        EXPECT_FALSE(dial.meter.HasNewPicture()) << "just drawn";
+        dial.measured = c.measured;
+        dial.target = c.target;
+        EXPECT_EQ(dial.meter.HasNewPicture(), c.changes);
+        Drawing after(200, 100);
+        dial.meter.Draw(after.layer, 0, 0, 200, 100);
+        EXPECT_EQ(after.SamePixels(before), !c.changes);
+    }
 }
 
 TEST(MeterVis, LabelsStandLeftCentredAndRightInTheBand)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace vis_test;
@@ -74,6 +75,38 @@ TEST(OScope, AHotSawtoothRunsAlongTheEdgesInOnePieceAndStaysInside)
         if (x < kWidth - 1) {
             EXPECT_GT(inside, 0) << "a gap in the trace";
         }
+    }
+}
+
+// The screen repaints a trace only when it asks: it must ask exactly when a draw would move it.
+TEST(OScope, AsksForARepaintExactlyWhenTheTraceWouldMove)
+{
+    struct Case {
+        const char* what;
+        float scale;
+        float shift;
+        bool moves;
+    } cases[] = {{"the same values", 1.0f, 0.0f, false},
+                 {"a change well under a row", 1.0f, 1e-4f, false},
+                 {"louder", 1.6f, 0.0f, true},
+                 {"silence", 0.0f, 0.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Signal s;
+        for (int i = 0; i < 40; ++i)
+            s.values.push_back(0.5f * std::sin(0.4f * static_cast<float>(i)));
+        OScope scope(s.Root(), s.Source());
+        EXPECT_TRUE(scope.HasNewPicture()) << "never drawn";
+        Drawing before(40, 32);
+        scope.Draw(before.layer, 0, 0, 40, 30);
+        EXPECT_FALSE(scope.HasNewPicture()) << "just drawn";
+
+        for (float& value : s.values)
+            value = value * c.scale + c.shift;
+        EXPECT_EQ(scope.HasNewPicture(), c.moves);
+        Drawing after(40, 32);
+        scope.Draw(after.layer, 0, 0, 40, 30);
+        EXPECT_EQ(after.SamePixels(before), !c.moves);
     }
 }
 

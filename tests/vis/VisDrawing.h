@@ -25,6 +25,14 @@ struct Drawing {
         EXPECT_TRUE(surface.GetPixel(x, y, &argb)) << x << "," << y;
         return argb;
     }
+    bool SamePixels(const Drawing& other) const
+    {
+        for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x)
+                if (At(x, y) != other.At(x, y))
+                    return false;
+        return true;
+    }
     Surface surface;
     CairoCanvas canvas;
     GdiplusGfxLayer layer;

@@ -26,6 +26,7 @@ public:
     {
         return g.FillRect({x, y, width, height}, Color(255, m_red, 0, 0));
     }
+    bool HasNewPicture() override { return false; }   // a swatch never changes
     bool Resize(int width, int height) override
     {
         m_log->push_back("child " + std::to_string(m_red) + " " + std::to_string(width) + "x" + std::to_string(height));
@@ -103,6 +104,18 @@ TEST(Vis, ShowsTheStoredViewAndCyclesOnClicks)
     EXPECT_EQ(composite.vis->GetCurrentIndex(), 1);
     composite.vis.reset();
     EXPECT_EQ(ProfileSettingsInstance().GetInt(kKey, -7), 1);
+}
+
+TEST(Vis, AsksForARepaintWhenAnotherViewIsShown)
+{
+    Composite composite(3, 0);
+    EXPECT_TRUE(composite.vis->HasNewPicture()) << "never painted";
+    composite.Shown();
+    EXPECT_FALSE(composite.vis->HasNewPicture()) << "the shown view's own answer";
+    composite.Click();
+    EXPECT_TRUE(composite.vis->HasNewPicture());
+    EXPECT_EQ(composite.Shown(), 2);
+    EXPECT_FALSE(composite.vis->HasNewPicture());
 }
 
 TEST(Vis, StoredIndexOutsideTheListShowsTheFirst)
