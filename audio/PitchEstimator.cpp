@@ -140,11 +140,12 @@ void AddHarmonicVotes(VoteMap& votes, int p0, int lowest)
             e.second += added[i++];
 }
 
-void AddStrongPeakVotes(const std::vector<float>& s, VoteMap& votes, int w, int n, std::vector<float>& copy)
+// g is the strongest peak below n.
+void AddStrongPeakVotes(const std::vector<float>& s, VoteMap& votes, int w, int n, int g, std::vector<float>& copy)
 {
-    const int g = FindNthStrongestBin(s, 1, 0, w, n, copy);
+    StrongestBins below(s, 0, w, n - g, copy);
     for (int k = 2; k <= 4; ++k) {
-        const int b = FindNthStrongestBin(s, k, 0, w, n - g, copy);
+        const int b = below.Nth(k);
         if (VoteMap::Entry* e = votes.FindKeyNear(b, kVoteTolerance))
             ++e->second;
     }
@@ -254,6 +255,37 @@ void SortDescending(std::vector<int>& v)
                 std::swap(v[i], v[i + 1]);
 }
 
+// Fills peaks with the strongest peak and those under it that take part in the vote; returns the
+// strongest.
+int GatherVotingPeaks(const std::vector<float>& s, int n, int w, std::vector<int>& peaks, std::vector<float>& copy)
+{
+    StrongestBins strongest(s, 0, w, n, copy);
+    const int p0 = strongest.Nth(1);
+    peaks.assign(1, p0);
+    // Peaks under the strongest vote too when they are within the sub-harmonic check's drop of it;
+    // the upper partials alone would vote for twice the fundamental of an alto sax or a clarinet.
+    for (int i = 2; i <= kMaxPeakCandidates && static_cast<int>(peaks.size()) < kMaxVotedPeaks; ++i) {
+        const int q = strongest.Nth(i);
+        const double drop = Db(At(s, p0)) - Db(At(s, q));
+        // Weak evenly spaced peaks (a sample's artefacts, decayed partials) must not outvote the note
+        // itself, as they would on a high piano note. Every later candidate is weaker still.
+        if (drop >= kVotingFloorDb)
+            break;
+        if (!IsProminentPeak(s, q, kProminenceMarginDb)) {
+            // A vibrato splits each partial into pieces that stand out only from beyond its smear;
+            // a piece of a partial already taken is not the end of the note's peaks.
+            if (IsPieceOfPeak(q, peaks, w))
+                continue;
+            if (!StandsAboveSmear(s, q))
+                break;
+        }
+        if (q < p0 && drop >= kSubharmonicMaxDropDb)
+            continue;
+        peaks.push_back(q);
+    }
+    return p0;
+}
+
 } // namespace
 
 void VoteMap::Insert(int key, int count)
@@ -310,17 +342,42 @@ void ClearAround(std::vector<float>& s, int k, int r, int limit)
 int FindNthStrongestBin(const std::vector<float>& s, int count, int from, int w, int limit,
                         std::vector<float>& copy)
 {
-    int result = w;
-    if (!(from + w < limit - w) || count < 1)
-        return result;
+    return StrongestBins(s, from, w, limit, copy).Nth(count);
+}
+
+StrongestBins::StrongestBins(const std::vector<float>& s, int from, int w, int limit, std::vector<float>& copy)
+    : m_s(s)
+    , m_copy(copy)
+    , m_from(from)
+    , m_w(w)
+    , m_limit(limit)
+    , m_last(w)
+{
+    Restart();
+}
+
+void StrongestBins::Restart()
+{
+    m_found = 0;
+    m_last = m_w;
+    if (!(m_from + m_w < m_limit - m_w))
+        return;
     // Only bins below limit are read or cleared, so only those need copying.
-    const std::size_t copied = std::min(s.size(), static_cast<std::size_t>(std::max(limit, 0)));
-    copy.assign(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(copied));
-    for (int i = 0; i < count; ++i) {
-        result = ArgMaxInRange(copy, from + w, limit).index;
-        ClearAround(copy, result, w - 1, limit);
+    const std::size_t copied = std::min(m_s.size(), static_cast<std::size_t>(std::max(m_limit, 0)));
+    m_copy.assign(m_s.begin(), m_s.begin() + static_cast<std::ptrdiff_t>(copied));
+}
+
+int StrongestBins::Nth(int count)
+{
+    if (!(m_from + m_w < m_limit - m_w) || count < 1)
+        return m_w;
+    if (count < m_found)
+        Restart();
+    for (; m_found < count; ++m_found) {
+        m_last = ArgMaxInRange(m_copy, m_from + m_w, m_limit).index;
+        ClearAround(m_copy, m_last, m_w - 1, m_limit);
     }
-    return result;
+    return m_last;
 }
 
 bool IsProminentPeak(const std::vector<float>& s, int k, float marginDb)
@@ -357,30 +414,8 @@ int PickVotedSpacing(VoteMap& votes, int minVotes, int p0)
 
 int HarmonicSpacingVote(const std::vector<float>& s, int n, int w, PitchScratch& scratch)
 {
+    const int p0 = GatherVotingPeaks(s, n, w, scratch.peaks, scratch.copy);
     std::vector<int>& peaks = scratch.peaks;
-    const int p0 = FindNthStrongestBin(s, 1, 0, w, n, scratch.copy);
-    peaks.assign(1, p0);
-    // Peaks under the strongest vote too when they are within the sub-harmonic check's drop of it;
-    // the upper partials alone would vote for twice the fundamental of an alto sax or a clarinet.
-    for (int i = 2; i <= kMaxPeakCandidates && static_cast<int>(peaks.size()) < kMaxVotedPeaks; ++i) {
-        const int q = FindNthStrongestBin(s, i, 0, w, n, scratch.copy);
-        const double drop = Db(At(s, p0)) - Db(At(s, q));
-        // Weak evenly spaced peaks (a sample's artefacts, decayed partials) must not outvote the note
-        // itself, as they would on a high piano note. Every later candidate is weaker still.
-        if (drop >= kVotingFloorDb)
-            break;
-        if (!IsProminentPeak(s, q, kProminenceMarginDb)) {
-            // A vibrato splits each partial into pieces that stand out only from beyond its smear;
-            // a piece of a partial already taken is not the end of the note's peaks.
-            if (IsPieceOfPeak(q, peaks, w))
-                continue;
-            if (!StandsAboveSmear(s, q))
-                break;
-        }
-        if (q < p0 && drop >= kSubharmonicMaxDropDb)
-            continue;
-        peaks.push_back(q);
-    }
     SortDescending(peaks);
 
     std::vector<int>& d = scratch.spacings;
@@ -392,17 +427,18 @@ int HarmonicSpacingVote(const std::vector<float>& s, int n, int w, PitchScratch&
     votes.Clear();
     VoteSpacings(votes, d);
     AddHarmonicVotes(votes, p0, peaks.back());
-    AddStrongPeakVotes(s, votes, w, n, scratch.copy);
+    AddStrongPeakVotes(s, votes, w, n, p0, scratch.copy);
     return PickVotedSpacing(votes, kMinWinningVotes, p0);
 }
 
 int SubharmonicCandidate(const std::vector<float>& s, int n, int w, std::vector<float>& copy)
 {
-    const int g = FindNthStrongestBin(s, 1, 0, w, n, copy);
+    StrongestBins strongest(s, 0, w, n, copy);
+    const int g = strongest.Nth(1);
     // A wide vibrato splits each partial into several peaks, so the first may rank below the
     // pieces of the second.
     for (int k = 2; k <= kMaxVotedPeaks; ++k) {
-        const int c = FindNthStrongestBin(s, k, 0, w, n, copy);
+        const int c = strongest.Nth(k);
         if (std::abs(2 * c - g) <= HarmonicTolerance(c) && IsProminentPeak(s, c, kProminenceMarginDb)
             && Db(At(s, g)) - Db(At(s, c)) < kWeakFundamentalMaxDropDb)
             return c;
@@ -471,8 +507,9 @@ float EstimateFromStrongest(const std::vector<float>& s, int n, float rate, int 
     // strongest partial, the second, still has the third beside it at one and a half times.
     std::vector<int>& strongest = scratch.peaks;
     strongest.clear();
+    StrongestBins inTurn(s, 0, w, n, scratch.copy);
     for (int k = 2; k <= kMaxVotedPeaks; ++k)
-        strongest.push_back(FindNthStrongestBin(s, k, 0, w, n, scratch.copy));
+        strongest.push_back(inTurn.Nth(k));
     if (OddHalvesHoldPeaks(s, strongest, f2 / binHz, gmax, w))
         return 0.5f * f2;
     return f2;
@@ -495,8 +532,9 @@ int RumbleCutBin(const std::vector<float>& s, int n, float rate, int w, int kern
         return 0;
     const double strongest = Db(At(s, g));
     int note = 0;
+    StrongestBins inTurn(s, 0, w, n, scratch.copy);
     for (int i = 2; i <= kMaxPeakCandidates; ++i) {
-        const int q = FindNthStrongestBin(s, i, 0, w, n, scratch.copy);
+        const int q = inTurn.Nth(i);
         if (strongest - Db(At(s, q)) >= kRumbleNoteDropDb)
             break;
         if (q > note && q >= kRumbleNoteRatio * g && IsProminentPeak(s, q, kProminenceMarginDb)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -402,4 +403,28 @@ TEST(PitchEstimator, SilenceGivesSomeFrequencyWithoutReadingOutsideTheSpectrum)
     const float f = fft.Process(silence);
     EXPECT_TRUE(std::isfinite(f));
     EXPECT_GE(f, 0.0f);
+}
+
+TEST(PitchEstimator, StrongestBinsInTurnMatchFindingEachAfresh)
+{
+    std::mt19937 rng(35);
+    std::uniform_real_distribution<float> level(0.0f, 1.0f);
+    std::vector<float> s(300);
+    for (float& x : s)
+        x = level(rng);
+    struct Case {
+        int from, w, limit;
+    };
+    // The last two reach past the vector and leave too short a range.
+    const Case cases[] = {{0, 3, 300}, {10, 5, 250}, {0, 1, 300}, {0, 4, 320}, {140, 5, 150}};
+    std::vector<float> walkCopy;
+    std::vector<float> freshCopy;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << " w " << c.w << " limit " << c.limit);
+        StrongestBins walk(s, c.from, c.w, c.limit, walkCopy);
+        for (int count : {1, 2, 3, 4, 7, 12, 20, 40, 3, 0, 5}) {
+            SCOPED_TRACE(count);
+            EXPECT_EQ(walk.Nth(count), FindNthStrongestBin(s, count, c.from, c.w, c.limit, freshCopy));
+        }
+    }
 }
