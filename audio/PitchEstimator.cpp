@@ -1,5 +1,7 @@
 #include "audio/PitchEstimator.h"
 
+#include <xmmintrin.h>  // SSE, which every x86-64 has
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -32,6 +34,7 @@ constexpr double kOddHalfToleranceShare = 0.1;
 constexpr int kMinOddHalves = 2;           // peaks at odd multiples of a half pitch
 constexpr double kStrongOddHalfDropDb = 10.0;  // under the strongest: one such peak is enough
 constexpr double kLowestHalfWidths = 1.5;       // peak widths: the lowest half pitch taken
+constexpr int kArgMaxSums = 4;  // independent maxima in ArgMaxInRange, four lanes each
 constexpr int kKernelLength = 9;
 constexpr int kKernelHalf = 4;
 
@@ -317,12 +320,42 @@ BinValue ArgMaxInRange(const std::vector<float>& s, int from, int to)
 {
     if (from < 0 || static_cast<std::size_t>(to) > s.size() || from > to)
         return {-1, 0.0f};
-    BinValue best{from, At(s, from)};
-    for (int i = from + 1; i < to; ++i) {
-        if (s[static_cast<std::size_t>(i)] > best.value)
-            best = {i, s[static_cast<std::size_t>(i)]};
+    const float first = At(s, from);
+    // Nothing compares greater than a NaN, so the first bin holds the maximum.
+    if (from == to || std::isnan(first))
+        return {from, first};
+    // Two passes, four lanes at a time: the largest value, then the first bin holding it, which is
+    // the bin a one-by-one search keeping the first of equal values would find. A NaN elsewhere
+    // never wins that search, and the max instruction passes over it as well: it returns its
+    // second operand when either is a NaN.
+    const float* v = s.data();
+    __m128 lanes[kArgMaxSums] = {_mm_set1_ps(first), _mm_set1_ps(first), _mm_set1_ps(first), _mm_set1_ps(first)};
+    int i = from + 1;
+    for (; i + kArgMaxSums * 4 <= to; i += kArgMaxSums * 4)
+        for (int j = 0; j < kArgMaxSums; ++j)
+            lanes[j] = _mm_max_ps(_mm_loadu_ps(v + i + 4 * j), lanes[j]);
+    float largest = first;
+    for (const __m128& lane : lanes) {
+        float values[4];
+        _mm_storeu_ps(values, lane);
+        for (float value : values)
+            largest = std::max(largest, value);
     }
-    return best;
+    for (; i < to; ++i)
+        largest = v[i] > largest ? v[i] : largest;
+
+    const __m128 target = _mm_set1_ps(largest);
+    i = from;
+    for (; i + 4 <= to; i += 4) {
+        const int equal = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(v + i), target));
+        if (equal != 0) {
+            i += __builtin_ctz(static_cast<unsigned>(equal));
+            return {i, v[i]};
+        }
+    }
+    for (; v[i] != largest; ++i) {
+    }
+    return {i, v[i]};
 }
 
 void ClearAround(std::vector<float>& s, int k, int r, int limit)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -62,6 +63,30 @@ TEST(PitchEstimator, ArgMaxInRangeKeepsTheFirstMaximumAndRefusesBadRanges)
         const BinValue r = ArgMaxInRange(s, c.from, c.to);
         EXPECT_EQ(r.index, c.index);
         EXPECT_FLOAT_EQ(r.value, c.value);
+    }
+}
+
+TEST(PitchEstimator, ArgMaxInRangeFindsWhatASearchBinByBinFinds)
+{
+    // Few distinct levels, so that maxima repeat; NaNs, which no comparison picks; signed zeros.
+    std::mt19937 rng(35);
+    std::uniform_int_distribution<int> level(-2, 5);
+    std::vector<float> s(200);
+    for (float& x : s) {
+        const int l = level(rng);
+        x = l == -2 ? std::nanf("") : l == -1 ? -0.0f : static_cast<float>(l % 4);
+    }
+    for (int from = 0; from < 40; ++from) {
+        for (int to : {from + 1, from + 2, from + 5, from + 16, from + 17, from + 33, 150, 199, 200}) {
+            SCOPED_TRACE(testing::Message() << "[" << from << ", " << to << ")");
+            BinValue expected{from, s[from]};
+            for (int i = from + 1; i < to; ++i)
+                if (s[i] > expected.value)
+                    expected = {i, s[i]};
+            const BinValue r = ArgMaxInRange(s, from, to);
+            ASSERT_EQ(r.index, expected.index);
+            ASSERT_EQ(std::memcmp(&r.value, &expected.value, sizeof(float)), 0);
+        }
     }
 }
 
