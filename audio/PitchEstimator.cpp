@@ -1,6 +1,6 @@
 #include "audio/PitchEstimator.h"
 
-#include <xmmintrin.h>  // SSE, which every x86-64 has
+#include <emmintrin.h>  // SSE2, which every x86-64 has
 
 #include <algorithm>
 #include <array>
@@ -489,7 +489,21 @@ float RefinePeakFrequency(const std::vector<float>& s, int n, float rate, int p,
 
     const int count = std::min(kernelCount, static_cast<int>(kernels.size()));
     scores.resize(static_cast<std::size_t>(std::max(count, 0)));
-    for (int j = 0; j < count; ++j)
+    // Two kernels at a time, each summed in Correlate's order, so the scores are the same.
+    __m128d aroundTwice[kKernelLength];
+    for (int i = 0; i < kKernelLength; ++i)
+        aroundTwice[i] = _mm_set1_pd(around[i]);
+    int j = 0;
+    for (; j + 2 <= count; j += 2) {
+        const float* first = kernels[static_cast<std::size_t>(j)].data();
+        const float* second = kernels[static_cast<std::size_t>(j + 1)].data();
+        __m128d sum = _mm_setzero_pd();
+        for (int i = 0; i < kKernelLength; ++i)
+            sum = _mm_add_pd(sum, _mm_mul_pd(_mm_set_pd(second[i], first[i]), aroundTwice[i]));
+        scores[static_cast<std::size_t>(j)] = static_cast<float>(_mm_cvtsd_f64(sum));
+        scores[static_cast<std::size_t>(j + 1)] = static_cast<float>(_mm_cvtsd_f64(_mm_unpackhi_pd(sum, sum)));
+    }
+    for (; j < count; ++j)
         Correlate(around, kernels[static_cast<std::size_t>(j)].data(), kKernelLength, kKernelLength,
                   &scores[static_cast<std::size_t>(j)]);
     const int best = std::max(ArgMaxInRange(scores, 0, count).index, 0);

@@ -420,6 +420,29 @@ TEST(PitchEstimator, RefinementMatchesTheKernelShape)
     }
 }
 
+TEST(PitchEstimator, RefinementWeighsEveryKernelOfAnOddCount)
+{
+    FftAnalyser fft;
+    ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
+    const KernelSet& kernels = fft.Kernels();
+    std::vector<float> scores;
+    struct Case {
+        int count, kernel;
+    };
+    // The matching shape is the last one taken, or the last but one.
+    const Case cases[] = {{549, 548}, {549, 547}, {3, 2}, {1, 0}};
+    const int centre = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " kernels, matching " << c.kernel);
+        std::vector<float> s(kSize, 0.0f);
+        for (int i = 0; i < 9; ++i)
+            s[centre - 4 + i] = kernels[c.kernel][i];
+        const int peak = s[centre + 1] > s[centre] ? centre + 1 : centre;
+        const float expected = (centre + static_cast<float>(c.kernel) / c.count) * kRate / kSize;
+        EXPECT_NEAR(RefinePeakFrequency(s, kBins, kRate, peak, c.count, kernels, scores), expected, 1e-3);
+    }
+}
+
 TEST(PitchEstimator, SilenceGivesSomeFrequencyWithoutReadingOutsideTheSpectrum)
 {
     FftAnalyser fft;
