@@ -89,6 +89,7 @@ private:
     int m_found = 0;  // peaks cleared in m_copy
     int m_last;       // the m_found-th strongest
 };
+
 // Bin k stands more than marginDb above the bins 3 away on both sides.
 bool IsProminentPeak(const std::vector<float>& s, int k, float marginDb);
 // out[m] = sum over i < b.size() of b[i] * a[m + i]; returns a.size() - b.size() + 1 (nothing
