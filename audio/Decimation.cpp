@@ -2,6 +2,8 @@
 
 #include "audio/AudioFormat.h"
 
+#include <emmintrin.h>  // SSE2, which every x86-64 has
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -52,7 +54,45 @@ std::vector<double> DesignLowPass()
     }
     for (double& tap : taps)
         tap /= sum;
+    // Exactly symmetric, as the folded sum assumes; the length, a multiple of the factor, is even,
+    // so every tap has a partner.
+    for (int i = 0; i < length / 2; ++i)
+        taps[length - 1 - i] = taps[i];
     return taps;
+}
+
+// Pairs of taps taken per step of FoldedSum: four samples from each end of the span.
+constexpr int kPairsPerStep = 4;
+
+std::vector<double> FoldTaps(const std::vector<double>& taps)
+{
+    const std::size_t pairs = taps.size() / 2;
+    std::vector<double> folded(taps.begin(), taps.begin() + static_cast<std::ptrdiff_t>(pairs));
+    folded.resize((pairs + kPairsPerStep - 1) / kPairsPerStep * kPairsPerStep, 0.0);
+    return folded;
+}
+
+// sum over k < pairs of folded[k] * (oldest[k] + newest[-k]), in double precision. The taps past
+// the real pairs are zero, and the samples they meet lie within the span, so the padding adds
+// nothing.
+double FoldedSum(const double* folded, int steps, const float* oldest, const float* newest)
+{
+    __m128d sumLow = _mm_setzero_pd();
+    __m128d sumHigh = _mm_setzero_pd();
+    for (int step = 0; step < steps; ++step) {
+        const int k = step * kPairsPerStep;
+        const __m128 early = _mm_loadu_ps(oldest + k);
+        __m128 late = _mm_loadu_ps(newest - k - (kPairsPerStep - 1));
+        late = _mm_shuffle_ps(late, late, _MM_SHUFFLE(0, 1, 2, 3));
+        // Each pair is added in double precision too, so folding costs no accuracy.
+        const __m128d pairLow = _mm_add_pd(_mm_cvtps_pd(early), _mm_cvtps_pd(late));
+        const __m128d pairHigh = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(early, early)),
+                                            _mm_cvtps_pd(_mm_movehl_ps(late, late)));
+        sumLow = _mm_add_pd(sumLow, _mm_mul_pd(pairLow, _mm_loadu_pd(folded + k)));
+        sumHigh = _mm_add_pd(sumHigh, _mm_mul_pd(pairHigh, _mm_loadu_pd(folded + k + 2)));
+    }
+    const __m128d sum = _mm_add_pd(sumLow, sumHigh);
+    return _mm_cvtsd_f64(_mm_add_sd(sum, _mm_unpackhi_pd(sum, sum)));
 }
 
 } // namespace
@@ -74,6 +114,7 @@ int DecimateByAveraging(float* buffer, int factor, int count)
 
 AntiAliasDecimator::AntiAliasDecimator(int maxInputCount)
     : m_taps(DesignLowPass())
+    , m_foldedTaps(FoldTaps(m_taps))
     , m_line(m_taps.size() - 1 + std::max(maxInputCount, 0))
     , m_maxInputCount(std::max(maxInputCount, 0))
 {
@@ -94,13 +135,11 @@ int AntiAliasDecimator::Process(const float* input, int count, float* out)
     m_filled += count;
 
     const int length = static_cast<int>(m_taps.size());
+    const int steps = static_cast<int>(m_foldedTaps.size()) / kPairsPerStep;
     int written = 0;
     for (; m_next < m_filled; m_next += kFactor) {
         const float* newest = m_line.data() + m_next;
-        double sum = 0.0;
-        for (int k = 0; k < length; ++k)
-            sum += m_taps[k] * newest[-k];
-        out[written++] = static_cast<float>(sum);
+        out[written++] = static_cast<float>(FoldedSum(m_foldedTaps.data(), steps, newest - (length - 1), newest));
     }
 
     // Keep what the next outputs still reach back to.

@@ -31,8 +31,14 @@ public:
     // Forgets the history, as if only silence had come before.
     void Reset();
 
+    // The low-pass's coefficients, applied newest sample first; symmetric, so the same read either way.
+    const std::vector<double>& Taps() const { return m_taps; }
+
 private:
     std::vector<double> m_taps;
+    // The first half of m_taps, each to be applied to a sample and its mirror image, padded with
+    // zeros to a whole number of vector steps.
+    std::vector<double> m_foldedTaps;
     std::vector<float> m_line;  // the last taps - 1 samples, then the new input
     int m_maxInputCount;
     int m_filled = 0;  // valid samples in m_line

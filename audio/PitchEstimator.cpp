@@ -1,5 +1,7 @@
 #include "audio/PitchEstimator.h"
 
+#include <emmintrin.h>  // SSE2, which every x86-64 has
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -32,6 +34,7 @@ constexpr double kOddHalfToleranceShare = 0.1;
 constexpr int kMinOddHalves = 2;           // peaks at odd multiples of a half pitch
 constexpr double kStrongOddHalfDropDb = 10.0;  // under the strongest: one such peak is enough
 constexpr double kLowestHalfWidths = 1.5;       // peak widths: the lowest half pitch taken
+constexpr int kArgMaxSums = 4;  // independent maxima in ArgMaxInRange, four lanes each
 constexpr int kKernelLength = 9;
 constexpr int kKernelHalf = 4;
 
@@ -140,11 +143,12 @@ void AddHarmonicVotes(VoteMap& votes, int p0, int lowest)
             e.second += added[i++];
 }
 
-void AddStrongPeakVotes(const std::vector<float>& s, VoteMap& votes, int w, int n, std::vector<float>& copy)
+// g is the strongest peak below n.
+void AddStrongPeakVotes(const std::vector<float>& s, VoteMap& votes, int w, int n, int g, std::vector<float>& copy)
 {
-    const int g = FindNthStrongestBin(s, 1, 0, w, n, copy);
+    StrongestBins below(s, 0, w, n - g, copy);
     for (int k = 2; k <= 4; ++k) {
-        const int b = FindNthStrongestBin(s, k, 0, w, n - g, copy);
+        const int b = below.Nth(k);
         if (VoteMap::Entry* e = votes.FindKeyNear(b, kVoteTolerance))
             ++e->second;
     }
@@ -254,6 +258,37 @@ void SortDescending(std::vector<int>& v)
                 std::swap(v[i], v[i + 1]);
 }
 
+// Fills peaks with the strongest peak and those under it that take part in the vote; returns the
+// strongest.
+int GatherVotingPeaks(const std::vector<float>& s, int n, int w, std::vector<int>& peaks, std::vector<float>& copy)
+{
+    StrongestBins strongest(s, 0, w, n, copy);
+    const int p0 = strongest.Nth(1);
+    peaks.assign(1, p0);
+    // Peaks under the strongest vote too when they are within the sub-harmonic check's drop of it;
+    // the upper partials alone would vote for twice the fundamental of an alto sax or a clarinet.
+    for (int i = 2; i <= kMaxPeakCandidates && static_cast<int>(peaks.size()) < kMaxVotedPeaks; ++i) {
+        const int q = strongest.Nth(i);
+        const double drop = Db(At(s, p0)) - Db(At(s, q));
+        // Weak evenly spaced peaks (a sample's artefacts, decayed partials) must not outvote the note
+        // itself, as they would on a high piano note. Every later candidate is weaker still.
+        if (drop >= kVotingFloorDb)
+            break;
+        if (!IsProminentPeak(s, q, kProminenceMarginDb)) {
+            // A vibrato splits each partial into pieces that stand out only from beyond its smear;
+            // a piece of a partial already taken is not the end of the note's peaks.
+            if (IsPieceOfPeak(q, peaks, w))
+                continue;
+            if (!StandsAboveSmear(s, q))
+                break;
+        }
+        if (q < p0 && drop >= kSubharmonicMaxDropDb)
+            continue;
+        peaks.push_back(q);
+    }
+    return p0;
+}
+
 } // namespace
 
 void VoteMap::Insert(int key, int count)
@@ -285,12 +320,42 @@ BinValue ArgMaxInRange(const std::vector<float>& s, int from, int to)
 {
     if (from < 0 || static_cast<std::size_t>(to) > s.size() || from > to)
         return {-1, 0.0f};
-    BinValue best{from, At(s, from)};
-    for (int i = from + 1; i < to; ++i) {
-        if (s[static_cast<std::size_t>(i)] > best.value)
-            best = {i, s[static_cast<std::size_t>(i)]};
+    const float first = At(s, from);
+    // Nothing compares greater than a NaN, so the first bin holds the maximum.
+    if (from == to || std::isnan(first))
+        return {from, first};
+    // Two passes, four lanes at a time: the largest value, then the first bin holding it, which is
+    // the bin a one-by-one search keeping the first of equal values would find. A NaN elsewhere
+    // never wins that search, and the max instruction passes over it as well: it returns its
+    // second operand when either is a NaN.
+    const float* v = s.data();
+    __m128 lanes[kArgMaxSums] = {_mm_set1_ps(first), _mm_set1_ps(first), _mm_set1_ps(first), _mm_set1_ps(first)};
+    int i = from + 1;
+    for (; i + kArgMaxSums * 4 <= to; i += kArgMaxSums * 4)
+        for (int j = 0; j < kArgMaxSums; ++j)
+            lanes[j] = _mm_max_ps(_mm_loadu_ps(v + i + 4 * j), lanes[j]);
+    float largest = first;
+    for (const __m128& lane : lanes) {
+        float values[4];
+        _mm_storeu_ps(values, lane);
+        for (float value : values)
+            largest = std::max(largest, value);
     }
-    return best;
+    for (; i < to; ++i)
+        largest = v[i] > largest ? v[i] : largest;
+
+    const __m128 target = _mm_set1_ps(largest);
+    i = from;
+    for (; i + 4 <= to; i += 4) {
+        const int equal = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(v + i), target));
+        if (equal != 0) {
+            i += __builtin_ctz(static_cast<unsigned>(equal));
+            return {i, v[i]};
+        }
+    }
+    for (; v[i] != largest; ++i) {
+    }
+    return {i, v[i]};
 }
 
 void ClearAround(std::vector<float>& s, int k, int r, int limit)
@@ -310,17 +375,42 @@ void ClearAround(std::vector<float>& s, int k, int r, int limit)
 int FindNthStrongestBin(const std::vector<float>& s, int count, int from, int w, int limit,
                         std::vector<float>& copy)
 {
-    int result = w;
-    if (!(from + w < limit - w) || count < 1)
-        return result;
+    return StrongestBins(s, from, w, limit, copy).Nth(count);
+}
+
+StrongestBins::StrongestBins(const std::vector<float>& s, int from, int w, int limit, std::vector<float>& copy)
+    : m_s(s)
+    , m_copy(copy)
+    , m_from(from)
+    , m_w(w)
+    , m_limit(limit)
+    , m_last(w)
+{
+    Restart();
+}
+
+void StrongestBins::Restart()
+{
+    m_found = 0;
+    m_last = m_w;
+    if (!(m_from + m_w < m_limit - m_w))
+        return;
     // Only bins below limit are read or cleared, so only those need copying.
-    const std::size_t copied = std::min(s.size(), static_cast<std::size_t>(std::max(limit, 0)));
-    copy.assign(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(copied));
-    for (int i = 0; i < count; ++i) {
-        result = ArgMaxInRange(copy, from + w, limit).index;
-        ClearAround(copy, result, w - 1, limit);
+    const std::size_t copied = std::min(m_s.size(), static_cast<std::size_t>(std::max(m_limit, 0)));
+    m_copy.assign(m_s.begin(), m_s.begin() + static_cast<std::ptrdiff_t>(copied));
+}
+
+int StrongestBins::Nth(int count)
+{
+    if (!(m_from + m_w < m_limit - m_w) || count < 1)
+        return m_w;
+    if (count < m_found)
+        Restart();
+    for (; m_found < count; ++m_found) {
+        m_last = ArgMaxInRange(m_copy, m_from + m_w, m_limit).index;
+        ClearAround(m_copy, m_last, m_w - 1, m_limit);
     }
-    return result;
+    return m_last;
 }
 
 bool IsProminentPeak(const std::vector<float>& s, int k, float marginDb)
@@ -357,30 +447,8 @@ int PickVotedSpacing(VoteMap& votes, int minVotes, int p0)
 
 int HarmonicSpacingVote(const std::vector<float>& s, int n, int w, PitchScratch& scratch)
 {
+    const int p0 = GatherVotingPeaks(s, n, w, scratch.peaks, scratch.copy);
     std::vector<int>& peaks = scratch.peaks;
-    const int p0 = FindNthStrongestBin(s, 1, 0, w, n, scratch.copy);
-    peaks.assign(1, p0);
-    // Peaks under the strongest vote too when they are within the sub-harmonic check's drop of it;
-    // the upper partials alone would vote for twice the fundamental of an alto sax or a clarinet.
-    for (int i = 2; i <= kMaxPeakCandidates && static_cast<int>(peaks.size()) < kMaxVotedPeaks; ++i) {
-        const int q = FindNthStrongestBin(s, i, 0, w, n, scratch.copy);
-        const double drop = Db(At(s, p0)) - Db(At(s, q));
-        // Weak evenly spaced peaks (a sample's artefacts, decayed partials) must not outvote the note
-        // itself, as they would on a high piano note. Every later candidate is weaker still.
-        if (drop >= kVotingFloorDb)
-            break;
-        if (!IsProminentPeak(s, q, kProminenceMarginDb)) {
-            // A vibrato splits each partial into pieces that stand out only from beyond its smear;
-            // a piece of a partial already taken is not the end of the note's peaks.
-            if (IsPieceOfPeak(q, peaks, w))
-                continue;
-            if (!StandsAboveSmear(s, q))
-                break;
-        }
-        if (q < p0 && drop >= kSubharmonicMaxDropDb)
-            continue;
-        peaks.push_back(q);
-    }
     SortDescending(peaks);
 
     std::vector<int>& d = scratch.spacings;
@@ -392,17 +460,18 @@ int HarmonicSpacingVote(const std::vector<float>& s, int n, int w, PitchScratch&
     votes.Clear();
     VoteSpacings(votes, d);
     AddHarmonicVotes(votes, p0, peaks.back());
-    AddStrongPeakVotes(s, votes, w, n, scratch.copy);
+    AddStrongPeakVotes(s, votes, w, n, p0, scratch.copy);
     return PickVotedSpacing(votes, kMinWinningVotes, p0);
 }
 
 int SubharmonicCandidate(const std::vector<float>& s, int n, int w, std::vector<float>& copy)
 {
-    const int g = FindNthStrongestBin(s, 1, 0, w, n, copy);
+    StrongestBins strongest(s, 0, w, n, copy);
+    const int g = strongest.Nth(1);
     // A wide vibrato splits each partial into several peaks, so the first may rank below the
     // pieces of the second.
     for (int k = 2; k <= kMaxVotedPeaks; ++k) {
-        const int c = FindNthStrongestBin(s, k, 0, w, n, copy);
+        const int c = strongest.Nth(k);
         if (std::abs(2 * c - g) <= HarmonicTolerance(c) && IsProminentPeak(s, c, kProminenceMarginDb)
             && Db(At(s, g)) - Db(At(s, c)) < kWeakFundamentalMaxDropDb)
             return c;
@@ -420,7 +489,21 @@ float RefinePeakFrequency(const std::vector<float>& s, int n, float rate, int p,
 
     const int count = std::min(kernelCount, static_cast<int>(kernels.size()));
     scores.resize(static_cast<std::size_t>(std::max(count, 0)));
-    for (int j = 0; j < count; ++j)
+    // Two kernels at a time, each summed in Correlate's order, so the scores are the same.
+    __m128d aroundTwice[kKernelLength];
+    for (int i = 0; i < kKernelLength; ++i)
+        aroundTwice[i] = _mm_set1_pd(around[i]);
+    int j = 0;
+    for (; j + 2 <= count; j += 2) {
+        const float* first = kernels[static_cast<std::size_t>(j)].data();
+        const float* second = kernels[static_cast<std::size_t>(j + 1)].data();
+        __m128d sum = _mm_setzero_pd();
+        for (int i = 0; i < kKernelLength; ++i)
+            sum = _mm_add_pd(sum, _mm_mul_pd(_mm_set_pd(second[i], first[i]), aroundTwice[i]));
+        scores[static_cast<std::size_t>(j)] = static_cast<float>(_mm_cvtsd_f64(sum));
+        scores[static_cast<std::size_t>(j + 1)] = static_cast<float>(_mm_cvtsd_f64(_mm_unpackhi_pd(sum, sum)));
+    }
+    for (; j < count; ++j)
         Correlate(around, kernels[static_cast<std::size_t>(j)].data(), kKernelLength, kKernelLength,
                   &scores[static_cast<std::size_t>(j)]);
     const int best = std::max(ArgMaxInRange(scores, 0, count).index, 0);
@@ -471,8 +554,9 @@ float EstimateFromStrongest(const std::vector<float>& s, int n, float rate, int 
     // strongest partial, the second, still has the third beside it at one and a half times.
     std::vector<int>& strongest = scratch.peaks;
     strongest.clear();
+    StrongestBins inTurn(s, 0, w, n, scratch.copy);
     for (int k = 2; k <= kMaxVotedPeaks; ++k)
-        strongest.push_back(FindNthStrongestBin(s, k, 0, w, n, scratch.copy));
+        strongest.push_back(inTurn.Nth(k));
     if (OddHalvesHoldPeaks(s, strongest, f2 / binHz, gmax, w))
         return 0.5f * f2;
     return f2;
@@ -495,8 +579,9 @@ int RumbleCutBin(const std::vector<float>& s, int n, float rate, int w, int kern
         return 0;
     const double strongest = Db(At(s, g));
     int note = 0;
+    StrongestBins inTurn(s, 0, w, n, scratch.copy);
     for (int i = 2; i <= kMaxPeakCandidates; ++i) {
-        const int q = FindNthStrongestBin(s, i, 0, w, n, scratch.copy);
+        const int q = inTurn.Nth(i);
         if (strongest - Db(At(s, q)) >= kRumbleNoteDropDb)
             break;
         if (q > note && q >= kRumbleNoteRatio * g && IsProminentPeak(s, q, kProminenceMarginDb)

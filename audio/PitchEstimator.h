@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -29,11 +30,14 @@ private:
     std::vector<Entry> m_entries;
 };
 
-// Room for one estimate, made once at set-up so that an estimate allocates nothing.
+// Room for one estimate, made once at set-up so that an estimate allocates nothing. An estimate
+// copies the magnitudes at most six times: into copy once for each walk over the strongest peaks
+// (the rumble check, the vote, the vote's check of the strongest few under the strongest, the
+// sub-harmonic check, the fallback), and into withoutRumble once.
 struct PitchScratch {
     void Reserve(std::size_t bins, int kernelCount);
 
-    std::vector<float> copy;    // FindNthStrongestBin's private copy
+    std::vector<float> copy;    // the strongest peaks' cleared copy (StrongestBins)
     std::vector<float> withoutRumble;  // the spectrum with RumbleCutBin's bins cleared
     std::vector<float> scores;  // one per kernel
     std::vector<int> peaks;
@@ -62,6 +66,30 @@ void ClearAround(std::vector<float>& s, int k, int r, int limit);
 // to a stronger one ignored; w when the range is too short or count < 1.
 int FindNthStrongestBin(const std::vector<float>& s, int count, int from, int w, int limit,
                         std::vector<float>& copy);
+
+// The peaks FindNthStrongestBin finds, in turn, each further one for one scan of the bins below
+// limit: s is copied into copy once, and every peak found is cleared there. s and copy must
+// outlive the walk, and copy serves one walk at a time.
+class StrongestBins {
+public:
+    StrongestBins(const std::vector<float>& s, int from, int w, int limit, std::vector<float>& copy);
+
+    // FindNthStrongestBin(s, count, from, w, limit, copy). Asking for a lower count than before
+    // copies s again.
+    int Nth(int count);
+
+private:
+    void Restart();
+
+    const std::vector<float>& m_s;
+    std::vector<float>& m_copy;
+    int m_from;
+    int m_w;
+    int m_limit;
+    int m_found = 0;  // peaks cleared in m_copy
+    int m_last;       // the m_found-th strongest
+};
+
 // Bin k stands more than marginDb above the bins 3 away on both sides.
 bool IsProminentPeak(const std::vector<float>& s, int k, float marginDb);
 // out[m] = sum over i < b.size() of b[i] * a[m + i]; returns a.size() - b.size() + 1 (nothing

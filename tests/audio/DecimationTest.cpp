@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <random>
 #include <vector>
 
 namespace {
@@ -131,4 +134,34 @@ TEST(AntiAliasDecimator, ThePlainAverageLetsAliasesThrough)
     input.resize(count);
     const double gainDb = 20.0 * std::log10(AmplitudeAt(input, kOutputRate - 7040.0, kOutputRate, 0) / 0.5);
     EXPECT_GT(gainDb, -10.0);
+}
+
+TEST(AntiAliasDecimator, MatchesAPlainFilterOverRandomInputInOddPieces)
+{
+    std::mt19937 rng(35);
+    std::uniform_real_distribution<float> level(-1.0f, 1.0f);
+    std::vector<float> input(20000);
+    for (float& x : input)
+        x = level(rng);
+
+    // Output o is the filter's sum ending at input sample 4 o + 3, with silence before the start.
+    AntiAliasDecimator decimator(512);
+    const std::vector<double>& taps = decimator.Taps();
+    std::vector<float> out(512 / AntiAliasDecimator::kFactor + 1);
+    const int pieces[] = {1, 3, 7, 333, 511, 5, 97, 512, 2};
+    std::size_t at = 0;
+    std::size_t o = 0;
+    for (int p = 0; at < input.size(); ++p) {
+        const int n = static_cast<int>(std::min<std::size_t>(pieces[p % std::size(pieces)], input.size() - at));
+        const int written = decimator.Process(input.data() + at, n, out.data());
+        at += n;
+        for (int i = 0; i < written; ++i, ++o) {
+            const long newest = static_cast<long>(AntiAliasDecimator::kFactor * o + AntiAliasDecimator::kFactor - 1);
+            double expected = 0.0;
+            for (std::size_t k = 0; k < taps.size() && newest - static_cast<long>(k) >= 0; ++k)
+                expected += taps[k] * input[newest - k];
+            ASSERT_NEAR(out[i], expected, 1e-6) << "output " << o;
+        }
+    }
+    EXPECT_EQ(o, input.size() / AntiAliasDecimator::kFactor);
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 namespace {
 
@@ -61,6 +63,30 @@ TEST(PitchEstimator, ArgMaxInRangeKeepsTheFirstMaximumAndRefusesBadRanges)
         const BinValue r = ArgMaxInRange(s, c.from, c.to);
         EXPECT_EQ(r.index, c.index);
         EXPECT_FLOAT_EQ(r.value, c.value);
+    }
+}
+
+TEST(PitchEstimator, ArgMaxInRangeFindsWhatASearchBinByBinFinds)
+{
+    // Few distinct levels, so that maxima repeat; NaNs, which no comparison picks; signed zeros.
+    std::mt19937 rng(35);
+    std::uniform_int_distribution<int> level(-2, 5);
+    std::vector<float> s(200);
+    for (float& x : s) {
+        const int l = level(rng);
+        x = l == -2 ? std::nanf("") : l == -1 ? -0.0f : static_cast<float>(l % 4);
+    }
+    for (int from = 0; from < 40; ++from) {
+        for (int to : {from + 1, from + 2, from + 5, from + 16, from + 17, from + 33, 150, 199, 200}) {
+            SCOPED_TRACE(testing::Message() << "[" << from << ", " << to << ")");
+            BinValue expected{from, s[from]};
+            for (int i = from + 1; i < to; ++i)
+                if (s[i] > expected.value)
+                    expected = {i, s[i]};
+            const BinValue r = ArgMaxInRange(s, from, to);
+            ASSERT_EQ(r.index, expected.index);
+            ASSERT_EQ(std::memcmp(&r.value, &expected.value, sizeof(float)), 0);
+        }
     }
 }
 
@@ -394,6 +420,29 @@ TEST(PitchEstimator, RefinementMatchesTheKernelShape)
     }
 }
 
+TEST(PitchEstimator, RefinementWeighsEveryKernelOfAnOddCount)
+{
+    FftAnalyser fft;
+    ASSERT_TRUE(fft.Setup(kSize, true, 0.01f, kRate, 16.0f, true, 4, 2));
+    const KernelSet& kernels = fft.Kernels();
+    std::vector<float> scores;
+    struct Case {
+        int count, kernel;
+    };
+    // The matching shape is the last one taken, or the last but one.
+    const Case cases[] = {{549, 548}, {549, 547}, {3, 2}, {1, 0}};
+    const int centre = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " kernels, matching " << c.kernel);
+        std::vector<float> s(kSize, 0.0f);
+        for (int i = 0; i < 9; ++i)
+            s[centre - 4 + i] = kernels[c.kernel][i];
+        const int peak = s[centre + 1] > s[centre] ? centre + 1 : centre;
+        const float expected = (centre + static_cast<float>(c.kernel) / c.count) * kRate / kSize;
+        EXPECT_NEAR(RefinePeakFrequency(s, kBins, kRate, peak, c.count, kernels, scores), expected, 1e-3);
+    }
+}
+
 TEST(PitchEstimator, SilenceGivesSomeFrequencyWithoutReadingOutsideTheSpectrum)
 {
     FftAnalyser fft;
@@ -402,4 +451,28 @@ TEST(PitchEstimator, SilenceGivesSomeFrequencyWithoutReadingOutsideTheSpectrum)
     const float f = fft.Process(silence);
     EXPECT_TRUE(std::isfinite(f));
     EXPECT_GE(f, 0.0f);
+}
+
+TEST(PitchEstimator, StrongestBinsInTurnMatchFindingEachAfresh)
+{
+    std::mt19937 rng(35);
+    std::uniform_real_distribution<float> level(0.0f, 1.0f);
+    std::vector<float> s(300);
+    for (float& x : s)
+        x = level(rng);
+    struct Case {
+        int from, w, limit;
+    };
+    // The last two reach past the vector and leave too short a range.
+    const Case cases[] = {{0, 3, 300}, {10, 5, 250}, {0, 1, 300}, {0, 4, 320}, {140, 5, 150}};
+    std::vector<float> walkCopy;
+    std::vector<float> freshCopy;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << " w " << c.w << " limit " << c.limit);
+        StrongestBins walk(s, c.from, c.w, c.limit, walkCopy);
+        for (int count : {1, 2, 3, 4, 7, 12, 20, 40, 3, 0, 5}) {
+            SCOPED_TRACE(count);
+            EXPECT_EQ(walk.Nth(count), FindNthStrongestBin(s, count, c.from, c.w, c.limit, freshCopy));
+        }
+    }
 }
