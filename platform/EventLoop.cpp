@@ -46,6 +46,12 @@ std::map<int, std::function<void()>>& TickHandlers()
 // Raised by QuitEventLoops while loops run; lowered when the outermost one returns.
 bool g_quitting = false;
 bool g_displayLost = false;
+// Set when the loop can wait on the display's connection itself rather than through SDL.
+bool g_waitOnDisplay = false;
+
+// What rarely has news is looked at on every this many ticks only: the mixer's notices, and SDL
+// with no input seen (a signal's quit, the focus loss SDL itself holds back a while).
+constexpr unsigned kQuietSourceTicks = 5;
 
 // Reported from inside Xlib, handled by the loop, where X calls may be made again.
 std::vector<X11Window::ProtocolError>& PendingProtocolErrors()
@@ -168,6 +174,7 @@ void StartVideo()
     if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
         X11Window::WatchForLostDisplay(probe, &OnDisplayLost);
         X11Window::WatchForProtocolErrors(probe, &QueueProtocolError);
+        g_waitOnDisplay = X11Window::WatchForInput(probe);
         SDL_DestroyWindow(probe);
     }
     SDL_StartTextInput();
@@ -263,10 +270,19 @@ void RunModalLoop(NativeWindow& window)
         }
     } pop;
     std::int64_t nextTick = NowMs() + kTimerPeriodMs;
+    unsigned ticks = 0;
+    bool askSdl = true;
     while (!frame.ended) {
         const std::int64_t wait = std::max<std::int64_t>(0, nextTick - NowMs());
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, static_cast<int>(wait))) {
+        if (g_waitOnDisplay) {
+            if (askSdl || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
+                X11Window::AwaitInput(static_cast<int>(wait))) {
+                askSdl = false;
+                while (!frame.ended && SDL_PollEvent(&e))
+                    Dispatch(e);
+            }
+        } else if (SDL_WaitEventTimeout(&e, static_cast<int>(wait))) {
             Dispatch(e);
             while (!frame.ended && SDL_PollEvent(&e))
                 Dispatch(e);
@@ -275,8 +291,11 @@ void RunModalLoop(NativeWindow& window)
         const std::int64_t now = NowMs();
         if (!frame.ended && now >= nextTick) {
             TickWindows();
-            // Volumes or the recording source changed by other programs reach their listeners here.
-            Guarded([] { PumpMixerNotices(); });
+            if (ticks++ % kQuietSourceTicks == 0) {
+                // Volumes or the recording source changed by other programs reach their listeners here.
+                Guarded([] { PumpMixerNotices(); });
+                askSdl = true;
+            }
             RunTickHandlers();
             nextTick += kTimerPeriodMs;
             // Late ticks are not caught up: the next one is a whole period away.

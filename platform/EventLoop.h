@@ -8,7 +8,8 @@
 class NativeWindow;
 
 // The program's own event loop over SDL: events go to the native window they name, and every
-// kTimerPeriodMs each visible window ticks. GUI thread only.
+// kTimerPeriodMs each visible window ticks. The mixer's change notices reach their handlers on a
+// loop's first tick and every fifth after it (50 ms). GUI thread only.
 
 // Starts SDL's video once and installs the desktop's clipboard; later calls do nothing. Throws
 // std::runtime_error saying which display could not be opened when there is none.

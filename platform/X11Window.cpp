@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +18,7 @@ bool g_displayLost = false;
 void (*g_onLostDisplay)() = nullptr;
 void (*g_onProtocolError)(const ProtocolError&) = nullptr;
 std::vector<unsigned long> g_goneResources;
+Display* g_inputDisplay = nullptr;
 
 bool Info(void* sdlWindow, Display** display, Window* xwindow)
 {
@@ -108,6 +110,27 @@ bool WatchForLostDisplay(void* sdlWindow, void (*onLost)())
     XSetIOErrorHandler(&QuietIOError);
     XSetIOErrorExitHandler(display, &LostDisplay, nullptr);
     return true;
+}
+
+bool WatchForInput(void* sdlWindow)
+{
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!Info(sdlWindow, &display, &xwindow))
+        return false;
+    g_inputDisplay = display;
+    return true;
+}
+
+bool AwaitInput(int timeoutMs)
+{
+    if (!g_inputDisplay || g_displayLost)
+        return false;
+    XFlush(g_inputDisplay);
+    if (XEventsQueued(g_inputDisplay, QueuedAlready) > 0)
+        return true;
+    pollfd connection{ConnectionNumber(g_inputDisplay), POLLIN, 0};
+    return poll(&connection, 1, std::max(0, timeoutMs)) != 0;
 }
 
 unsigned long XidOf(void* sdlWindow)

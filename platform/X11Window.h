@@ -38,4 +38,15 @@ struct ProtocolError {
 // no X call. Process-wide; false off X11.
 bool WatchForProtocolErrors(void* sdlWindow, void (*onError)(const ProtocolError& error));
 
+// Waiting on the display's connection directly, so that SDL is asked for input only when there
+// is some: SDL looks at the connection several times over on every call, each a system call.
+// From now on the calls below use the window's display (SDL's one, for as long as its video
+// runs). False off X11.
+bool WatchForInput(void* sdlWindow);
+// Sends the requests still buffered, then waits at most timeoutMs for input. True at once when
+// Xlib already holds events (read while waiting for a reply, say, which leaves nothing to read
+// on the connection); true when the connection became readable or broke, or a signal came.
+// False at once when no display is watched.
+bool AwaitInput(int timeoutMs);
+
 } // namespace X11Window

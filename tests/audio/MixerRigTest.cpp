@@ -3,16 +3,23 @@
 #include "audio/InputMixer.h"
 #include "audio/MixerRoutines.h"
 #include "audio/OutputMixer.h"
+#include "platform/EventLoop.h"
+#include "platform/MixerBackend.h"
+#include "platform/NativeWindow.h"
 #include "platform/PulseMixerBackend.h"
 #include "tests/audio/MixerRigTools.h"
+#include "tests/support/IgnoredWindowEvents.h"
 #include "tests/support/RigAudio.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -156,6 +163,55 @@ TEST_F(MixerRigNotices, AChangeMadeWithPactlReachesTheCallbackAfterOnePump)
         backend->PumpNotices();
         EXPECT_EQ(seen, c.expected);
     }
+}
+
+// Runs a command on the loop's first tick, then ends the loop once done() or the patience is out.
+class CommandThenWait : public IgnoredWindowEvents {
+public:
+    CommandThenWait(std::function<void()> command, std::function<bool()> done)
+        : m_command(std::move(command)), m_done(std::move(done))
+    {
+    }
+    void OnTimer() override
+    {
+        if (m_command) {
+            std::exchange(m_command, nullptr)();
+            m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        } else if (m_done() || std::chrono::steady_clock::now() > m_deadline) {
+            EndModalLoop(*window);
+        }
+    }
+
+    NativeWindow* window = nullptr;
+
+private:
+    std::function<void()> m_command;
+    std::function<bool()> m_done;
+    std::chrono::steady_clock::time_point m_deadline;
+};
+
+TEST_F(MixerRigNotices, AChangeMadeWithPactlReachesTheCallbackWhileTheEventLoopRuns)
+{
+    const ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+    StartVideo();
+    UseMixerBackend(backend);
+    InputMixer mixer(backend);
+    std::vector<double> seen;
+    ASSERT_TRUE(mixer.WatchControl(Line(mixer, MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE),
+                                   [&](double v) { seen.push_back(v); }, MIXERCONTROL_CONTROLTYPE_VOLUME));
+    CommandThenWait events([] { Pactl(std::string("set-source-volume ") + rig::kMicrophoneSource + " 50%"); },
+                           [&] { return !seen.empty(); });
+    NativeWindow::Options options;
+    options.rect = RectI{0, 0, 50, 50};
+    std::unique_ptr<NativeWindow> window = NativeWindow::Create(options, &events);
+    ASSERT_TRUE(window);
+    events.window = window.get();
+    window->Show();
+
+    RunModalLoop(*window);
+    UseMixerBackend(nullptr);
+
+    EXPECT_EQ(seen, std::vector<double>{static_cast<double>(PulseMixerBackend::LevelFromServerVolume(0x8000))});
 }
 
 TEST_F(MixerRigNotices, OurOwnWriteCallsNoCallbackButALaterOutsideOneDoes)

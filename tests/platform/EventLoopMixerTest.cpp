@@ -1,4 +1,4 @@
-// The event loop hands the mixer's change notices to their handlers on every tick.
+// The event loop hands the mixer's change notices to their handlers on its ticks.
 #include "platform/EventLoop.h"
 #include "tests/support/FakeMixerBackend.h"
 #include "platform/MixerBackend.h"
