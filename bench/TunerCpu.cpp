@@ -4,15 +4,17 @@
 // one core), the share of each of its threads, and its resident memory at the end. With --idle
 // nothing is played: what the program costs while it waits.
 //
-//   TUNER_RIG_FEED_MSEC=40 scripts/rig build/bench/tuner_cpu     (the headline figure)
-//   scripts/rig build/bench/tuner_cpu [--idle] [path/to/tuner]   (the rig's 10 ms feeders)
+//   TUNER_RIG_FEED_MSEC=160 scripts/rig build/bench/tuner_cpu    (the headline figure)
+//   scripts/rig build/bench/tuner_cpu [--idle] [path/to/tuner]   (the rig's default feeders)
 //
-// The headline is the figure with the rig's sinks fed every 40 ms. With the rig's default 10 ms
-// feeders the sound server hands the capture about 1000 pieces a second whatever latency the
-// program asks for, and the PulseAudio client thread's share is then the rig's more than the
-// program's; a desktop's sources deliver in pieces of tens of milliseconds, as the 40 ms feeders
-// do. The GUI and stream threads cost the same under both. Either run prints its figure with the
-// goal beside it and says which of the two it is.
+// The headline is the figure with the rig's sinks running in blocks of about 40 ms: the sound
+// server runs a sink in blocks of a quarter of the latency its feeders ask for, so they ask for
+// 160 ms. The capture then comes in pieces of tens of milliseconds, as a desktop's sources
+// deliver at the latency the program asks for. With the rig's default feeders the blocks are
+// 2.5 ms, the server hands the capture hundreds of pieces a second whatever the program asks, and
+// the PulseAudio client thread's share is the rig's more than the program's. The GUI and stream
+// threads cost about the same under both. Either run prints its figure with the goal beside it
+// and says which of the two it is.
 
 #include "bench/ProcessTimes.h"
 #include "tests/support/RigAudio.h"
@@ -39,7 +41,7 @@ constexpr double kToneHz = 110.0;
 constexpr double kGoalCorePercent = 3.0;
 constexpr double kStretchGoalCorePercent = 2.0;
 constexpr double kGoalResidentMb = 50.0;
-constexpr int kHeadlineFeedMs = 40;  // the rig's feeder pieces of the headline figure
+constexpr int kHeadlineFeedMs = 160;  // the feeders' latency of the headline figure: 40 ms blocks
 
 // What a thread of the program is, from its id and the name its library gave it.
 std::string ThreadRole(pid_t pid, pid_t tid, const std::string& name)
@@ -121,7 +123,8 @@ int main(int argc, char** argv)
         std::printf("tuner_cpu: %.0f s idle (nothing playing)", elapsed);
     else
         std::printf("tuner_cpu: %.0f s tuning a %.0f Hz tone", elapsed, kToneHz);
-    std::printf(", the rig's sinks fed in %s ms pieces (TUNER_RIG_FEED_MSEC)\n", feedText ? feedText : "?");
+    std::printf(", the rig's sink feeders asking for %s ms (TUNER_RIG_FEED_MSEC; the sinks run in quarters of it)\n",
+                feedText ? feedText : "?");
     std::printf("tuner_cpu: %s: %.2f %% of one core (goal %.0f %%, under %.0f %% where the design allows), "
                 "resident %.1f MB (goal %.0f MB)\n",
                 headline ? "headline figure" : "not the headline figure", percent, kGoalCorePercent,
