@@ -69,6 +69,17 @@ void SetFlatCap(cairo_t* cr, double width)
     cairo_set_line_cap(cr, width <= 1.0 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
 }
 
+// Saves the state and sets the pen for lines through pixel centres; returns the pen's width.
+double BeginLines(cairo_t* cr, const LineStyle& style)
+{
+    cairo_save(cr);
+    ShiftToPixelCentres(cr);
+    SetSource(cr, style.colour);
+    const double width = std::max(1.0f, style.width);
+    cairo_set_line_width(cr, width);
+    return width;
+}
+
 // An arrow head with its tip at the line's end, two pen widths long.
 void FillArrowHead(cairo_t* cr, PointF tip, double dx, double dy, double width)
 {
@@ -132,12 +143,7 @@ void CairoCanvas::FillRect(const RectF& rect, Argb colour)
 void CairoCanvas::DrawLine(const LineStyle& style, PointF from, PointF to)
 {
     cairo_t* cr = Cr(m_cr);
-    cairo_save(cr);
-    ShiftToPixelCentres(cr);
-    SetSource(cr, style.colour);
-    const double width = std::max(1.0f, style.width);
-    cairo_set_line_width(cr, width);
-
+    const double width = BeginLines(cr, style);
     const bool flat = style.startCap == LineCap::Flat && style.endCap == LineCap::Flat;
     const bool round = style.startCap == LineCap::Round && style.endCap == LineCap::Round;
     if (flat)
@@ -165,12 +171,7 @@ void CairoCanvas::DrawLines(const LineStyle& style, const std::vector<PointF>& p
     if (points.size() < 2)
         return;
     cairo_t* cr = Cr(m_cr);
-    cairo_save(cr);
-    ShiftToPixelCentres(cr);
-    SetSource(cr, style.colour);
-    const double width = std::max(1.0f, style.width);
-    cairo_set_line_width(cr, width);
-    SetFlatCap(cr, width);
+    SetFlatCap(cr, BeginLines(cr, style));
     // Each line its own piece, without joins, as DrawLine would draw it; one stroke for all of them
     // costs a third of a stroke each.
     for (std::size_t i = 1; i < points.size(); ++i) {

@@ -125,7 +125,11 @@ protected:
         RegisterFrameworkClasses();
     }
 
-    void TearDown() override { window.reset(); }
+    void TearDown() override
+    {
+        shown.reset();
+        window.reset();
+    }
 
     // The application window as it opens: built, its slots connected, told it is ready.
     void Build()
@@ -142,6 +146,19 @@ protected:
         ASSERT_NE(metronome, nullptr);
     }
 
+    // Builds the window, shows it and paints it whole into shown, as its first paint does.
+    void BuildShownAndPainted()
+    {
+        ASSERT_NO_FATAL_FAILURE(Build());
+        window->SetVisible(true);
+        OrvWnd* host = window->GetHostWindow();
+        ASSERT_NE(host, nullptr);
+        manager = host->GetScreenManager();
+        shown = std::make_unique<GfxWindowBuffer>(*host);
+        manager->InvalidateAll();
+        manager->Draw(*shown);
+    }
+
     void Press(Orv::GuiObject* screen, const std::string& name)
     {
         Orv::GuiObject* button = screen->GetXMLObject<Orv::GuiObject>(name);
@@ -152,6 +169,8 @@ protected:
 
     XMLLoadSave loader;
     std::unique_ptr<Orv::AppWindow> window;
+    Orv::ScreenManager* manager = nullptr;   // of the shown window
+    std::unique_ptr<GfxWindowBuffer> shown;
     TunerLayout* tuner = nullptr;
     MetronomeLayout* metronome = nullptr;
 };
@@ -285,14 +304,9 @@ TEST_F(TunerDocumentTest, TheAboutWindowMessageBoxAndToolTipsLoadWithoutAMissing
 // is not painted over, would leave stale pixels behind.
 TEST_F(TunerDocumentTest, ARepaintOfWhatChangedLeavesThePixelsOfAWholeRepaint)
 {
-    ASSERT_NO_FATAL_FAILURE(Build());
-    window->SetVisible(true);
-    OrvWnd* host = window->GetHostWindow();
-    ASSERT_NE(host, nullptr);
-    Orv::ScreenManager& manager = *host->GetScreenManager();
-    GfxWindowBuffer shown(*host);
-    manager.InvalidateAll();
-    manager.Draw(shown);
+    ASSERT_NO_FATAL_FAILURE(BuildShownAndPainted());
+    Orv::ScreenManager& manager = *this->manager;
+    GfxWindowBuffer& shown = *this->shown;
 
     auto* frequencyText = tuner->GetXMLObject<Orv::Text>("VisFreq");
     ASSERT_NE(frequencyText, nullptr);
@@ -325,7 +339,7 @@ TEST_F(TunerDocumentTest, ARepaintOfWhatChangedLeavesThePixelsOfAWholeRepaint)
         ASSERT_FALSE(manager.NeedsFullRedraw());
         manager.Draw(shown);
 
-        GfxWindowBuffer whole(*host);
+        GfxWindowBuffer whole(*window->GetHostWindow());
         manager.InvalidateAll();
         manager.Draw(whole);
         const int width = shown.GetBackBuffer().GetWidth();
@@ -345,14 +359,9 @@ TEST_F(TunerDocumentTest, ARepaintOfWhatChangedLeavesThePixelsOfAWholeRepaint)
 // displays have settled an update repaints nothing.
 TEST_F(TunerDocumentTest, AHeldReadingInSilenceRepaintsNothing)
 {
-    ASSERT_NO_FATAL_FAILURE(Build());
-    window->SetVisible(true);
-    OrvWnd* host = window->GetHostWindow();
-    ASSERT_NE(host, nullptr);
-    Orv::ScreenManager& manager = *host->GetScreenManager();
-    GfxWindowBuffer shown(*host);
-    manager.InvalidateAll();
-    manager.Draw(shown);
+    ASSERT_NO_FATAL_FAILURE(BuildShownAndPainted());
+    Orv::ScreenManager& manager = *this->manager;
+    GfxWindowBuffer& shown = *this->shown;
 
     auto* frequencyText = tuner->GetXMLObject<Orv::Text>("VisFreq");
     ASSERT_NE(frequencyText, nullptr);
