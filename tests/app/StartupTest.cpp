@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -123,6 +124,9 @@ public:
     }
     ~TunerProcess()
     {
+        // A test that failed (a window that never came, say) shows where the program was.
+        if (::testing::Test::HasFailure())
+            PrintState();
         if (!m_status) {
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
@@ -162,6 +166,17 @@ public:
     }
 
 private:
+    void PrintState()
+    {
+        std::cerr << "The program (pid " << m_pid << ") ";
+        if (Ended())
+            std::cerr << "ended with status " << *m_status << ".\n";
+        else
+            std::cerr << "still runs; its threads:\n"
+                      << ToolOutput("gdb -p " + std::to_string(m_pid) + " -batch -ex 'thread apply all bt' 2>&1");
+        std::cerr << "Its standard error:\n" << ErrorText() << std::endl;
+    }
+
     fs::path m_errors;
     pid_t m_pid = -1;
     std::optional<int> m_status;
