@@ -11,7 +11,8 @@ class TiXmlElement;
 // waterfalls are built and resized with the composite but never shown. The shown view is kept in
 // the profile under "SampleVis", which the metronome screen's composite shares.
 //
-// XML children, both required: "OScope" ("Color") and "SpecAn" ("Image", "Bar", "Config").
+// XML children, both required: "OScope" ("Color") and "SpecAn" ("Image", "Bar", "Config"). The
+// composite's own "Color" (optional, black without it) colours the curtain and the waterfalls.
 class SampleVis : public Vis {
 public:
     static const char* const kTypeName;  // "SampleVis", also the profile key

@@ -18,6 +18,15 @@ constexpr float kPeakFallRate = 0.002f;       // peak divisor 1 + rate × k² af
 constexpr int kMaxHoldCount = 1 << 20;        // long past any visible fall; keeps k² finite
 constexpr int kMinMarkerHeight = 1;
 constexpr int kBarGap = 2;                    // pixels between neighbouring bars and markers
+constexpr int kOpaque = 255;
+const GdiplusGfxLayer::Color kDefaultPaletteColour(kOpaque, 0, 0, 0);
+
+struct PaletteRamp {
+    int baseAlpha;
+    int alphaRange;
+};
+constexpr PaletteRamp kCurtainRamp{50, 205};
+constexpr PaletteRamp kWaterfallRamp{20, 235};
 
 int Round(float value)
 {
@@ -30,14 +39,25 @@ float Unit(float value)
     return std::clamp(value, 0.0f, 1.0f);
 }
 
-PenPalette MakePalette(int baseAlpha, int alphaRange)
+// Pens of the colour with alpha rising from baseAlpha by alphaRange over the palette, scaled by
+// the colour's own alpha.
+PenPalette MakePalette(const GdiplusGfxLayer::Color& colour, const PaletteRamp& ramp)
 {
     PenPalette palette;
     for (int k = 0; k < kPaletteSize; ++k) {
-        const GdiplusGfxLayer::Color black(baseAlpha + k * alphaRange / kPaletteSize, 0, 0, 0);
-        palette.push_back(boost::shared_ptr<GdiplusGfxLayer::Pen>(new GdiplusGfxLayer::Pen(black, kPaletteLineWidth)));
+        const int alpha = (ramp.baseAlpha + k * ramp.alphaRange / kPaletteSize) * colour.alpha / kOpaque;
+        const GdiplusGfxLayer::Color pen(alpha, colour.red, colour.green, colour.blue);
+        palette.push_back(boost::shared_ptr<GdiplusGfxLayer::Pen>(new GdiplusGfxLayer::Pen(pen, kPaletteLineWidth)));
     }
     return palette;
+}
+
+// The palette in the element's optional "Color"; black without one.
+PenPalette ReadPalette(XMLLoadSave& reader, TiXmlElement* element, const PaletteRamp& ramp)
+{
+    boost::shared_ptr<GdiplusGfxLayer::Color> colour(new GdiplusGfxLayer::Color(kDefaultPaletteColour));
+    reader.GetAttribute(colour, element, "Color", false);
+    return MakePalette(*colour, ramp);
 }
 
 float Magnitude(float a, float b)
@@ -196,15 +216,16 @@ bool SpecAnVis::Draw(GdiplusGfxLayer& g, int x, int y, int width, int height)
 }
 
 OScopeCurtain::OScopeCurtain(TiXmlElement* element, const VectorSource& source)
-    : VisBase(element), m_palette(MakePalette(50, 205)), m_source(source)
+    : VisBase(element), m_palette(MakePalette(kDefaultPaletteColour, kCurtainRamp)), m_source(source)
 {
-    Orv::ConnectXMLLoader(element, this, &OScopeCurtain::ReadNothing);
+    Orv::ConnectXMLLoader(element, this, &OScopeCurtain::LoadColour);
 }
 
 OScopeCurtain::~OScopeCurtain() = default;
 
-bool OScopeCurtain::ReadNothing(TiXmlElement*)
+bool OScopeCurtain::LoadColour(TiXmlElement* element)
 {
+    m_palette = ReadPalette(*this, element, kCurtainRamp);
     return true;
 }
 
@@ -223,15 +244,17 @@ bool OScopeCurtain::Draw(GdiplusGfxLayer& g, int x, int y, int width, int height
 }
 
 TopdownRedraw::TopdownRedraw(TiXmlElement* element, const VectorSource& source)
-    : VisBase(element), m_palette(MakePalette(20, 235)), m_source(source), m_rows(kRows, std::vector<float>(1, 0.0f))
+    : VisBase(element), m_palette(MakePalette(kDefaultPaletteColour, kWaterfallRamp)), m_source(source),
+      m_rows(kRows, std::vector<float>(1, 0.0f))
 {
-    Orv::ConnectXMLLoader(element, this, &TopdownRedraw::ReadNothing);
+    Orv::ConnectXMLLoader(element, this, &TopdownRedraw::LoadColour);
 }
 
 TopdownRedraw::~TopdownRedraw() = default;
 
-bool TopdownRedraw::ReadNothing(TiXmlElement*)
+bool TopdownRedraw::LoadColour(TiXmlElement* element)
 {
+    m_palette = ReadPalette(*this, element, kWaterfallRamp);
     return true;
 }
 

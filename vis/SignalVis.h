@@ -16,7 +16,7 @@ class TiXmlElement;
 
 using PenPalette = std::vector<boost::shared_ptr<GdiplusGfxLayer::Pen>>;
 
-// The pen for a column value: darker the larger its magnitude, the last pen for 1 and above.
+// The pen for a column value: more opaque the larger its magnitude, the last pen for 1 and above.
 const GdiplusGfxLayer::Pen& PalettePen(const PenPalette& palette, float value);
 
 // An oscilloscope trace of the waveform, positive samples below the middle; "Color" on the element.
@@ -79,7 +79,8 @@ private:
 };
 
 // The waveform as vertical strokes centred on the middle, as long as each column's magnitude and
-// darker the louder. No settings.
+// stronger the louder. "Color" on the element (optional, black without it) colours the strokes;
+// their opacity rises with the loudness, scaled by that colour's alpha.
 class OScopeCurtain : public VisBase {
 public:
     OScopeCurtain(TiXmlElement* element, const VectorSource& source);
@@ -89,14 +90,15 @@ public:
     bool Draw(GdiplusGfxLayer& g, int x, int y, int width, int height) override;
 
 private:
-    bool ReadNothing(TiXmlElement* element);
+    bool LoadColour(TiXmlElement* element);
 
     PenPalette m_palette;
     VectorSource m_source;
 };
 
 // A waterfall: the last 16 analyses as rows, the newest at the top, one new row per draw. The rows
-// are kept at display width, so a draw maps only the new one. No settings.
+// are kept at display width, so a draw maps only the new one. "Color" on the element as for the
+// curtain.
 class TopdownRedraw : public VisBase {
 public:
     static constexpr int kRows = 16;
@@ -109,7 +111,7 @@ public:
     bool Draw(GdiplusGfxLayer& g, int x, int y, int width, int height) override;
 
 private:
-    bool ReadNothing(TiXmlElement* element);
+    bool LoadColour(TiXmlElement* element);
 
     bool m_layoutNeeded = true;
     PenPalette m_palette;

@@ -9,6 +9,8 @@
 #include "app/TunerLayout.h"
 #include "audio/AnalysisEngine.h"
 #include "audio/AudioFormat.h"
+#include "audio/AudioIO.h"
+#include "audio/SampleBuffer.h"
 #include "framework/AppWindow.h"
 #include "framework/GfxWindowBuffer.h"
 #include "framework/GlobalObjectFactory.h"
@@ -39,6 +41,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -393,4 +396,97 @@ TEST_F(TunerDocumentTest, AHeldReadingInSilenceRepaintsNothing)
         }));
     EXPECT_EQ(frequencyText->GetText(), held);
     EXPECT_EQ(repainted, 0);
+}
+
+namespace {
+
+// Rec. 709 luma of a painted pixel, 0..255.
+double Luma(const GdiplusGfxLayer::Color& c)
+{
+    return 0.2126 * c.red + 0.7152 * c.green + 0.0722 * c.blue;
+}
+
+// Puts the captured waveform in the test's hands: capture stopped, so that the sound server's
+// silence does not overwrite the block, and given back at the end.
+struct HeldWaveform {
+    HeldWaveform()
+    {
+        AudioIOInstance().GetCaptureStream().Stop();
+        SampleBufferInstance().SetCaptureRunningQuery([] { return true; });
+    }
+    ~HeldWaveform()
+    {
+        const std::vector<float> silence(SampleBuffer::kBlockLength, 0.0f);
+        SampleBufferInstance().SetSamples(silence.data(), static_cast<int>(silence.size()));
+        SampleBufferInstance().SetCaptureRunningQuery([] { return AudioIOInstance().IsCaptureRunning(); });
+    }
+    void Set(const std::vector<float>& block)
+    {
+        SampleBufferInstance().SetSamples(block.data(), static_cast<int>(block.size()));
+    }
+};
+
+} // namespace
+
+// The signal display sits on the skin's dark panel: a loud note in the curtain must stand out of
+// it about as well as the trace of silence does, on both screens.
+TEST_F(TunerDocumentTest, TheCurtainOfALoudNoteStandsOutOfThePanelLikeTheTrace)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildShownAndPainted());
+    struct Case {
+        const char* name;
+        bool onMetronome;
+    } cases[] = {{"SampleVis", false}, {"MetronomeSampleVis", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.onMetronome)
+            Press(tuner, "SwitchButton");
+        ScreenLayout* screen = c.onMetronome ? static_cast<ScreenLayout*>(metronome) : tuner;
+        auto* display = screen->GetXMLObject<SampleVis>(c.name);
+        ASSERT_NE(display, nullptr);
+        // The next test finds the view the document starts with.
+        struct ShowTraceAtTheEnd {
+            SampleVis* display;
+            ~ShowTraceAtTheEnd() { display->SetCurrentIndex(SampleVis::Scope); }
+        } restore{display};
+        HeldWaveform waveform;
+
+        const int left = display->GetAbsoluteX();
+        const int top = display->GetAbsoluteY();
+        const int width = display->GetWidth();
+        const int height = display->GetHeight();
+        ASSERT_GT(width, 2);
+        ASSERT_GT(height, 2);
+        // Each column's strongest difference from the panel as painted with the empty view.
+        auto paintColumns = [&](SampleVis::View view) {
+            display->SetCurrentIndex(view);
+            manager->InvalidateAll();
+            manager->Draw(*shown);
+            std::vector<double> luma;
+            for (int x = 0; x < width; ++x)
+                for (int y = 0; y < height; ++y)
+                    luma.push_back(Luma(shown->GetBackBuffer().GetPixel(left + x, top + y)));
+            return luma;
+        };
+        const std::vector<double> panel = paintColumns(SampleVis::Blank);
+        auto columnContrasts = [&](const std::vector<double>& luma) {
+            std::vector<double> strongest(static_cast<std::size_t>(width), 0.0);
+            for (std::size_t i = 0; i < luma.size(); ++i)
+                strongest[i / static_cast<std::size_t>(height)] =
+                    std::max(strongest[i / static_cast<std::size_t>(height)], std::fabs(luma[i] - panel[i]));
+            return strongest;
+        };
+
+        waveform.Set(std::vector<float>(SampleBuffer::kBlockLength, 0.0f));
+        const std::vector<double> trace = columnContrasts(paintColumns(SampleVis::Scope));
+        const double traceContrast = *std::min_element(trace.begin() + 1, trace.end() - 1);
+        ASSERT_GT(traceContrast, 100.0) << "the trace itself is not visible on the panel";
+
+        waveform.Set(test_signals::Sine(440.0, AudioFormat::kAnalysisRate, SampleBuffer::kBlockLength, 1.0));
+        const std::vector<double> curtain = columnContrasts(paintColumns(SampleVis::Curtain));
+        double sum = 0;
+        for (double contrast : curtain)
+            sum += contrast;
+        EXPECT_GE(sum / width, traceContrast / 2);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -161,6 +162,127 @@ TEST(TopdownRedraw, EachDrawAddsOneRowAtTheTop)
     waterfall.Draw(replaced.layer, 0, 0, 4, 32);
     for (int y = 0; y < 32; ++y)
         EXPECT_TRUE(Faint(replaced.At(1, y))) << y;   // every row replaced after 16 draws
+}
+
+namespace {
+
+constexpr std::uint32_t kSkinPanel = 0xFF12161C;          // the dark panel the signal views sit on
+const char* const kSkinAccent = "92,214,178,255";         // the trace's colour on that panel
+
+int Channel(std::uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
+int Red(std::uint32_t argb) { return Channel(argb, 16); }
+int Green(std::uint32_t argb) { return Channel(argb, 8); }
+int Blue(std::uint32_t argb) { return Channel(argb, 0); }
+
+// Luma of an opaque pixel, 0..255 (Rec. 709 weights).
+double Luma(std::uint32_t argb)
+{
+    return 0.2126 * Red(argb) + 0.7152 * Green(argb) + 0.0722 * Blue(argb);
+}
+
+double ContrastWithPanel(std::uint32_t argb) { return std::fabs(Luma(argb) - Luma(kSkinPanel)); }
+
+// A signal view drawn over the panel, its pixels read back.
+struct OnPanel {
+    OnPanel(int width, int height) : d(width, height)
+    {
+        d.layer.FillRect({0, 0, width, height}, GdiplusGfxLayer::Color(255, 0x12, 0x16, 0x1C));
+    }
+    Drawing d;
+};
+
+// A full-scale signal in the views built from an element that sets the trace's and their colour.
+struct LoudSignal {
+    LoudSignal()
+        : document(std::string("<SampleVis Color=\"") + kSkinAccent + "\"><OScope Color=\"" + kSkinAccent +
+                   "\" /></SampleVis>")
+    {
+    }
+    VectorSource Source() { return [this]() -> std::vector<float>& { return values; }; }
+    ParsedDocument document;
+    std::vector<float> values = std::vector<float>(64, 1.0f);
+};
+
+} // namespace
+
+// On the skin's near-black panel black strokes cannot be told from the panel: the curtain and the
+// waterfall must stand out about as well as the trace does.
+TEST(SignalVis, OnTheDarkPanelTheCurtainAndWaterfallStandOutLikeTheTrace)
+{
+    constexpr int kWidth = 64;
+    constexpr int kHeight = 32;
+    LoudSignal s;
+    double traceContrast = 0;
+    {
+        std::vector<float> flat(kWidth, 0.0f);
+        OScope scope(s.document.Root()->FirstChildElement("OScope"),
+                     [&]() -> std::vector<float>& { return flat; });
+        OnPanel p(kWidth, kHeight);
+        scope.Draw(p.d.layer, 0, 0, kWidth, kHeight);
+        // A flat trace: a 2-pixel line across the middle, the line width off the height.
+        traceContrast = ContrastWithPanel(p.d.At(kWidth / 2, (kHeight - 2) / 2 + 1));
+    }
+    ASSERT_GT(traceContrast, 100.0) << "the trace itself is not visible on the panel";
+
+    OScopeCurtain curtain(s.document.Root(), s.Source());
+    TopdownRedraw waterfall(s.document.Root(), s.Source());
+    waterfall.Resize(kWidth, kHeight);
+    struct Case {
+        const char* view;
+        VisBase& display;
+        int row;   // inside what one loud draw covers: the curtain's whole height, the waterfall's top row
+    } cases[] = {{"curtain", curtain, kHeight / 2}, {"waterfall", waterfall, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        OnPanel p(kWidth, kHeight);
+        c.display.Draw(p.d.layer, 0, 0, kWidth, kHeight);
+        double weakest = traceContrast;
+        for (int x = 0; x < kWidth; ++x)
+            weakest = std::min(weakest, ContrastWithPanel(p.d.At(x, c.row)));
+        EXPECT_GE(weakest, traceContrast / 2);
+    }
+}
+
+// The strokes' colour comes from the element; without one they stay black, and the colour's own
+// alpha makes every pen fainter.
+TEST(SignalVis, TheCurtainAndWaterfallTakeTheElementsColourAndBlackWithoutOne)
+{
+    constexpr int kWidth = 16;
+    constexpr int kHeight = 16;
+    struct Case {
+        const char* element;
+        int red, green, blue;
+        bool halfOpaque;
+    } cases[] = {{"<SampleVis />", 0, 0, 0, false},
+                 {"<SampleVis Color=\"92,214,178,255\" />", 92, 214, 178, false},
+                 {"<SampleVis Color=\"255,214,90,128\" />", 255, 214, 90, true},
+                 {"<SampleVis Color=\"not a colour\" />", 0, 0, 0, false}};
+    std::vector<float> loud(kWidth, 1.0f);
+    const VectorSource source = [&]() -> std::vector<float>& { return loud; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        ParsedDocument document(c.element);
+        OScopeCurtain curtain(document.Root(), source);
+        TopdownRedraw waterfall(document.Root(), source);
+        waterfall.Resize(kWidth, kHeight);
+        for (const std::pair<const char*, VisBase*>& view :
+             {std::pair<const char*, VisBase*>{"curtain", &curtain}, {"waterfall", &waterfall}}) {
+            SCOPED_TRACE(view.first);
+            VisBase* display = view.second;
+            Drawing d(kWidth, kHeight);
+            display->Draw(d.layer, 0, 0, kWidth, kHeight);
+            const std::uint32_t pixel = d.At(kWidth / 2, 0);
+            EXPECT_NEAR(Red(pixel), c.red, 2);
+            EXPECT_NEAR(Green(pixel), c.green, 2);
+            EXPECT_NEAR(Blue(pixel), c.blue, 2);
+            if (c.halfOpaque) {
+                EXPECT_GT(Alpha(pixel), 64);
+                EXPECT_LT(Alpha(pixel), 160);
+            } else {
+                EXPECT_TRUE(Dark(pixel));
+            }
+        }
+    }
 }
 
 namespace {
