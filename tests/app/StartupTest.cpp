@@ -319,7 +319,7 @@ TEST_F(StartupTest, TheWindowAppearsShapedAndCentredAndClosingItEndsWithStatusZe
     EXPECT_TRUE(tuner.ErrorLines().empty()) << tuner.ErrorText();
 }
 
-TEST_F(StartupTest, SigtermSigintTheWindowManagersCloseAndADestroyedWindowEndItWithStatusZeroAndTheSettingsSaved)
+TEST_F(StartupTest, SigtermSigintSighupTheWindowManagersCloseAndADestroyedWindowEndItWithStatusZeroAndTheSettingsSaved)
 {
     struct Case {
         const char* what;
@@ -328,6 +328,8 @@ TEST_F(StartupTest, SigtermSigintTheWindowManagersCloseAndADestroyedWindowEndItW
     const Case cases[] = {
         {"SIGTERM", [](TunerProcess& tuner, const XWindow&) { tuner.Signal(SIGTERM); }},
         {"SIGINT", [](TunerProcess& tuner, const XWindow&) { tuner.Signal(SIGINT); }},
+        // The terminal it was started from closed.
+        {"SIGHUP", [](TunerProcess& tuner, const XWindow&) { tuner.Signal(SIGHUP); }},
         {"window manager's close", [](TunerProcess&, const XWindow& window) { EXPECT_TRUE(SendDeleteWindow(window.id)); }},
         // Another client destroys the window under the program: every later request on it is refused.
         {"window destroyed", [](TunerProcess&, const XWindow& window) {
