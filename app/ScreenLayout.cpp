@@ -6,6 +6,7 @@
 #include "framework/Window.h"
 #include "framework/widgets/ObjectSlider.h"
 #include "model/ProfileSettings.h"
+#include "platform/PrintableText.h"
 
 #include <boost/weak_ptr.hpp>
 
@@ -14,11 +15,13 @@
 
 namespace {
 
-// Both screens save into the same file when the window closes: one failure is said once.
+// Both screens save into the same file when the window closes: one failure is said once. The
+// reason may quote a line of a damaged file, whose bytes must not reach the terminal as they are.
 void ReportUnsavedSettings(const std::string& path, const std::string& reason)
 {
     static std::string s_reported;
-    std::string message = "tuner: the settings could not be saved to " + path + ": " + reason;
+    std::string message =
+        "tuner: the settings could not be saved to " + PrintableText(path) + ": " + PrintableText(reason);
     if (message == s_reported)
         return;
     std::cerr << message << std::endl;

@@ -36,7 +36,8 @@ public:
     void RefreshVolumes();
 
     // Writes the screen's choices to the profile. When one does not reach the file, standard error
-    // says once which file and why; the file is then left as it was.
+    // says once which file and why, with any byte a terminal would act on written as \xNN; the file
+    // is then left as it was.
     void SaveSettings();
     virtual void RestoreSettings() = 0;
     // Every sound of the screen stopped and its switches up: the other screen takes over.

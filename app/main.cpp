@@ -7,6 +7,7 @@
 #include "framework/widgets/FrameworkRegistration.h"
 #include "framework/xml/XMLLoadSave.h"
 #include "platform/EventLoop.h"
+#include "platform/HangUpSignal.h"
 
 #include <cstdlib>
 #include <exception>
@@ -21,6 +22,7 @@ constexpr int kExitFailure = 1;
 
 int main()
 {
+    TreatHangUpAsTerminate();
     // The application's names first: the first registration of a name wins.
     RegisterApplicationClasses();
     RegisterFrameworkClasses();

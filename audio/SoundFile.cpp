@@ -1,13 +1,16 @@
 #include "audio/SoundFile.h"
 
 #include "framework/xml/LogMessage.h"
+#include "platform/RegularFile.h"
 
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <unistd.h>
 
 namespace {
 
@@ -84,12 +87,23 @@ float LargerMagnitude(float a, float b)
 
 void LoadSoundFile(const std::string& path, std::vector<float>& out, float maxMs, int rate)
 {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file)
+    // A FIFO named as a sound would keep the open waiting for a writer.
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            Refuse(path, RegularFileError(errno));
         return;
+    }
+    SF_INFO info{};
+    // The descriptor stays ours: libsndfile closes it on some failures and not on others.
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+    if (!file) {
+        close(fd);
+        return;
+    }
     if (!IsLoadable(path, info, rate)) {
         sf_close(file);
+        close(fd);
         return;
     }
     const std::size_t maxLength = RoundedLength(static_cast<long double>(rate) * maxMs * kSecondsPerMs);
@@ -108,6 +122,7 @@ void LoadSoundFile(const std::string& path, std::vector<float>& out, float maxMs
         ResampleInto(samples, out, LargerMagnitude, true);
     }
     sf_close(file);
+    close(fd);
 
     if (out.size() > maxLength)
         out.resize(maxLength);

@@ -1,5 +1,7 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <glib.h>
 
 #include <cerrno>
@@ -26,6 +28,8 @@ constexpr mode_t kLockMode = 0600;
 constexpr const char* kLockSuffix = ".lock";
 constexpr const char* kTemporarySuffix = ".XXXXXX";
 constexpr auto kLockRetry = std::chrono::milliseconds(10);
+constexpr std::size_t kReadBlock = 4096;
+constexpr const char* kLeftAlone = "; the file is left as it is";
 
 struct KeyFileFree {
     void operator()(GKeyFile* file) const { g_key_file_free(file); }
@@ -36,22 +40,47 @@ struct GFree {
     void operator()(void* memory) const { g_free(memory); }
 };
 
+// The whole file; false with errno set when it cannot be read. Only a regular file is opened, so
+// a FIFO put where the settings go cannot keep the program waiting for a writer.
+bool ReadRegularFile(const std::string& path, std::string& text)
+{
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return false;
+    char block[kReadBlock];
+    for (;;) {
+        const ssize_t got = read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            const int error = got < 0 ? errno : 0;
+            close(fd);
+            errno = error;
+            return got == 0;
+        }
+        text.append(block, static_cast<std::size_t>(got));
+    }
+}
+
 // Loads the file with its comments. A missing file gives an empty key file; null when the file
 // exists but cannot be read or parsed, with the reason in `why` when it is given.
 KeyFilePtr LoadKeyFile(const std::string& path, bool missingIsEmpty, std::string* why = nullptr)
 {
     KeyFilePtr file(g_key_file_new());
-    GError* error = nullptr;
-    if (g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_KEEP_COMMENTS, &error))
-        return file;
-    const bool missing = g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT);
-    if (why) {
-        *why = error->message;
-        if (error->domain == G_KEY_FILE_ERROR)
-            *why += "; the file is left as it is";
+    std::string text;
+    if (!ReadRegularFile(path, text)) {
+        const int error = errno;
+        if (why)
+            *why = RegularFileError(error) + (error == EINVAL ? kLeftAlone : "");
+        return error == ENOENT && missingIsEmpty ? std::move(file) : nullptr;
     }
+    GError* error = nullptr;
+    if (g_key_file_load_from_data(file.get(), text.data(), text.size(), G_KEY_FILE_KEEP_COMMENTS, &error))
+        return file;
+    if (why)
+        *why = error->message + std::string(kLeftAlone);
     g_error_free(error);
-    return missing && missingIsEmpty ? std::move(file) : nullptr;
+    return nullptr;
 }
 
 std::string FolderOf(const std::string& path)
@@ -68,15 +97,16 @@ std::string NameOf(const std::string& path)
 
 // An exclusive advisory lock on the lock file beside the profile, held for one read, edit and
 // replace, so that instances writing at once never write over each other's keys. The lock file
-// stays: removing it would let a waiter lock a file that is no longer the one others lock.
+// stays: removing it would let a waiter lock a file that is no longer the one others lock. Opening
+// it never waits, whatever was put in its place.
 class ProfileLock {
 public:
     ProfileLock(const std::string& path, std::chrono::milliseconds patience)
-        : m_fd(open((path + kLockSuffix).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kLockMode))
+        : m_fd(open((path + kLockSuffix).c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, kLockMode))
     {
         // A lock file that another user made (a run with sudo) can still be locked for reading.
         if (m_fd < 0 && errno == EACCES)
-            m_fd = open((path + kLockSuffix).c_str(), O_RDONLY | O_CLOEXEC);
+            m_fd = open((path + kLockSuffix).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (m_fd < 0) {
             m_failure = std::strerror(errno);
             return;

@@ -26,7 +26,8 @@ public:
     explicit ProfileFile(std::string path);
 
     // The text stored under key in section, or fallback when the file, the section or the key is
-    // missing or the file cannot be read. An empty stored text is returned as empty.
+    // missing or the file cannot be read. A FIFO, device or socket in the file's place is not read
+    // and cannot keep the caller waiting. An empty stored text is returned as empty.
     std::string GetProfileString(const std::string& section, const std::string& key,
                                  const std::string& fallback) const;
 
@@ -34,7 +35,8 @@ public:
     // is replaced whole (temporary file, fsync, rename), so a crash or a full disk leaves the old
     // one intact; temporary files that a killed save left beside it are removed. False when the
     // folder or file cannot be written, when another instance holds the lock for seconds, when
-    // the existing file is not a key file (it is left alone) or when value is not UTF-8.
+    // the existing file is not a regular file or not a key file (it is left alone) or when value is
+    // not UTF-8.
     bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value);
     // Stores every (key, value) pair as WriteProfileString does, in one rewrite of the file under
     // one wait for the lock. A pair whose text is not UTF-8 is refused alone; any other failure

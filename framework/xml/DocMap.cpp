@@ -2,13 +2,12 @@
 
 #include "framework/xml/LogMessage.h"
 #include "framework/xml/XmlDocument.h"
+#include "platform/RegularFile.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <new>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -36,13 +35,12 @@ std::string AbsoluteDirectory(const std::string& path)
 
 // Only regular files reach TinyXML: a folder made it ask for memory by the folder's size
 // (std::bad_alloc), and opening a FIFO would wait for a writer.
-FILE* OpenRegularFile(const std::string& path)
+FILE* OpenDocumentFile(const std::string& path)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenRegularFile(path);
     if (fd < 0)
         return nullptr;
-    struct stat status {};
-    FILE* file = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? fdopen(fd, "rb") : nullptr;
+    FILE* file = fdopen(fd, "rb");
     if (!file)
         close(fd);
     return file;
@@ -105,7 +103,7 @@ TiXmlDocument* _DocMap::GetDocument(const std::string& name, bool raw)
         LogMessage("DocMap::GetDocument - failed to find XML file " + path);
         return nullptr;
     }
-    FILE* file = OpenRegularFile(path);
+    FILE* file = OpenDocumentFile(path);
     const bool loaded = file && document->LoadFile(file);
     if (file)
         std::fclose(file);

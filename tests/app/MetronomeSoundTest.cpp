@@ -1,6 +1,7 @@
 #include "app/MetronomeSound.h"
 
 #include "audio/PlaybackBuffer.h"
+#include "tests/support/RunInChild.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -185,6 +188,21 @@ TEST(MetronomeBar, ASoundLongerThanTheBeatIsCutAtTheBeat)
     for (std::size_t i = 0; i < bar.size(); ++i)
         largest = std::max(largest, std::abs(bar[(i + 1) % bar.size()] - bar[i]));
     EXPECT_LE(largest, 0.5f / kFade * 1.001f);
+}
+
+// A FIFO named as a beat's sound kept the screen waiting in open() for a writer, for good.
+TEST(MetronomeBar, AFifoNamedAsTheSoundGivesSilentBeatsAtOnce)
+{
+    TempFolder folder;
+    const std::string path = folder.Path() + "/click.wav";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const std::optional<int> silent = RunInChild([&] {
+        const BeatSoundSource sound = MetronomeSound::LoadBeatSample(path);
+        const std::vector<float> bar = Bar(120, 4, sound, sound);
+        return bar.size() == 88200u && std::all_of(bar.begin(), bar.end(), [](float s) { return s == 0.0f; });
+    });
+    ASSERT_TRUE(silent.has_value()) << "it waited for a writer";
+    EXPECT_EQ(*silent, 1) << "not a silent bar of four beats at 120";
 }
 
 TEST(MetronomeBar, AFileThatDoesNotOpenGivesSilentBeatsOfFullLength)

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -318,7 +319,7 @@ TEST_F(StartupTest, TheWindowAppearsShapedAndCentredAndClosingItEndsWithStatusZe
     EXPECT_TRUE(tuner.ErrorLines().empty()) << tuner.ErrorText();
 }
 
-TEST_F(StartupTest, SigtermSigintTheWindowManagersCloseAndADestroyedWindowEndItWithStatusZeroAndTheSettingsSaved)
+TEST_F(StartupTest, SigtermSigintSighupTheWindowManagersCloseAndADestroyedWindowEndItWithStatusZeroAndTheSettingsSaved)
 {
     struct Case {
         const char* what;
@@ -327,6 +328,8 @@ TEST_F(StartupTest, SigtermSigintTheWindowManagersCloseAndADestroyedWindowEndItW
     const Case cases[] = {
         {"SIGTERM", [](TunerProcess& tuner, const XWindow&) { tuner.Signal(SIGTERM); }},
         {"SIGINT", [](TunerProcess& tuner, const XWindow&) { tuner.Signal(SIGINT); }},
+        // The terminal it was started from closed.
+        {"SIGHUP", [](TunerProcess& tuner, const XWindow&) { tuner.Signal(SIGHUP); }},
         {"window manager's close", [](TunerProcess&, const XWindow& window) { EXPECT_TRUE(SendDeleteWindow(window.id)); }},
         // Another client destroys the window under the program: every later request on it is refused.
         {"window destroyed", [](TunerProcess&, const XWindow& window) {
@@ -346,6 +349,23 @@ TEST_F(StartupTest, SigtermSigintTheWindowManagersCloseAndADestroyedWindowEndItW
         EXPECT_TRUE(SettingsSaved()) << Settings();
         EXPECT_TRUE(WaitFor([] { return TunerWindows().empty(); }));
     }
+}
+
+// A FIFO where the settings file goes kept the program waiting in open() for a writer before it
+// showed a window, and SIGTERM could not end it. It is neither read nor written over.
+TEST_F(StartupTest, AFifoAtTheSettingsFileGetsTheWindowUpAndSigtermEndsItLeavingTheFifo)
+{
+    const fs::path settings = folder / "config" / "quoril Tuner" / "tuner.ini";
+    fs::create_directories(settings.parent_path());
+    ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
+    TunerProcess tuner(Program(), folder, env);
+    ASSERT_TRUE(WaitFor([] { return WindowOfSize(kMainWidth, kMainHeight).has_value(); })) << "no tuner window appeared";
+    tuner.Signal(SIGTERM);
+    EXPECT_EQ(tuner.WaitForExit(), 0);
+    EXPECT_EQ(tuner.ErrorLines(), std::vector<std::string>{"tuner: the settings could not be saved to " +
+                                                           settings.string() +
+                                                           ": not a regular file; the file is left as it is"});
+    EXPECT_EQ(fs::symlink_status(settings).type(), fs::file_type::fifo);
 }
 
 TEST_F(StartupTest, ALostDisplayEndsItWithStatusOneAndAMessage)

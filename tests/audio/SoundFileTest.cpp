@@ -1,5 +1,6 @@
 #include "audio/SoundFile.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RunInChild.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -9,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -167,6 +170,25 @@ TEST_F(SoundFileTest, FileThatDoesNotOpenLeavesTheOutputAlone)
     std::fclose(file);
     LoadSoundFile(text, out, 1000, 44100);
     EXPECT_EQ(out, (std::vector<float>{1, 2, 3}));
+}
+
+// A FIFO named as a sound kept the loader waiting in open() for a writer, for good.
+TEST_F(SoundFileTest, AFifoIsRefusedAtOnceWithAReason)
+{
+    const std::string path = m_folder + "/click.wav";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    enum Answer { kRefused, kOutputChanged, kUnsaid };
+    const std::optional<int> answer = RunInChild([&] {
+        LogCapture log;
+        std::vector<float> out{1, 2, 3};
+        LoadSoundFile(path, out, 1000, 44100);
+        if (out != std::vector<float>{1, 2, 3})
+            return kOutputChanged;
+        const bool said = log.Messages().size() == 1 && log.Messages()[0] == "LoadSoundFile - " + path + ": not a regular file";
+        return said ? kRefused : kUnsaid;
+    });
+    ASSERT_TRUE(answer.has_value()) << "it waited for a writer";
+    EXPECT_EQ(*answer, kRefused) << "1 the output changed, 2 no reason logged";
 }
 
 TEST(ResampleInto, EqualLengthsCopy)

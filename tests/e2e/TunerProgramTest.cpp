@@ -482,7 +482,7 @@ TEST_F(TunerProgramTest, ClosedByItsButtonOrByTheDesktopItEndsWithStatusZeroAndS
 }
 
 // Settings that cannot be written at the close: standard error says so once, naming the file and
-// why, and whatever stood in the way is left as it was.
+// why in printable text, and whatever stood in the way is left as it was.
 TEST_F(TunerProgramTest, SettingsThatCannotBeSavedAreSaidOnceAndLeftAsTheyWere)
 {
     struct Case {
@@ -494,6 +494,10 @@ TEST_F(TunerProgramTest, SettingsThatCannotBeSavedAreSaidOnceAndLeftAsTheyWere)
     const Case cases[] = {
         {"a settings file that does not parse", "quoril Tuner/tuner.ini", "Bpm=90\n[Tuner Settings\n", "left as it is"},
         {"a file where the settings folder goes", "quoril Tuner", "not a folder\n", "Not a directory"},
+        // The reason quotes the damaged line, which would retitle the terminal and turn it red.
+        {"a damaged line that holds terminal escapes", "quoril Tuner/tuner.ini",
+         "[Tuner Settings]\nBpm=90\n\x1b]0;owned\a\x1b[31mred\n",
+         "\\x1B]0;owned\\x07\\x1B[31mred"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -513,6 +517,8 @@ TEST_F(TunerProgramTest, SettingsThatCannotBeSavedAreSaidOnceAndLeftAsTheyWere)
         EXPECT_EQ(log.find(said, first + 1), std::string::npos) << "said more than once\n" << log;
         const std::string line = log.substr(first, log.find('\n', first) - first);
         EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        EXPECT_EQ(std::count_if(line.begin(), line.end(), [](unsigned char byte) { return byte < 0x20 || byte == 0x7f; }), 0)
+            << "control bytes reach the terminal";
         EXPECT_EQ(FileText(blocker), c.text);
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/ProfileFile.h"
 
+#include "tests/support/RunInChild.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
@@ -9,10 +10,13 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -254,4 +258,40 @@ TEST(ProfileFile, AHolderThatKeptTheLockForAWholePatienceIsNotWaitedForAgain)
     close(holder);
     EXPECT_TRUE(file.WriteProfileString(kSection, "Bpm", "120"));
     EXPECT_EQ(file.GetProfileString(kSection, "Bpm", ""), "120");
+}
+
+// A FIFO at the settings file kept the program waiting in open() for a writer, before its window
+// and deaf to SIGTERM. Nothing but a regular file is read, and nothing else is written over: the
+// user put it there.
+TEST(ProfileFile, WhatIsNotARegularFileIsNeitherWaitedForNorReadNorReplaced)
+{
+    struct Case {
+        const char* name;
+        std::function<int(const std::string&)> make;
+        mode_t type;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0600); }, S_IFIFO},
+        {"link to a device", [](const std::string& path) { return symlink("/dev/null", path.c_str()); }, S_IFLNK},
+    };
+    enum Answer { kAnswered, kRead, kWritten, kUnsaid, kReplaced };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.Path() + "/tuner.ini";
+        ASSERT_EQ(c.make(path), 0);
+        const std::optional<int> answer = RunInChild([&] {
+            ProfileFile file(path);
+            if (file.GetProfileString(kSection, "Bpm", "114") != "114")
+                return kRead;
+            if (file.WriteProfileString(kSection, "Bpm", "120"))
+                return kWritten;
+            if (file.GetWriteError() != "not a regular file; the file is left as it is")
+                return kUnsaid;
+            struct stat status {};
+            return lstat(path.c_str(), &status) == 0 && (status.st_mode & S_IFMT) == c.type ? kAnswered : kReplaced;
+        });
+        ASSERT_TRUE(answer.has_value()) << "it waited for a writer";
+        EXPECT_EQ(*answer, kAnswered) << "1 read, 2 written, 3 another reason, 4 replaced";
+    }
 }
