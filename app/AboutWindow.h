@@ -20,9 +20,16 @@ public:
     void ShowTopic(const std::string& topic);
 };
 
-// Builds an AboutWindow from the "AboutWindow" child of the root of screen's document, freshly
-// read so that its connections are made anew each time, and runs it modally over screen's window.
-void RunAboutWindow(Orv::GuiObject* screen);
+// Which element of a screen's document holds the screen's "AboutWindow" child.
+enum class AboutWindowPlace {
+    DocumentRoot,   // the root of the document
+    ScreenElement,  // the screen's own element
+};
+
+// Builds an AboutWindow from the "AboutWindow" child that place names, in a fresh reading of
+// screen's document so that its connections are made anew each time, and runs it modally over
+// screen's window. A missing child throws XMLLoadSave::XMLLoadSaveException.
+void RunAboutWindow(Orv::GuiObject* screen, AboutWindowPlace place);
 
 // Registers the type "AboutWindow" and its two slots.
 void RegisterAboutWindow();

@@ -1,5 +1,6 @@
 #include "app/MetronomeLayout.h"
 
+#include "app/AboutWindow.h"
 #include "app/AppMenuButton.h"
 #include "app/ComboBox.h"
 #include "audio/AudioIO.h"
@@ -44,7 +45,7 @@ constexpr const char* kDefaultAccent = "ACCENT: 4";
 const char* const MetronomeLayout::kTypeName = "MetronomeLayout";
 
 MetronomeLayout::MetronomeLayout(TiXmlElement* element)
-    : ScreenLayout(element, {std::begin(kDisplays), std::end(kDisplays)})
+    : ScreenLayout(element, {std::begin(kDisplays), std::end(kDisplays)}, AboutWindowPlace::ScreenElement)
     , m_config(GetChild(element, "Config"))
     , m_lastUpdateMs(NowMs())
     , m_sound(m_config.GetSamples(), DllDocMapInstance().GetApplicationRoot(), PlaybackBufferInstance(),

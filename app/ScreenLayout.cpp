@@ -30,8 +30,9 @@ void ReportUnsavedSettings(const std::string& path, const std::string& reason)
 
 } // namespace
 
-ScreenLayout::ScreenLayout(TiXmlElement* element, std::vector<std::string> displays)
+ScreenLayout::ScreenLayout(TiXmlElement* element, std::vector<std::string> displays, AboutWindowPlace about)
     : Orv::GridLayout(element, true)
+    , m_aboutPlace(about)
     , m_displayNames(std::move(displays))
 {
     SetNotSelectable(false);
@@ -81,7 +82,7 @@ void ScreenLayout::SwitchClickedSlot(Orv::Signal::Base*, Orv::GuiObject*)
 
 void ScreenLayout::HelpActiveSlot(Orv::Signal::Base*, Orv::GuiObject*)
 {
-    RunAboutWindow(this);
+    RunAboutWindow(this, m_aboutPlace);
 }
 
 void ScreenLayout::VisibilityChangeSlot(Orv::Signal::Base* signal, Orv::GuiObject*)

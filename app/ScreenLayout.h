@@ -9,6 +9,7 @@
 
 class ProfileSettings;
 class TiXmlElement;
+enum class AboutWindowPlace;
 
 // What every screen of the application window does alike: the window's close and minimise buttons,
 // the screen switch (the screen's own sounds stop first; the document's connections hide it and
@@ -24,7 +25,8 @@ public:
     void CloseClickedSlot(Orv::Signal::Base* signal, Orv::GuiObject* sender);
     void MinimiseClickedSlot(Orv::Signal::Base* signal, Orv::GuiObject* sender);
     void SwitchClickedSlot(Orv::Signal::Base* signal, Orv::GuiObject* sender);
-    // The "AboutWindow" at the root of the screen's document, read afresh for every click.
+    // The about window from the "AboutWindow" child of the element given at construction, read
+    // afresh for every click.
     void HelpActiveSlot(Orv::Signal::Base* signal, Orv::GuiObject* sender);
     // Shown: the sliders catch up with the mixer and the animation restarts. Hidden: a focused
     // object of this screen gives the keyboard up.
@@ -48,8 +50,9 @@ public:
     const std::vector<Orv::GuiObject*>& GetRedrawnDisplays();
 
 protected:
-    // displays: the names of the displays to redraw, in order.
-    ScreenLayout(TiXmlElement* element, std::vector<std::string> displays);
+    // displays: the names of the displays to redraw, in order. about: which element holds the
+    // screen's "AboutWindow".
+    ScreenLayout(TiXmlElement* element, std::vector<std::string> displays, AboutWindowPlace about);
 
     // For the screens' destructors: SaveSettings, unless the process's profile is gone already
     // (the process is ending without the window having closed).
@@ -68,6 +71,7 @@ private:
     void OnOutputVolumeMoved(Orv::Signal::Base* signal, Orv::GuiObject* sender);
     void SetVolumeSlider(const char* name, int percent);
 
+    AboutWindowPlace m_aboutPlace;
     std::vector<std::string> m_displayNames;
     std::vector<Orv::GuiObject*> m_displays;  // children of the screen, in redraw order
     bool m_displaysFound = false;

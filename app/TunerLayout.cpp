@@ -1,5 +1,6 @@
 #include "app/TunerLayout.h"
 
+#include "app/AboutWindow.h"
 #include "app/AppMenuButton.h"
 #include "app/ComboBox.h"
 #include "audio/AnalysisEngine.h"
@@ -79,7 +80,7 @@ std::string WithoutDigits(const std::string& name)
 const char* const TunerLayout::kTypeName = "TunerLayout";
 
 TunerLayout::TunerLayout(TiXmlElement* element)
-    : ScreenLayout(element, {std::begin(kDisplays), std::end(kDisplays)})
+    : ScreenLayout(element, {std::begin(kDisplays), std::end(kDisplays)}, AboutWindowPlace::DocumentRoot)
     , m_lastUpdateMs(NowMs())
     , m_lastTitleMs(m_lastUpdateMs)
     , m_config(GetChild(element, "Config"))

@@ -252,17 +252,18 @@ void LargeFocusContainer::AnimateTo(AspectPreservingContainer* wrapper, const La
     if (index == m_indexMap.end())
         return;
     FrameQueue& queue = m_frameQueues[index->second];
-    // A wrapper already at its target stays there: frames of an earlier move would carry it away.
-    if (target == current) {
-        queue.clear();
+    // Asked to stay where it is, the wrapper goes on with whatever it has queued.
+    if (target == current)
         return;
-    }
     // The tuner asks for its focus on every update, more often than a move takes: begun again each
     // time, a move would never arrive and its wrappers would be repainted for ever.
     if (!queue.empty() && queue.back() == target)
         return;
-    // No steps would divide by zero; such a move is one step.
-    const int steps = std::max(m_animationSteps, 1);
+    queue.clear();
+    // Without steps the move is dropped and the wrapper stays where it is.
+    const int steps = m_animationSteps;
+    if (steps <= 0)
+        return;
     const float divisor = static_cast<float>(steps);
     const auto step = [divisor](const GridVal& from, const GridVal& to) {
         return GridVal((to.GetPixels() - from.GetPixels()) / divisor,
@@ -273,7 +274,6 @@ void LargeFocusContainer::AnimateTo(AspectPreservingContainer* wrapper, const La
     const GridVal dw = step(current.width, target.width);
     const GridVal dh = step(current.height, target.height);
 
-    queue.clear();
     LayoutObject frame;
     frame.object = wrapper;
     frame.x = current.x;

@@ -54,7 +54,9 @@ public:
     void SetFocusOnSelection(bool focusOnSelection) { m_focusOnSelection = focusOnSelection; }
     void RemoveAllObjects();
 
-    // Replaces the wrapper's queued moves by a move from its current placement to target.
+    // Replaces the wrapper's queued moves by a move from its current placement to target. A target
+    // equal to the current placement, or the one the queued moves end on, leaves them as they are;
+    // with "AnimationSteps" 0 or less the queue is emptied and the wrapper stays where it is.
     void AnimateTo(AspectPreservingContainer* wrapper, const LayoutObject& target);
 
     // The held objects (not their wrappers), in position order.

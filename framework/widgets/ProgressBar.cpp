@@ -1,6 +1,7 @@
 #include "framework/widgets/ProgressBar.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Orv {
 
@@ -27,10 +28,10 @@ ProgressBar::~ProgressBar() = default;
 
 int ProgressBar::AddProgress(int delta)
 {
-    // Guards against values out of range: widened, so that no delta can wrap the sum, and kept
-    // within 0..100, as a negative progress would mean nothing.
+    // A progress below 0 is kept, so that later additions count from it; the bar shows it empty.
+    // The sum is widened so that no delta can wrap it.
     const long long sum = static_cast<long long>(m_progress) + delta;
-    m_progress = static_cast<int>(std::clamp<long long>(sum, 0, GetTickCount()));
+    m_progress = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), GetTickCount()));
     SetBarSizeFraction(static_cast<float>(m_progress) / static_cast<float>(GetTickCount()));
     MoveBar(0, false);
     Redraw();

@@ -17,9 +17,10 @@ public:
     explicit ProgressBar(TiXmlElement* element);
     ~ProgressBar() override;
 
-    // Adds delta and keeps the progress within 0..100; redraws. Returns the new progress.
+    // Adds delta and keeps the progress at most 100; below 0 it is kept and the bar is empty.
+    // Redraws. Returns the new progress.
     int AddProgress(int delta);
-    // The progress becomes value, within 0..100; redraws. Returns the new progress.
+    // The progress becomes value, at most 100; redraws. Returns the new progress.
     int SetProgress(int value);
     int GetProgress() const { return m_progress; }
 

@@ -12,7 +12,9 @@
 #include "audio/RecordBuffer.h"
 #include "audio/SoundFile.h"
 #include "framework/AppWindow.h"
+#include "framework/OrvWnd.h"
 #include "framework/Signals.h"
+#include "framework/Window.h"
 #include "framework/widgets/EditBox.h"
 #include "framework/widgets/FrameworkRegistration.h"
 #include "framework/widgets/LargeFocusContainer.h"
@@ -26,11 +28,14 @@
 #include "model/ProfileSettings.h"
 #include "platform/EventLoop.h"
 #include "platform/MixerBackend.h"
+#include "platform/NativeWindow.h"
 #include "tests/support/BeatOnsets.h"
 #include "tests/support/DocumentFolders.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/PollUntil.h"
 #include "tests/support/RigAudio.h"
+#include "tests/support/SdlEvents.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/ToolOutput.h"
 #include "vis/MetronomeVis.h"
 #include "vis/ObjectSliderVis.h"
@@ -44,6 +49,7 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,9 +93,9 @@ protected:
     }
 
     // The application window with its screens, connected and told it is ready, as when it opens.
-    void Build()
+    void Build(const std::string& document = "XML/Tuner.xml")
     {
-        TiXmlElement* root = m_loader.LoadXMLFile("XML/Tuner.xml", nullptr, false);
+        TiXmlElement* root = m_loader.LoadXMLFile(document, nullptr, false);
         ASSERT_NE(root, nullptr);
         window = std::make_unique<Orv::AppWindow>(m_loader.GetChild(root, "TunerApp"));
         screen = window->GetXMLObject<MetronomeLayout>("Metronome");
@@ -228,6 +234,83 @@ TEST_F(MetronomeLayoutTest, TheRealScreenHoldsEveryControlWithItsChoicesInDocume
         ++samples;
     }
     EXPECT_GE(samples, 2);
+}
+
+// Put into an about window: says which element the window was built from, and closes the window
+// as the window manager would, once it runs.
+class AboutProbe : public Orv::GridLayout {
+public:
+    static std::string s_opened;
+
+    explicit AboutProbe(TiXmlElement* element) : Orv::GridLayout(element, false)
+    {
+        s_opened = element->Attribute("From") ? element->Attribute("From") : "";
+        Orv::ConnectSignal<Orv::Signal::ObjectReady>(this, &AboutProbe::OnReady, this, nullptr);
+    }
+
+private:
+    void OnReady(Orv::Signal::Base*, Orv::GuiObject*)
+    {
+        auto* window = dynamic_cast<Orv::Window*>(GetHostWindowObject());
+        if (window && window->GetHostWindow() && window->GetHostWindow()->GetNative())
+            sdl_events::PushWindowClose(window->GetHostWindow()->GetNative()->GetSdlId());
+    }
+};
+
+std::string AboutProbe::s_opened;
+
+// A copy of the program's Tuner.xml in folder whose "AboutWindow" elements each hold a probe that
+// names where the element stands; returns its path.
+std::string TunerDocumentWithProbes(const std::string& folder)
+{
+    TiXmlDocument document(TUNER_PROGRAM_DIR "/XML/Tuner.xml");
+    if (!document.LoadFile())
+        throw std::runtime_error("XML/Tuner.xml does not load");
+    const auto addProbe = [](TiXmlElement* about, const char* from) {
+        if (about == nullptr)
+            return;
+        TiXmlElement holder("CreateObject");
+        holder.SetAttribute("Name", "Probe");
+        for (const char* attribute : {"XPos", "YPos", "Width", "Height"})
+            holder.SetAttribute(attribute, "0px");
+        TiXmlElement probe("AboutProbe");
+        probe.SetAttribute("From", from);
+        holder.InsertEndChild(probe);
+        about->InsertEndChild(holder);
+    };
+    TiXmlElement* root = document.RootElement();
+    addProbe(root->FirstChildElement("AboutWindow"), "document root");
+    for (TiXmlElement* screen = root->FirstChildElement("TunerApp")->FirstChildElement("CreateObject"); screen;
+         screen = screen->NextSiblingElement("CreateObject"))
+        for (TiXmlElement* layout = screen->FirstChildElement(); layout; layout = layout->NextSiblingElement())
+            addProbe(layout->FirstChildElement("AboutWindow"), layout->Value());
+    const std::string path = folder + "/Tuner.xml";
+    if (!document.SaveFile(path))
+        throw std::runtime_error("cannot write " + path);
+    return path;
+}
+
+TEST_F(MetronomeLayoutTest, EachScreensHelpOpensTheAboutWindowOfItsOwnPlace)
+{
+    Orv::RegisterClass<AboutProbe>("AboutProbe", "", [](TiXmlElement* element) { return new AboutProbe(element); });
+    TempFolder folder;
+    ASSERT_NO_FATAL_FAILURE(Build(TunerDocumentWithProbes(folder.Path())));
+    struct Case {
+        ScreenLayout* screen;
+        const char* opened;
+    };
+    // The metronome's is its own element's; the tuner's the one at the document's root.
+    const Case cases[] = {{screen, "MetronomeLayout"}, {window->GetXMLObject<TunerLayout>("Tuner"), "document root"}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.opened);
+        ASSERT_NE(test.screen, nullptr);
+        // Twice: each click reads the window afresh.
+        for (int time = 0; time < 2; ++time) {
+            AboutProbe::s_opened.clear();
+            test.screen->HelpActiveSlot(nullptr, nullptr);
+            EXPECT_EQ(AboutProbe::s_opened, test.opened);
+        }
+    }
 }
 
 TEST_F(MetronomeLayoutTest, AFreshProfileRestores114BeatsPerMinuteAndFourBeatsWithTheFirstSound)

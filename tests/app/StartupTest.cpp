@@ -319,6 +319,36 @@ TEST_F(StartupTest, TheWindowAppearsShapedAndCentredAndClosingItEndsWithStatusZe
     EXPECT_TRUE(tuner.ErrorLines().empty()) << tuner.ErrorText();
 }
 
+// With the system's own sound configuration the audio library probes JACK, whose server does not
+// run: its complaints belong in the framework's log, not on the terminal.
+TEST_F(StartupTest, TheAudioLibrariesComplaintsGoToTheLogNotToStandardError)
+{
+    const fs::path systemAlsa = "/usr/share/alsa/alsa.conf";
+    if (!fs::exists(systemAlsa) || !fs::exists("/usr/share/alsa/alsa.conf.d/50-jack.conf"))
+        GTEST_SKIP() << "ALSA's JACK plugin is not installed";
+    env["ALSA_CONFIG_PATH"] = systemAlsa.string();
+    struct Case {
+        bool log;
+        bool jackLines;
+    };
+    for (const Case test : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(test.log ? "QUORIL_LOG=1" : "no QUORIL_LOG");
+        if (test.log)
+            env["QUORIL_LOG"] = "1";
+        TunerProcess tuner(Program(), folder, env);
+        std::optional<XWindow> window;
+        ASSERT_TRUE(WaitFor([&] { return (window = WindowOfSize(kMainWidth, kMainHeight)).has_value(); }))
+            << "no tuner window appeared";
+        ClickAt(window->rect.x + kCloseButtonX, window->rect.y + kCloseButtonY);
+        EXPECT_EQ(tuner.WaitForExit(), 0);
+        const std::string errors = tuner.ErrorText();
+        EXPECT_EQ(errors.find("jack server is not running") != std::string::npos, test.jackLines) << errors;
+        if (!test.log)
+            EXPECT_EQ(errors, "");
+        ASSERT_TRUE(WaitFor([] { return TunerWindows().empty(); }));
+    }
+}
+
 TEST_F(StartupTest, SigtermSigintSighupTheWindowManagersCloseAndADestroyedWindowEndItWithStatusZeroAndTheSettingsSaved)
 {
     struct Case {

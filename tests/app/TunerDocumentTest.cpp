@@ -278,8 +278,17 @@ TEST_F(TunerDocumentTest, TheAboutWindowMessageBoxAndToolTipsLoadWithoutAMissing
     ASSERT_NO_FATAL_FAILURE(Build());
     LogCapture log;
     TiXmlElement* root = loader.LoadXMLFileOrThrow("XML/Tuner.xml", nullptr, false);
-    {
-        AboutWindow about(loader.GetChild(root, "AboutWindow"));
+    // The tuner's at the root, the metronome's in its screen's own element.
+    TiXmlElement* metronomeScreen = nullptr;
+    for (TiXmlElement* object : loader.GetChildren(loader.GetChild(root, "TunerApp"), "CreateObject")) {
+        const char* name = object->Attribute("Name");
+        if (name && std::string(name) == "Metronome")
+            metronomeScreen = loader.GetChild(object, "MetronomeLayout");
+    }
+    ASSERT_NE(metronomeScreen, nullptr);
+    for (TiXmlElement* holder : {root, metronomeScreen}) {
+        SCOPED_TRACE(holder->Value());
+        AboutWindow about(loader.GetChild(holder, "AboutWindow"));
         for (const char* name : {"Background", "Move", "Version", "About", "HelpButton", "CloseButton"})
             EXPECT_NE(about.GetXMLObject<Orv::GuiObject>(name), nullptr) << name;
     }

@@ -352,16 +352,23 @@ TEST_F(FocusAnimationTest, ASecondMoveStartsWhereTheFirstHasGot)
     EXPECT_EQ(X(), 0);
 }
 
-TEST_F(FocusAnimationTest, AMoveToWhereTheWrapperStandsCancelsTheQueuedOne)
+TEST_F(FocusAnimationTest, AMoveToWhereTheWrapperStandsLeavesTheQueuedOneInPlace)
 {
     Build(30, 4);
     const LayoutObject here = Record(*container, objects[0].get());
     container->AnimateTo(wrapper, Target(0.5f));
     container->AnimateTo(wrapper, here);
-    for (int step = 0; step < 4; ++step)
+    for (const float expected : {0.125f, 0.25f}) {
         Tick(*container, 30);
-    EXPECT_EQ(X(), 0);
-    EXPECT_EQ(wrapper->GetWidth(), 800);
+        EXPECT_NEAR(X(), expected, kTolerance);
+    }
+    // Where it has got by now: the rest of the move is still queued.
+    container->AnimateTo(wrapper, Record(*container, objects[0].get()));
+    Tick(*container, 30);
+    Tick(*container, 30);
+    EXPECT_EQ(X(), 0.5f);
+    EXPECT_EQ(wrapper->GetX(), 400);
+    EXPECT_EQ(wrapper->GetWidth(), 400);
 }
 
 TEST_F(FocusAnimationTest, AskingAgainForTheMoveUnderWayLetsItArrive)
@@ -390,14 +397,18 @@ TEST_F(FocusAnimationTest, PeriodsOfASecondOrMoreAreReached)
     EXPECT_NEAR(X(), 0.5f, kTolerance);
 }
 
-TEST_F(FocusAnimationTest, NoStepsMovesInOneStep)
+TEST_F(FocusAnimationTest, NoStepsQueueNothingAndTheWrapperStays)
 {
-    Build(30, 0);
-    container->AnimateTo(wrapper, Target(0.5f));
-    EXPECT_EQ(X(), 0);
-    Tick(*container, 30);
-    EXPECT_EQ(X(), 0.5f);
-    EXPECT_EQ(wrapper->GetX(), 400);
+    for (const int steps : {0, -2}) {
+        SCOPED_TRACE(steps);
+        Build(30, steps);
+        container->AnimateTo(wrapper, Target(0.5f));
+        for (int tick = 0; tick < 3; ++tick)
+            Tick(*container, 30);
+        EXPECT_EQ(X(), 0);
+        EXPECT_EQ(wrapper->GetX(), 0);
+        EXPECT_EQ(wrapper->GetWidth(), 800);
+    }
 }
 
 // ---- the wrapper and zero sizes ------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -77,18 +78,44 @@ TEST(ProgressBar, ThePixelsShowCapsMiddleAndTrack)
     EXPECT_EQ(scene.Pixel(110, 18), Opaque(0, 0, 0));
 }
 
-TEST(ProgressBar, ANegativeProgressIsEmptyAndCountsAsNone)
+// A progress below 0 is kept, so that what is added later counts from it; the bar shows it empty.
+// Above 100 it stops at 100.
+TEST(ProgressBar, AProgressBelowZeroIsKeptAndShownEmptyAndAboveAHundredStops)
 {
-    ProgressScene scene;
-    ASSERT_NE(scene.across, nullptr);
-    scene.across->SetProgress(60);
-    EXPECT_EQ(scene.across->SetProgress(-10), 0);
-    EXPECT_EQ(scene.DrawnLengthAcross(), 0);
-    EXPECT_EQ(scene.across->AddProgress(20), 20);
-    EXPECT_EQ(scene.DrawnLengthAcross(), 20);
-    EXPECT_EQ(scene.across->AddProgress(-1000), 0);
-    EXPECT_EQ(scene.across->AddProgress(std::numeric_limits<int>::max()), 100);
-    EXPECT_EQ(scene.across->AddProgress(std::numeric_limits<int>::min()), 0);
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Step {
+        bool set;
+        int value;
+        int progress;
+        int drawn;  // pixels of the 100-pixel track
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"below zero, then up", {{true, 60, 60, 60}, {true, -10, -10, 0}, {false, 20, 10, 10}}},
+        {"past a hundred", {{true, 30, 30, 30}, {false, 50, 80, 80}, {false, 50, 100, 100}}},
+        {"far below zero", {{true, 0, 0, 0}, {false, -1000, -1000, 0}, {false, 1005, 5, 5}}},
+        // The sum never wraps round: the extremes of an int stop at the limits.
+        {"extremes", {{true, kMin, kMin, 0}, {false, -1, kMin, 0}, {false, kMax, -1, 0}, {false, kMax, 100, 100},
+                      {false, kMin, 100 + kMin, 0}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ProgressScene scene;
+        ASSERT_NE(scene.across, nullptr);
+        for (const Step& step : test.steps) {
+            SCOPED_TRACE(testing::Message() << (step.set ? "set " : "add ") << step.value);
+            const int answer =
+                step.set ? scene.across->SetProgress(step.value) : scene.across->AddProgress(step.value);
+            EXPECT_EQ(answer, step.progress);
+            EXPECT_EQ(scene.across->GetProgress(), step.progress);
+            EXPECT_EQ(scene.across->GetBar().GetX(), 0);
+            EXPECT_EQ(scene.DrawnLengthAcross(), step.drawn);
+        }
+    }
 }
 
 TEST(ProgressBar, AVerticalBarGrowsDownFromTheTop)
