@@ -63,6 +63,8 @@ constexpr unsigned long kToneBlockFrames = 512;
 constexpr std::chrono::milliseconds kFadeOutPatience{500};
 constexpr std::chrono::milliseconds kFadeOutPoll{2};
 constexpr double kLongestPlayedOutWait = 0.5;  // s
+// The library's latency is an estimate; a busy sound server may hold a little more.
+constexpr double kPlayedOutMargin = 0.05;  // s
 
 std::string Format(const char* format, double value)
 {
@@ -514,7 +516,7 @@ void TunerLayout::StopReferenceTone()
             std::this_thread::sleep_for(kFadeOutPoll);
         if (buffer.FadedOut())
             std::this_thread::sleep_for(
-                std::chrono::duration<double>(std::min(output.OutputLatency(), kLongestPlayedOutWait)));
+                std::chrono::duration<double>(std::min(output.OutputLatency(), kLongestPlayedOutWait) + kPlayedOutMargin));
     }
     output.Stop();
     m_tonePlaying = false;

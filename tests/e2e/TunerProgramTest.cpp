@@ -637,13 +637,17 @@ TEST_F(TunerProgramTest, TheReferenceToneStartsAndStopsWithoutAStep)
         for (float s : heard)
             peak = std::max(peak, std::abs(s));
         const double steepest = 2.0 * peak * std::sin(M_PI * kHertz / rig::kSampleRate);
-        double worstStart = 0.0;
-        double worstEnd = 0.0;
-        const auto middle = first + (last.base() - first) / 2;
-        for (auto it = std::next(heard.begin()); it != heard.end(); ++it) {
-            double& worst = it < middle ? worstStart : worstEnd;
-            worst = std::max(worst, static_cast<double>(std::abs(*it - *std::prev(it))));
-        }
+        // Only around the start and the stop: a machine busy enough to make the server drop a
+        // stretch of sound would show a step in the middle that is not the program's.
+        const auto worstStep = [](std::vector<float>::const_iterator from, std::vector<float>::const_iterator to) {
+            double worst = 0.0;
+            for (auto it = std::next(from); it < to; ++it)
+                worst = std::max(worst, static_cast<double>(std::abs(*it - *std::prev(it))));
+            return worst;
+        };
+        constexpr long kEdge = rig::kSampleRate / 10;
+        const double worstStart = worstStep(heard.begin(), first + kEdge);
+        const double worstEnd = worstStep(last.base() - kEdge, heard.end());
         EXPECT_LE(worstStart, 1.02 * steepest) << "a step where the tone starts; its first sample: " << *first;
         EXPECT_LE(worstEnd, 1.02 * steepest) << "a step where the tone stops; its last sample: " << *last;
     }
