@@ -29,8 +29,10 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -57,6 +59,13 @@ constexpr const char* kDefaultInput = "MIC";
 // The reference tone is handed to the output a device buffer at a time, so a new one takes over
 // without the stream stopping.
 constexpr unsigned long kToneBlockFrames = 512;
+// How long a stop waits for the tone's fade-out to leave the handler (a callback or two), and at
+// most for the device to play what it holds: a server that stopped answering is not waited for.
+constexpr std::chrono::milliseconds kFadeOutPatience{500};
+constexpr std::chrono::milliseconds kFadeOutPoll{2};
+constexpr double kLongestPlayedOutWait = 0.5;  // s
+// The library's latency is an estimate; a busy sound server may hold a little more.
+constexpr double kPlayedOutMargin = 0.05;  // s
 
 std::string Format(const char* format, double value)
 {
@@ -469,8 +478,7 @@ void TunerLayout::PlayReferenceTone(bool play)
 {
     WaveOut& output = AudioIOInstance().GetOutputStream();
     if (!play) {
-        output.Stop();
-        m_tonePlaying = false;
+        StopReferenceTone();
         return;
     }
     PlaybackBuffer& buffer = PlaybackBufferInstance();
@@ -479,6 +487,7 @@ void TunerLayout::PlayReferenceTone(bool play)
     if (m_tonePlaying && output.IsActive() == 1)
         return;
     // Stops what played and starts the stream plainly: the handler does the looping.
+    buffer.LeadInSilence(kToneBlockFrames);
     output.StartWithHandler(ReferenceTone::kRate, kToneBlockFrames,
                             boost::bind(&PlaybackBuffer::LoopOutput, &buffer, boost::placeholders::_1,
                                         boost::placeholders::_2, boost::placeholders::_3,
@@ -493,7 +502,24 @@ void TunerLayout::StopAudio()
     SetButtonState("Play", Orv::ToggleButton::kUp);
     AudioIO& audio = AudioIOInstance();
     audio.GetCaptureStream().Stop();
-    audio.GetOutputStream().Stop();
+    StopReferenceTone();
+}
+
+void TunerLayout::StopReferenceTone()
+{
+    WaveOut& output = AudioIOInstance().GetOutputStream();
+    if (m_tonePlaying && output.IsActive() == 1) {
+        // The stop drops what the device still holds: the fade must have been heard by then.
+        PlaybackBuffer& buffer = PlaybackBufferInstance();
+        buffer.FadeOut();
+        const auto giveUp = std::chrono::steady_clock::now() + kFadeOutPatience;
+        while (!buffer.FadedOut() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(kFadeOutPoll);
+        if (buffer.FadedOut())
+            std::this_thread::sleep_for(
+                std::chrono::duration<double>(std::min(output.OutputLatency(), kLongestPlayedOutWait) + kPlayedOutMargin));
+    }
+    output.Stop();
     m_tonePlaying = false;
 }
 

@@ -86,6 +86,9 @@ protected:
     void WriteSettings(ProfileSettings& profile) override;
 
 private:
+    // Stops the output stream; a tone that plays is faded out and heard to its end first, which
+    // holds the caller for the fade and the output's latency (bounded, about a quarter second).
+    void StopReferenceTone();
     std::string ShowMessage(const std::string& message, const std::string& buttons);
     bool IsAutoSelectOn();
     int ButtonState(const char* name);

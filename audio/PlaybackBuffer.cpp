@@ -25,17 +25,55 @@ int PlaybackBuffer::LoopOutput(void*, void* output, unsigned long frames, PaTime
     if (!out)
         return 0;
     std::lock_guard<std::mutex> guard(m_lock);
-    if (m_samples.empty()) {
+    if (m_samples.empty() || m_fade == Fade::Silent || m_fade == Fade::Done) {
         std::fill(out, out + frames, 0.0f);
+        if (m_fade == Fade::Silent)
+            m_fade = Fade::Done;
         return 0;
     }
+    const unsigned long silent = std::min(frames, m_leadIn);
+    out = std::fill_n(out, silent, 0.0f);
+    frames -= silent;
+    m_leadIn -= silent;
+    float* const start = out;
+    const unsigned long total = frames;
     while (frames > 0) {
         const std::size_t taken = std::min<std::size_t>(frames, m_samples.size() - m_loopPosition);
         out = std::copy_n(m_samples.begin() + static_cast<long>(m_loopPosition), taken, out);
         frames -= taken;
         m_loopPosition = (m_loopPosition + taken) % m_samples.size();
     }
+    if (m_fade == Fade::Fading) {
+        for (unsigned long i = 0; i < total; ++i) {
+            start[i] *= static_cast<float>(m_fadeLeft) / kFadeOutFrames;
+            if (m_fadeLeft > 0)
+                --m_fadeLeft;
+        }
+        if (m_fadeLeft == 0)
+            m_fade = Fade::Silent;
+    }
     return 0;
+}
+
+void PlaybackBuffer::LeadInSilence(unsigned long frames)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_leadIn = frames;
+}
+
+void PlaybackBuffer::FadeOut()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_fade == Fade::None) {
+        m_fade = Fade::Fading;
+        m_fadeLeft = kFadeOutFrames;
+    }
+}
+
+bool PlaybackBuffer::FadedOut()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_fade == Fade::Done;
 }
 
 void PlaybackBuffer::SetSamples(std::vector<float> samples)
@@ -44,6 +82,7 @@ void PlaybackBuffer::SetSamples(std::vector<float> samples)
         std::lock_guard<std::mutex> guard(m_lock);
         m_samples.swap(samples);
         m_loopPosition = 0;
+        m_fade = Fade::None;
     }
 }
 

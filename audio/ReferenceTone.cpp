@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
 constexpr float kLoopTolerance = 0.009f;
 constexpr int kLoopSearchLimit = 1000;        // samples
-constexpr float kMsPerSample = 1000.0f / ReferenceTone::kRate;
-constexpr float kPlainToneMs = 441000.0f;  // capped to 10 s by the generator
+constexpr double kTwoPi = 6.283185307179586;
 constexpr float kGainCeiling = 30.0f;
 
 } // namespace
@@ -29,23 +29,31 @@ ReferenceTone::ReferenceTone(float frequency, const PiecewiseLinearMap& loudness
     m_gain = std::min(static_cast<float>(std::pow(10.0, decibels * 0.05)), kGainCeiling) / kGainCeiling;
 }
 
+long ReferenceTone::GetPeriods() const
+{
+    const double periods = std::floor(static_cast<double>(m_frequency) * kLongestLoop / kRate);
+    return periods >= 1.0 && periods <= kLongestLoop ? static_cast<long>(periods) : 0;
+}
+
+int ReferenceTone::GetLength() const
+{
+    const long periods = GetPeriods();
+    if (periods == 0)
+        return kLongestLoop;
+    const long length = std::lround(static_cast<double>(periods) * kRate / m_frequency);
+    return static_cast<int>(std::clamp<long>(length, 1, kLongestLoop));
+}
+
 std::vector<float> ReferenceTone::Render() const
 {
-    std::vector<float> tone;
-    if (m_loop <= 0) {
-        ToneGenerator(m_frequency, kPlainToneMs, kRate, tone, SineWave);
-    } else {
-        ToneGenerator(m_frequency, static_cast<float>(m_loop) * kMsPerSample, kRate, tone, SineWave);
-        tone.resize(std::min<std::size_t>(static_cast<std::size_t>(m_loop), tone.size()));
+    const auto length = static_cast<std::int64_t>(GetLength());
+    const std::int64_t periods = GetPeriods();
+    std::vector<float> samples(static_cast<std::size_t>(length));
+    // Whole numbers keep the phase exact over the whole tone, and the last sample runs on into the
+    // first exactly as any sample into the next. Without whole periods it is silence.
+    for (std::int64_t i = 0; i < length; ++i) {
+        const double cycle = static_cast<double>(i * periods % length) / static_cast<double>(length);
+        samples[static_cast<std::size_t>(i)] = static_cast<float>(SineWave(static_cast<float>(cycle * kTwoPi))) * m_gain;
     }
-    for (float& sample : tone)
-        sample *= m_gain;
-    if (m_loop <= 0)
-        return tone;
-    const int repeats = kLongestLoop / m_loop;
-    std::vector<float> samples;
-    samples.reserve(tone.size() * static_cast<std::size_t>(repeats));
-    for (int i = 0; i < repeats; ++i)
-        samples.insert(samples.end(), tone.begin(), tone.end());
     return samples;
 }

@@ -92,6 +92,47 @@ TEST(PlaybackBuffer, LoopOutputRepeatsTheSoundAcrossCallsAndANewOneStartsAtTheNe
     EXPECT_EQ(StopCountingAllocations(), 0);
 }
 
+TEST(PlaybackBuffer, ALeadInOfSilenceComesBeforeTheLoopOnce)
+{
+    PlaybackBuffer buffer;
+    buffer.SetSamples(Ramp(3));
+    buffer.LeadInSilence(5);
+    EXPECT_EQ(Looped(buffer, {3, 4, 2}), (std::vector<float>{0, 0, 0, 0, 0, 1, 2, 3, 1}));
+}
+
+TEST(PlaybackBuffer, AFadeOutRampsTheLoopToSilenceWhichLastsUntilTheNextSound)
+{
+    PlaybackBuffer buffer;
+    buffer.SetSamples(std::vector<float>(3, 1.0f));
+    Looped(buffer, {2});
+    buffer.FadeOut();
+    buffer.FadeOut();  // asked twice, still one fade
+    constexpr int kFade = PlaybackBuffer::kFadeOutFrames;
+    // Calls of odd sizes: the ramp goes on where the last call left it.
+    const std::vector<float> heard = Looped(buffer, {100, 7, 113 + 50});
+    for (int i = 0; i < kFade; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FLOAT_EQ(heard[static_cast<std::size_t>(i)], static_cast<float>(kFade - i) / kFade);
+    }
+    EXPECT_EQ(std::vector<float>(heard.begin() + kFade, heard.end()), std::vector<float>(50, 0.0f));
+    EXPECT_FALSE(buffer.FadedOut()) << "the call that ended the fade may still be playing";
+    EXPECT_EQ(Looped(buffer, {64}), std::vector<float>(64, 0.0f));
+    EXPECT_TRUE(buffer.FadedOut());
+    buffer.FadeOut();
+    EXPECT_EQ(Looped(buffer, {4}), std::vector<float>(4, 0.0f)) << "silent until a new sound";
+
+    buffer.SetSamples(Ramp(3));
+    EXPECT_FALSE(buffer.FadedOut());
+    EXPECT_EQ(Looped(buffer, {4}), (std::vector<float>{1, 2, 3, 1})) << "a new sound plays whole";
+
+    std::vector<float> out(88200);
+    buffer.FadeOut();
+    StartCountingAllocations();
+    buffer.LoopOutput(nullptr, out.data(), out.size(), 0.0, nullptr);
+    EXPECT_EQ(StopCountingAllocations(), 0);
+    EXPECT_EQ(out.back(), 0.0f);
+}
+
 TEST(PlaybackBuffer, LoudnessCurveTakesTheFirstPointOfEachFrequencyAndSkipsNonNumbers)
 {
     XmlDocument document;

@@ -1,6 +1,7 @@
 #include "audio/ReferenceTone.h"
 
 #include "audio/PiecewiseLinearMap.h"
+#include "tests/support/RigAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,43 @@ TEST(ReferenceTone, TheCurvesLoudnessIsCappedAtThirtyDecibels)
         for (float s : samples)
             peak = std::max(peak, std::abs(s));
         EXPECT_NEAR(peak, c.gain, 2e-3);
+    }
+}
+
+// Cents between two frequencies.
+double Cents(double heard, double wanted)
+{
+    return 1200.0 * std::log2(heard / wanted);
+}
+
+TEST(ReferenceTone, SoundsAtTheTargetAndRunsOnIntoItsOwnStart)
+{
+    // From the bass's low E to the top of the targets; most of them come back near a rising zero
+    // only after a stretch whose own pitch is cents away.
+    for (float hertz : {41.2f, 82.41f, 110.0f, 146.83f, 293.66f, 440.0f, 441.5f, 1000.0f, 3520.0f, 6645.0f}) {
+        SCOPED_TRACE(hertz);
+        const ReferenceTone tone(hertz, PiecewiseLinearMap());
+        const std::vector<float> samples = tone.Render();
+        ASSERT_EQ(samples.size(), static_cast<std::size_t>(tone.GetLength()));
+        EXPECT_LE(samples.size(), static_cast<std::size_t>(ReferenceTone::kLongestLoop));
+        EXPECT_GT(samples.size(), static_cast<std::size_t>(ReferenceTone::kLongestLoop - ReferenceTone::kRate / hertz));
+        EXPECT_EQ(samples[0], 0.0f);
+        EXPECT_GT(samples[1], 0.0f) << "it starts rising";
+
+        // Counted from the rendered samples: once through, and twice, across the seam.
+        EXPECT_NEAR(Cents(rig::ZeroCrossingFrequency(samples, ReferenceTone::kRate), hertz), 0.0, 0.2);
+        std::vector<float> twice(samples);
+        twice.insert(twice.end(), samples.begin(), samples.end());
+        EXPECT_NEAR(Cents(rig::ZeroCrossingFrequency(twice, ReferenceTone::kRate), hertz), 0.0, 0.2);
+
+        // Every sample, the seam's included, lies on one sine: no jump and no rounding noise.
+        const double cyclesPerSample = static_cast<double>(tone.GetPeriods()) / samples.size();
+        double worst = 0.0;
+        for (std::size_t i = 0; i <= samples.size(); ++i) {
+            const double wanted = tone.GetGain() * std::sin(2.0 * M_PI * cyclesPerSample * static_cast<double>(i));
+            worst = std::max(worst, std::abs(samples[i % samples.size()] - wanted));
+        }
+        EXPECT_LT(worst, 1e-5);
     }
 }
 

@@ -18,9 +18,11 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -562,6 +564,100 @@ TEST_F(TunerProgramTest, TheFirstClickAfterTheDesktopHadTheFocusReachesTheContro
         EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
     }
     EXPECT_EQ(ReadSettings(home.Path())["Frequency"], "330") << "the typing was lost";
+}
+
+// Types a target into the frequency box and enters it.
+void EnterTarget(TunerProgram& tuner, const std::string& hertz)
+{
+    tuner.Click("Tuner/DesiredFrequency");
+    tuner.Key("End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
+    tuner.Type(hertz);
+    tuner.Key("Return");
+}
+
+// Cents between two frequencies.
+double Cents(double heard, double wanted)
+{
+    return 1200.0 * std::log2(heard / wanted);
+}
+
+// A musician tunes by ear to the reference tone: it must sound at the target itself, from the
+// bass's low E to the highest target the box takes. One program plays the whole table.
+TEST_F(TunerProgramTest, TheReferenceToneSoundsAtTheTargetWithinAFifthOfACent)
+{
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    const std::pair<const char*, double> targets[] = {
+        {"41.2", 41.2f}, {"82.41", 82.41f}, {"110", 110.0f}, {"146.83", 146.83f}, {"293.66", 293.66f},
+        {"440", 440.0f}, {"441.5", 441.5f}, {"1318.51", 1318.51f}, {"6645", 6645.0f}};
+    bool playing = false;
+    for (const auto& [text, hertz] : targets) {
+        SCOPED_TRACE(text);
+        EnterTarget(*tuner, text);
+        if (!playing)
+            tuner->Click("Tuner/Play");
+        playing = true;
+        // The first part may still hold the last tone; a machine busy enough to drop a stretch of
+        // sound spoils one recording, so the closest of three counts.
+        constexpr double kRecorded = 2.0;  // s
+        constexpr std::size_t kSettled = rig::kSampleRate / 2;
+        double closest = 1e9;
+        for (int attempt = 0; attempt < 3 && std::abs(closest) >= 0.2; ++attempt) {
+            const std::vector<float> heard = rig::RecordSource(rig::kSpeakersMonitor, kRecorded);
+            if (heard.size() <= kSettled + rig::kSampleRate)
+                continue;
+            const double cents = Cents(rig::ZeroCrossingFrequency({heard.begin() + kSettled, heard.end()}), hertz);
+            if (std::abs(cents) < std::abs(closest))
+                closest = cents;
+        }
+        EXPECT_NEAR(closest, 0.0, 0.2) << "cents off the target";
+        RecordProperty(std::string("cents_at_") + text, std::to_string(closest));
+    }
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+}
+
+// The tone is cut neither in nor out: from silence it begins at a zero crossing, and when PLAY goes
+// up it dies away; no neighbouring samples step further apart than the sine's own steepest.
+TEST_F(TunerProgramTest, TheReferenceToneStartsAndStopsWithoutAStep)
+{
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    constexpr double kHertz = 440.0;  // the first target
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::future<std::vector<float>> recording =
+            std::async(std::launch::async, [] { return rig::RecordSource(rig::kSpeakersMonitor, 6.0); });
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        tuner->Click("Tuner/Play");
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        tuner->Click("Tuner/Play");
+        const std::vector<float> heard = recording.get();
+
+        const auto sounding = [](float s) { return s != 0.0f; };
+        const auto first = std::find_if(heard.begin(), heard.end(), sounding);
+        const auto last = std::find_if(heard.rbegin(), heard.rend(), sounding);
+        ASSERT_NE(first, heard.begin()) << "the recording began after the tone";
+        ASSERT_NE(last, heard.rbegin()) << "the recording ended before the tone";
+        ASSERT_GT(std::distance(first, last.base()), rig::kSampleRate / 2) << "no tone";
+        float peak = 0.0f;
+        for (float s : heard)
+            peak = std::max(peak, std::abs(s));
+        const double steepest = 2.0 * peak * std::sin(M_PI * kHertz / rig::kSampleRate);
+        // Only around the start and the stop: a machine busy enough to make the server drop a
+        // stretch of sound would show a step in the middle that is not the program's.
+        const auto worstStep = [](std::vector<float>::const_iterator from, std::vector<float>::const_iterator to) {
+            double worst = 0.0;
+            for (auto it = std::next(from); it < to; ++it)
+                worst = std::max(worst, static_cast<double>(std::abs(*it - *std::prev(it))));
+            return worst;
+        };
+        constexpr long kEdge = rig::kSampleRate / 10;
+        const double worstStart = worstStep(heard.begin(), first + kEdge);
+        const double worstEnd = worstStep(last.base() - kEdge, heard.end());
+        EXPECT_LE(worstStart, 1.02 * steepest) << "a step where the tone starts; its first sample: " << *first;
+        EXPECT_LE(worstEnd, 1.02 * steepest) << "a step where the tone stops; its last sample: " << *last;
+    }
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
 }
 
 // Dialogs open at their place beside the window wherever the window manager has put the window.

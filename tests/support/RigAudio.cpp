@@ -143,7 +143,7 @@ double ZeroCrossingFrequency(const std::vector<float>& samples, int sampleRate)
     }
     if (crossings < 2)
         return 0.0;
-    return (crossings - 1) * sampleRate / (last - first);
+    return (crossings - 1) * static_cast<double>(sampleRate) / (last - first);  // int would overflow on long tones
 }
 
 } // namespace rig
