@@ -121,7 +121,8 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(const Options& options, Nativ
 }
 
 NativeWindow::NativeWindow(void* sdlWindow, const Options& options, NativeWindowEvents* events)
-    : m_window(sdlWindow), m_sdlId(SDL_GetWindowID(Sdl(sdlWindow))), m_kind(options.kind), m_parent(options.parent),
+    : m_window(sdlWindow), m_sdlId(SDL_GetWindowID(Sdl(sdlWindow))), m_xid(X11Window::XidOf(sdlWindow)),
+      m_kind(options.kind), m_parent(options.parent),
       m_events(events), m_normalRect(options.rect)
 {
     RegisterNativeWindow(m_sdlId, this);
@@ -358,10 +359,6 @@ void NativeWindow::SetShape(const Region& shape)
     X11Window::SetShape(m_window, shape.Rects());
 }
 
-unsigned long NativeWindow::GetXWindow() const
-{
-    return X11Window::XidOf(m_window);
-}
 
 void NativeWindow::Tick()
 {

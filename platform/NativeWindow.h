@@ -96,7 +96,7 @@ public:
     bool HasCapture() const { return m_captured; }
 
     std::uint32_t GetSdlId() const { return m_sdlId; }  // the window id SDL events carry
-    unsigned long GetXWindow() const;                   // the X window; 0 off X11
+    unsigned long GetXWindow() const { return m_xid; }  // the X window; 0 off X11
     // For the event loop: another client destroyed the X window. From then on the window is
     // neither shown nor hidden on the server, whose confirmation SDL would wait for in vain.
     void MarkGone() { m_gone = true; }
@@ -126,6 +126,7 @@ private:
 
     void* m_window;  // SDL_Window*
     std::uint32_t m_sdlId;
+    unsigned long m_xid;
     Kind m_kind;
     NativeWindow* m_parent;  // not owned
     NativeWindowEvents* m_events;  // not owned

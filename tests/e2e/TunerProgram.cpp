@@ -287,10 +287,8 @@ std::optional<WindowGeometry> TunerProgram::Popup() const
     return std::nullopt;
 }
 
-bool TunerProgram::Choose(const std::string& button, int index, int count)
+std::optional<WindowGeometry> TunerProgram::OpenedList()
 {
-    Click(button);
-    // The list opens at its final size and is drawn before a row is clicked.
     std::optional<WindowGeometry> list;
     std::optional<WindowGeometry> before;
     if (!WaitFor([&] {
@@ -299,6 +297,16 @@ bool TunerProgram::Choose(const std::string& button, int index, int count)
             return list && before && list->height == before->height && list->y == before->y &&
                    Drawn(Screenshot(*list, "list"), *list);
         }))
+        return std::nullopt;
+    return list;
+}
+
+bool TunerProgram::Choose(const std::string& button, int index, int count)
+{
+    Click(button);
+    // The list opens at its final size and is drawn before a row is clicked.
+    const std::optional<WindowGeometry> list = OpenedList();
+    if (!list)
         return false;
     const int rowHeight = list->height / count;
     ClickAt(*list, Point{list->width / 2, rowHeight * index + rowHeight / 2});
@@ -333,9 +341,9 @@ void TunerProgram::Activate()
     ToolOutput("xdotool windowactivate --sync " + std::to_string(m_main.id) + " >/dev/null 2>&1");
 }
 
-void TunerProgram::DestroyMainWindow()
+void TunerProgram::DestroyWindow(const WindowGeometry& window)
 {
-    ToolOutput("xdotool windowclose " + std::to_string(m_main.id) + " >/dev/null 2>&1");
+    ToolOutput("xdotool windowclose " + std::to_string(window.id) + " >/dev/null 2>&1");
 }
 
 bool TunerProgram::ClickDesktop()

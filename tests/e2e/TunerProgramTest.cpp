@@ -558,6 +558,26 @@ TEST_F(TunerProgramTest, TheFirstClickAfterTheDesktopHadTheFocusReachesTheContro
     EXPECT_EQ(ReadSettings(home.Path())["Frequency"], "330") << "the typing was lost";
 }
 
+// An open list that another program destroys leaves the window answering: the next click acts, and
+// SIGTERM ends the program the ordinary way, its settings saved.
+TEST_F(TunerProgramTest, AListDestroyedByAnotherProgramLeavesTheWindowAnsweringAndSigtermSavesTheSettings)
+{
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    const WindowGeometry signal = Within(tuner->Main(), "Tuner/SampleVis");
+    const std::vector<std::uint8_t> scope = DrawnScreenshot(*tuner, signal, "scope");
+    tuner->Click("Tuner/INST");
+    const std::optional<WindowGeometry> list = tuner->OpenedList();
+    ASSERT_TRUE(list) << "the instrument list did not open";
+    tuner->DestroyWindow(*list);
+    tuner->Click("Tuner/SampleVis");  // the scope gives way to the spectrum
+    EXPECT_TRUE(WaitFor([&] { return tuner->Screenshot(signal, "spectrum") != scope; }))
+        << "the click after the list went did not act";
+    kill(tuner->Pid(), SIGTERM);
+    EXPECT_EQ(tuner->WaitForExit(), 0) << tuner->Log();
+    EXPECT_EQ(ReadSettings(home.Path())["SampleVis"], "1") << "the settings were not saved";
+}
+
 // Dialogs open at their place beside the window wherever the window manager has put the window.
 TEST_F(TunerProgramTest, TheAboutWindowOpensBesideTheWindowAfterTheWindowManagerMovedIt)
 {
