@@ -230,6 +230,12 @@ void SetEventLoopErrorHandler(std::function<void(const std::exception&)> handler
     ErrorHandler() = std::move(handler);
 }
 
+NativeWindow* FindNativeWindow(std::uint32_t sdlId)
+{
+    const auto found = Windows().find(sdlId);
+    return found == Windows().end() ? nullptr : found->second;
+}
+
 std::size_t LiveNativeWindowCount()
 {
     return Windows().size();

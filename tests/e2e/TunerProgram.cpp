@@ -36,6 +36,7 @@ const Control kControls[] = {
     {"MinimiseButton", {600 - 74, 10, 24, 24}},
     {"CloseButton", {600 - 42, 10, 24, 24}},
     // The tuner screen.
+    {"Tuner/TuneVis", {202, 56, 600 - 220, 162}},  // the meter, whose click switches its view
     {"Tuner/DesiredFrequency", {88, 189, 70, 24}},
     {"Tuner/NoteContainer", {14, 228, 600 - 28, 56}},
     {"Tuner/ChoiceRow", {14, 292, 600 - 28, 32}},  // INST, STYLE, TRANS and INPUT

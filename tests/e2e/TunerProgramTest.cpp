@@ -558,6 +558,26 @@ TEST_F(TunerProgramTest, TheFirstClickAfterTheDesktopHadTheFocusReachesTheContro
     EXPECT_EQ(ReadSettings(home.Path())["Frequency"], "330") << "the typing was lost";
 }
 
+// A click beside an open list only closes the list: the meter under the click keeps its view. The
+// next click on the meter switches it, once (the two clicks are apart, so never a double click).
+TEST_F(TunerProgramTest, AClickBesideAnOpenListOnlyClosesItAndTheNextClickActs)
+{
+    constexpr int kApart = 40;  // pixels between the two clicks on the meter
+    {
+        auto tuner = Start();
+        ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+        tuner->Click("Tuner/INST");
+        ASSERT_TRUE(tuner->OpenedList()) << "the instrument list did not open";
+        tuner->Click("Tuner/TuneVis");
+        EXPECT_TRUE(WaitFor([&] { return !tuner->Popup(); })) << "the list stayed open";
+        const Point meter = ControlAt("Tuner/TuneVis");
+        tuner->ClickAt(tuner->Main(), Point{meter.x + kApart, meter.y});
+        EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+    }
+    // A fresh profile starts with the first view; one switch shows the second.
+    EXPECT_EQ(ReadSettings(home.Path())["TuneVis"], "1");
+}
+
 // An open list that another program destroys leaves the window answering: the next click acts, and
 // SIGTERM ends the program the ordinary way, its settings saved.
 TEST_F(TunerProgramTest, AListDestroyedByAnotherProgramLeavesTheWindowAnsweringAndSigtermSavesTheSettings)
