@@ -60,9 +60,35 @@ std::vector<X11Window::ProtocolError>& PendingProtocolErrors()
     return errors;
 }
 
+// Marked at once, from inside Xlib or SDL: what SDL reports along with the news (the focus leaving
+// the window) must not wait on the window. False when no window of ours had that id.
+bool MarkGoneWindows(unsigned long xid)
+{
+    bool found = false;
+    for (const auto& entry : Windows())
+        if (entry.second->GetXWindow() == xid) {
+            entry.second->MarkGone();
+            found = true;
+        }
+    return found;
+}
+
 void QueueProtocolError(const X11Window::ProtocolError& error)
 {
+    if (error.resourceGone)
+        MarkGoneWindows(error.resource);
     PendingProtocolErrors().push_back(error);
+}
+
+// The close follows with the refusals, where handlers may call SDL again.
+void QueueDestroyedWindow(unsigned long xid)
+{
+    if (!MarkGoneWindows(xid))
+        return;
+    X11Window::ProtocolError gone;
+    gone.resource = xid;
+    gone.resourceGone = true;
+    PendingProtocolErrors().push_back(gone);
 }
 
 std::uint32_t WindowIdOf(const SDL_Event& e)
@@ -106,26 +132,32 @@ void Guarded(Call call)
 void Dispatch(SDL_Event& e);
 
 // A window destroyed under the program closes as if the window manager had asked (the main
-// window's close ends the program, its settings saved); any other refused request is only told.
+// window's close ends the program, its settings saved). False when no window of ours had that id.
+bool CloseGoneWindow(unsigned long xid)
+{
+    std::uint32_t gone = 0;
+    for (const auto& entry : Windows())
+        if (entry.second->GetXWindow() == xid)
+            gone = entry.first;
+    if (gone == 0)
+        return false;
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = gone;
+    Dispatch(close);
+    return true;
+}
+
+// Any refused request other than one about a window that is gone is only told.
 void HandleProtocolErrors()
 {
     std::vector<X11Window::ProtocolError> errors;
     errors.swap(PendingProtocolErrors());
     for (const X11Window::ProtocolError& error : errors) {
-        std::uint32_t gone = 0;
-        if (error.resourceGone)
-            for (const auto& entry : Windows())
-                if (entry.second->GetXWindow() == error.resource) {
-                    entry.second->MarkGone();
-                    gone = entry.first;
-                }
-        if (gone != 0) {
-            SDL_Event close{};
-            close.type = SDL_WINDOWEVENT;
-            close.window.event = SDL_WINDOWEVENT_CLOSE;
-            close.window.windowID = gone;
-            Dispatch(close);
-        } else if (ErrorHandler()) {
+        if (error.resourceGone && CloseGoneWindow(error.resource))
+            continue;
+        if (ErrorHandler()) {
             ErrorHandler()(std::runtime_error(error.text));
         } else {
             std::fprintf(stderr, "%s\n", error.text.c_str());
@@ -175,6 +207,7 @@ void StartVideo()
         X11Window::WatchForLostDisplay(probe, &OnDisplayLost);
         X11Window::WatchForProtocolErrors(probe, &QueueProtocolError);
         g_waitOnDisplay = X11Window::WatchForInput(probe);
+        X11Window::WatchForDestroyedWindows(&QueueDestroyedWindow);
         SDL_DestroyWindow(probe);
     }
     SDL_StartTextInput();
@@ -195,6 +228,12 @@ void UnregisterNativeWindow(std::uint32_t sdlId)
 void SetEventLoopErrorHandler(std::function<void(const std::exception&)> handler)
 {
     ErrorHandler() = std::move(handler);
+}
+
+NativeWindow* FindNativeWindow(std::uint32_t sdlId)
+{
+    const auto found = Windows().find(sdlId);
+    return found == Windows().end() ? nullptr : found->second;
 }
 
 std::size_t LiveNativeWindowCount()

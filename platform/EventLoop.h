@@ -52,4 +52,5 @@ void TickWindows();
 // The window registry the loop dispatches through; NativeWindow keeps itself in it.
 void RegisterNativeWindow(std::uint32_t sdlId, NativeWindow* window);
 void UnregisterNativeWindow(std::uint32_t sdlId);
+NativeWindow* FindNativeWindow(std::uint32_t sdlId);  // null when none has that id
 std::size_t LiveNativeWindowCount();

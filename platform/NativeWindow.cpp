@@ -121,7 +121,8 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(const Options& options, Nativ
 }
 
 NativeWindow::NativeWindow(void* sdlWindow, const Options& options, NativeWindowEvents* events)
-    : m_window(sdlWindow), m_sdlId(SDL_GetWindowID(Sdl(sdlWindow))), m_kind(options.kind), m_parent(options.parent),
+    : m_window(sdlWindow), m_sdlId(SDL_GetWindowID(Sdl(sdlWindow))), m_xid(X11Window::XidOf(sdlWindow)),
+      m_kind(options.kind), m_parent(options.parent),
       m_events(events), m_normalRect(options.rect)
 {
     RegisterNativeWindow(m_sdlId, this);
@@ -358,10 +359,6 @@ void NativeWindow::SetShape(const Region& shape)
     X11Window::SetShape(m_window, shape.Rects());
 }
 
-unsigned long NativeWindow::GetXWindow() const
-{
-    return X11Window::XidOf(m_window);
-}
 
 void NativeWindow::Tick()
 {
@@ -377,13 +374,31 @@ void NativeWindow::Capture(bool on)
     SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
 }
 
+NativeWindow* NativeWindow::KeyboardHolder()
+{
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    return focus ? FindNativeWindow(SDL_GetWindowID(focus)) : nullptr;
+}
+
 void NativeWindow::PressButton(int button, int x, int y)
 {
+    // A click beside an open menu is used up by closing it, which taking the keyboard from it
+    // does. A window manager has given the keyboard here already; without one the press takes it.
+    const NativeWindow* holder = KeyboardHolder();
+    const bool menuHoldsKeyboard = holder && holder != this && holder->IsOpenMenu();
+    const bool leavesMenu = m_kind == Kind::Application && (m_pressLeavesMenu || menuHoldsKeyboard);
+    m_pressLeavesMenu = false;
     // A click activates the window it falls in, as on the desktop the program was made for; with
     // no window manager nothing else would, and an open popup menu would never hear that the user
     // left it. Given first, so that a window the press opens can take the keyboard after it.
-    if (m_kind != Kind::Child && !HasFocus())
+    if (m_kind != Kind::Child && !HasFocus()) {
+        m_awaitsMenuKeyboard = leavesMenu && menuHoldsKeyboard;
         SDL_SetWindowInputFocus(Sdl(m_window));
+    }
+    if (leavesMenu) {
+        m_unreportedButton = button;
+        return;
+    }
     Capture(true);
     const std::int64_t now = NowMs();
     const bool isDouble = !m_lastPress.wasDouble && m_lastPress.button == button &&
@@ -405,6 +420,10 @@ void NativeWindow::PressButton(int button, int x, int y)
 void NativeWindow::ReleaseButton(int button, int x, int y)
 {
     Capture(false);
+    if (button == m_unreportedButton) {
+        m_unreportedButton = 0;
+        return;
+    }
     if (button == SDL_BUTTON_LEFT)
         m_events->OnLeftButtonUp(x, y);
     else
@@ -440,6 +459,20 @@ void NativeWindow::HandleDrop(int type, char* file)
     }
 }
 
+void NativeWindow::HandleFocusLost()
+{
+    Capture(false);
+    m_pressLeavesMenu = false;
+    // The keyboard went straight on from an open menu to another window of ours: a window manager
+    // gives it to the window clicked before the press arrives there.
+    NativeWindow* next = KeyboardHolder();
+    if (IsOpenMenu() && next && next != this && next->m_kind == Kind::Application) {
+        next->m_pressLeavesMenu = !next->m_awaitsMenuKeyboard;
+        next->m_awaitsMenuKeyboard = false;
+    }
+    m_events->OnFocusChange(false);
+}
+
 void NativeWindow::HandleEvent(const void* sdlEvent)
 {
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
@@ -460,11 +493,11 @@ void NativeWindow::HandleEvent(const void* sdlEvent)
             break;
         case SDL_WINDOWEVENT_MOVED: m_events->OnMove(e.window.data1, e.window.data2); break;
         case SDL_WINDOWEVENT_EXPOSED: m_events->OnPaint(); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: m_events->OnFocusChange(true); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            Capture(false);
-            m_events->OnFocusChange(false);
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            m_awaitsMenuKeyboard = false;
+            m_events->OnFocusChange(true);
             break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: HandleFocusLost(); break;
         case SDL_WINDOWEVENT_CLOSE: m_events->OnClose(); break;
         case SDL_WINDOWEVENT_MINIMIZED: m_minimized = true; break;
         case SDL_WINDOWEVENT_RESTORED:

@@ -14,7 +14,8 @@
 // and Delete first as their virtual-key codes with bit 31 set. A mouse move to the point of the
 // last one is not reported, a hidden window gets no timer tick, a window whose input is disabled
 // gets no input, a minimised window reports no size, a drop of several files reports only the
-// first. GUI thread only.
+// first. A click that takes the keyboard from an open menu (a shown popup that holds it) only
+// does that: its press and release are not reported. GUI thread only.
 class NativeWindowEvents {
 public:
     virtual ~NativeWindowEvents() = default;
@@ -96,7 +97,7 @@ public:
     bool HasCapture() const { return m_captured; }
 
     std::uint32_t GetSdlId() const { return m_sdlId; }  // the window id SDL events carry
-    unsigned long GetXWindow() const;                   // the X window; 0 off X11
+    unsigned long GetXWindow() const { return m_xid; }  // the X window; 0 off X11
     // For the event loop: another client destroyed the X window. From then on the window is
     // neither shown nor hidden on the server, whose confirmation SDL would wait for in vain.
     void MarkGone() { m_gone = true; }
@@ -113,6 +114,10 @@ private:
     void HandleKeyDown(int keycode, int modifiers);
     void HandleText(const char* utf8);
     void HandleDrop(int type, char* file);
+    void HandleFocusLost();
+    bool IsOpenMenu() const { return m_kind == Kind::Popup && m_visible && !m_gone; }
+    // The window of ours that holds the keyboard, by SDL's account; null when none does.
+    static NativeWindow* KeyboardHolder();
     void ApplyRect(const RectI& rect);
     RectI PlacementRect() const;  // as MoveTo and SetSize take it: a child's relative to its parent
 
@@ -126,6 +131,7 @@ private:
 
     void* m_window;  // SDL_Window*
     std::uint32_t m_sdlId;
+    unsigned long m_xid;
     Kind m_kind;
     NativeWindow* m_parent;  // not owned
     NativeWindowEvents* m_events;  // not owned
@@ -142,6 +148,11 @@ private:
     Press m_lastPress;
     bool m_dropTaken = false;
     bool m_gone = false;
+    // The keyboard came here from an open menu, given by the desktop for a press still to come.
+    bool m_pressLeavesMenu = false;
+    // A press here took the keyboard from an open menu; the keyboard has yet to arrive.
+    bool m_awaitsMenuKeyboard = false;
+    int m_unreportedButton = 0;  // the button whose release goes unreported; 0 for none
 };
 
 // The period of every window's timer tick.

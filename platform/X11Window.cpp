@@ -17,6 +17,7 @@ namespace {
 bool g_displayLost = false;
 void (*g_onLostDisplay)() = nullptr;
 void (*g_onProtocolError)(const ProtocolError&) = nullptr;
+void (*g_onDestroyed)(unsigned long) = nullptr;
 std::vector<unsigned long> g_goneResources;
 Display* g_inputDisplay = nullptr;
 
@@ -87,7 +88,32 @@ int OnProtocolError(Display* display, XErrorEvent* event)
     return 0;
 }
 
+// SDL reads the news of a destruction along with what came with it (the focus leaving the
+// window), and reports those first: the news is passed on at once, the raw event is not queued.
+int PassOnDestructions(void*, SDL_Event* event)
+{
+    if (event->type != SDL_SYSWMEVENT)
+        return 1;
+    const SDL_SysWMmsg* message = event->syswm.msg;
+    if (message && message->subsystem == SDL_SYSWM_X11 && message->msg.x11.event.type == DestroyNotify) {
+        const unsigned long xid = message->msg.x11.event.xdestroywindow.window;
+        if (std::find(g_goneResources.begin(), g_goneResources.end(), xid) == g_goneResources.end()) {
+            g_goneResources.push_back(xid);
+            if (g_onDestroyed)
+                g_onDestroyed(xid);
+        }
+    }
+    return 0;
+}
+
 } // namespace
+
+void WatchForDestroyedWindows(void (*onDestroyed)(unsigned long xid))
+{
+    g_onDestroyed = onDestroyed;
+    SDL_SetEventFilter(&PassOnDestructions, nullptr);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
 
 bool WatchForProtocolErrors(void* sdlWindow, void (*onError)(const ProtocolError& error))
 {

@@ -38,6 +38,12 @@ struct ProtocolError {
 // no X call. Process-wide; false off X11.
 bool WatchForProtocolErrors(void* sdlWindow, void (*onError)(const ProtocolError& error));
 
+// From now on the destruction of an X window (by another client, say) calls onDestroyed with its
+// id, once, as SDL reads the news: before SDL reports what came with it, such as the focus leaving
+// the window, and before any refusal about it, which is then dropped. SDL itself would go on
+// treating the window as alive. onDestroyed must make no X or SDL call. Process-wide.
+void WatchForDestroyedWindows(void (*onDestroyed)(unsigned long xid));
+
 // Waiting on the display's connection directly, so that SDL is asked for input only when there
 // is some: SDL looks at the connection several times over on every call, each a system call.
 // From now on the calls below use the window's display (SDL's one, for as long as its video

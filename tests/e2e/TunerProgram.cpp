@@ -36,6 +36,7 @@ const Control kControls[] = {
     {"MinimiseButton", {600 - 74, 10, 24, 24}},
     {"CloseButton", {600 - 42, 10, 24, 24}},
     // The tuner screen.
+    {"Tuner/TuneVis", {202, 56, 600 - 220, 162}},  // the meter, whose click switches its view
     {"Tuner/DesiredFrequency", {88, 189, 70, 24}},
     {"Tuner/NoteContainer", {14, 228, 600 - 28, 56}},
     {"Tuner/ChoiceRow", {14, 292, 600 - 28, 32}},  // INST, STYLE, TRANS and INPUT
@@ -287,10 +288,8 @@ std::optional<WindowGeometry> TunerProgram::Popup() const
     return std::nullopt;
 }
 
-bool TunerProgram::Choose(const std::string& button, int index, int count)
+std::optional<WindowGeometry> TunerProgram::OpenedList()
 {
-    Click(button);
-    // The list opens at its final size and is drawn before a row is clicked.
     std::optional<WindowGeometry> list;
     std::optional<WindowGeometry> before;
     if (!WaitFor([&] {
@@ -299,6 +298,16 @@ bool TunerProgram::Choose(const std::string& button, int index, int count)
             return list && before && list->height == before->height && list->y == before->y &&
                    Drawn(Screenshot(*list, "list"), *list);
         }))
+        return std::nullopt;
+    return list;
+}
+
+bool TunerProgram::Choose(const std::string& button, int index, int count)
+{
+    Click(button);
+    // The list opens at its final size and is drawn before a row is clicked.
+    const std::optional<WindowGeometry> list = OpenedList();
+    if (!list)
         return false;
     const int rowHeight = list->height / count;
     ClickAt(*list, Point{list->width / 2, rowHeight * index + rowHeight / 2});
@@ -333,9 +342,9 @@ void TunerProgram::Activate()
     ToolOutput("xdotool windowactivate --sync " + std::to_string(m_main.id) + " >/dev/null 2>&1");
 }
 
-void TunerProgram::DestroyMainWindow()
+void TunerProgram::DestroyWindow(const WindowGeometry& window)
 {
-    ToolOutput("xdotool windowclose " + std::to_string(m_main.id) + " >/dev/null 2>&1");
+    ToolOutput("xdotool windowclose " + std::to_string(window.id) + " >/dev/null 2>&1");
 }
 
 bool TunerProgram::ClickDesktop()

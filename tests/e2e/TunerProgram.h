@@ -115,8 +115,12 @@ public:
     bool Minimised() const;  // iconified by the window manager
     bool Restore();          // asks the window manager to show the window again
     void Activate();         // gives the main window the keyboard, through the window manager
-    // Another client destroys the main window under the program (as `xdotool windowclose` does).
-    void DestroyMainWindow();
+    // Another client destroys a window of the program under it (as `xdotool windowclose` does).
+    void DestroyWindow(const WindowGeometry& window);
+    void DestroyMainWindow() { DestroyWindow(m_main); }
+    // Waits for a list opened from the main window to stand at its final size, drawn; none when
+    // none opens.
+    std::optional<WindowGeometry> OpenedList();
     // Clicks the bare desktop beside the main window; true once the main window has lost the focus.
     bool ClickDesktop();
     // Moves the main window through the window manager, as a user dragging its frame would; true

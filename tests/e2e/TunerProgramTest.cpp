@@ -658,6 +658,45 @@ TEST_F(TunerProgramTest, TheReferenceToneStartsAndStopsWithoutAStep)
         EXPECT_LE(worstEnd, 1.02 * steepest) << "a step where the tone stops; its last sample: " << *last;
     }
     EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+
+// A click beside an open list only closes the list: the meter under the click keeps its view. The
+// next click on the meter switches it, once (the two clicks are apart, so never a double click).
+TEST_F(TunerProgramTest, AClickBesideAnOpenListOnlyClosesItAndTheNextClickActs)
+{
+    constexpr int kApart = 40;  // pixels between the two clicks on the meter
+    {
+        auto tuner = Start();
+        ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+        tuner->Click("Tuner/INST");
+        ASSERT_TRUE(tuner->OpenedList()) << "the instrument list did not open";
+        tuner->Click("Tuner/TuneVis");
+        EXPECT_TRUE(WaitFor([&] { return !tuner->Popup(); })) << "the list stayed open";
+        const Point meter = ControlAt("Tuner/TuneVis");
+        tuner->ClickAt(tuner->Main(), Point{meter.x + kApart, meter.y});
+        EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+    }
+    // A fresh profile starts with the first view; one switch shows the second.
+    EXPECT_EQ(ReadSettings(home.Path())["TuneVis"], "1");
+}
+
+// An open list that another program destroys leaves the window answering: the next click acts, and
+// SIGTERM ends the program the ordinary way, its settings saved.
+TEST_F(TunerProgramTest, AListDestroyedByAnotherProgramLeavesTheWindowAnsweringAndSigtermSavesTheSettings)
+{
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    const WindowGeometry signal = Within(tuner->Main(), "Tuner/SampleVis");
+    const std::vector<std::uint8_t> scope = DrawnScreenshot(*tuner, signal, "scope");
+    tuner->Click("Tuner/INST");
+    const std::optional<WindowGeometry> list = tuner->OpenedList();
+    ASSERT_TRUE(list) << "the instrument list did not open";
+    tuner->DestroyWindow(*list);
+    tuner->Click("Tuner/SampleVis");  // the scope gives way to the spectrum
+    EXPECT_TRUE(WaitFor([&] { return tuner->Screenshot(signal, "spectrum") != scope; }))
+        << "the click after the list went did not act";
+    kill(tuner->Pid(), SIGTERM);
+    EXPECT_EQ(tuner->WaitForExit(), 0) << tuner->Log();
+    EXPECT_EQ(ReadSettings(home.Path())["SampleVis"], "1") << "the settings were not saved";
 }
 
 // Dialogs open at their place beside the window wherever the window manager has put the window.
