@@ -429,26 +429,6 @@ TEST_F(TunerProgramTest, WhileTheSoundServerIsAwayAndAfterItCameBackSwitchingScr
     }
 }
 
-// The rig's server frozen for as long as this lives, or until Thaw.
-class FrozenSoundServer {
-public:
-    FrozenSoundServer() : m_frozen(rig::FreezeSoundServer()) {}
-    ~FrozenSoundServer() { Thaw(); }
-    FrozenSoundServer(const FrozenSoundServer&) = delete;
-    FrozenSoundServer& operator=(const FrozenSoundServer&) = delete;
-
-    bool Frozen() const { return m_frozen; }
-    bool Thaw()
-    {
-        const bool answers = !m_frozen || rig::ThawSoundServer();
-        m_frozen = false;
-        return answers;
-    }
-
-private:
-    bool m_frozen;
-};
-
 // A sound server that hangs (its process stopped, its connections up) holds no call of the window:
 // while it stays frozen the screens switch (which stops and starts streams) and the window answers
 // the pings a desktop sends to tell a hung window, one after another; once it goes on, the tuner
@@ -466,7 +446,7 @@ TEST_F(TunerProgramTest, WhileTheSoundServerHangsTheWindowAnswersAndOnceItGoesOn
     ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
     const std::vector<std::uint8_t> tunerRow = DrawnScreenshot(*tuner, ChoiceRow(*tuner), "choices");
     {
-        FrozenSoundServer frozen;
+        rig::FrozenSoundServer frozen;
         ASSERT_TRUE(frozen.Frozen());
         std::this_thread::sleep_for(kSettle);
         EXPECT_TRUE(SwitchScreen(*tuner, tunerRow, false)) << "no switch to the metronome\n" << tuner->Log();

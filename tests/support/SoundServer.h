@@ -18,4 +18,26 @@ bool FreezeSoundServer();
 // Lets it go on; true once it answers again.
 bool ThawSoundServer();
 
+// The server frozen for as long as this lives, or until Thaw, so that a failing test leaves it
+// running for the others.
+class FrozenSoundServer {
+public:
+    FrozenSoundServer() : m_frozen(FreezeSoundServer()) {}
+    ~FrozenSoundServer() { Thaw(); }
+    FrozenSoundServer(const FrozenSoundServer&) = delete;
+    FrozenSoundServer& operator=(const FrozenSoundServer&) = delete;
+
+    bool Frozen() const { return m_frozen; }
+    // True once it answers again (at once when it was not frozen here).
+    bool Thaw()
+    {
+        const bool answers = !m_frozen || ThawSoundServer();
+        m_frozen = false;
+        return answers;
+    }
+
+private:
+    bool m_frozen;
+};
+
 } // namespace rig
