@@ -49,8 +49,6 @@ public:
     // GUI thread; never waits on the server.
     void Tick();
     bool ServerGone() const { return m_gone; }
-    // The latest question had no answer, and the server is not known to be gone.
-    bool ServerSilent() const { return m_silent && !m_gone; }
 
 private:
     void Lost();
