@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -78,8 +80,9 @@ Wave::Wave()
 
 Wave::~Wave()
 {
+    CancelReopen();
     // The registry calls into this object for as long as a stream runs, so the stream goes first.
-    CloseOpenStream();
+    Dispose(Release());
     if (m_callback)
         AudioCallbackRegistryInstance().Unregister(m_callback);
     // A failed start-up counted nothing; terminating anyway would end another object's session.
@@ -93,11 +96,16 @@ Wave::~Wave()
     m_lastError = result->load();
 }
 
-PaError Wave::CallOnStream(PaError (*call)(PaStream*))
+void Wave::StreamLink::Cut()
+{
+    owner.store(nullptr);
+    while (inCallback.load() != 0)
+        std::this_thread::yield();
+}
+
+PaError Wave::CallWithinBound(PaError (*call)(PaStream*), PaStream* stream, const std::shared_ptr<StreamLink>& link)
 {
     auto result = std::make_shared<std::atomic<PaError>>(paTimedOut);
-    PaStream* stream = m_stream;
-    std::shared_ptr<StreamLink> link = m_link;
     const bool closing = call == &Pa_CloseStream;
     if (RunWithinBound([result, call, stream] { result->store(call(stream)); },
                        [stream, link, closing] {
@@ -106,6 +114,14 @@ PaError Wave::CallOnStream(PaError (*call)(PaStream*))
                        },
                        kLibraryCallBound))
         return result->load();
+    return paTimedOut;
+}
+
+PaError Wave::CallOnStream(PaError (*call)(PaStream*))
+{
+    const PaError result = CallWithinBound(call, m_stream, m_link);
+    if (result != paTimedOut)
+        return result;
     LogMessage("Wave - the sound server did not answer in time: the stream is given up");
     GiveUpStream();
     return paTimedOut;
@@ -114,16 +130,21 @@ PaError Wave::CallOnStream(PaError (*call)(PaStream*))
 void Wave::GiveUpStream()
 {
     if (m_link)
-        m_link->owner.store(nullptr, std::memory_order_release);
+        m_link->Cut();
     m_link.reset();
     m_stream = nullptr;
 }
 
 PaError Wave::Stop()
 {
+    CancelReopen();
     m_runWanted = false;
     if (!m_stream)
         return KeepFirstError();
+    if (Held()) {
+        Dispose(Release());
+        return m_lastError = paNoError;
+    }
     return m_lastError = CallOnStream(&Pa_StopStream);
 }
 
@@ -145,12 +166,52 @@ PaError Wave::CloseOpenStream()
     return result;
 }
 
+PaError Wave::OpenLibraryStream(const Shape& shape, const std::shared_ptr<StreamLink>& link, PaStream*& stream)
+{
+    // Playback keeps its own stream buffer, so the device may use whatever buffers suit it; capture
+    // asks for exactly framesPerBuffer, which its handlers rely on.
+    const bool hasInput = shape.inputChannels > 0;
+    const bool hasOutput = shape.outputChannels > 0;
+    const unsigned long deviceFrames = hasInput ? shape.framesPerBuffer : paFramesPerBufferUnspecified;
+    PaStreamParameters input{};
+    PaStreamParameters output{};
+    if ((hasInput && !DefaultDevice(Pa_GetDefaultInputDevice(), shape.inputChannels, true, input)) ||
+        (hasOutput && !DefaultDevice(Pa_GetDefaultOutputDevice(), shape.outputChannels, false, output)))
+        return paDeviceUnavailable;
+    struct Opened {
+        std::atomic<PaError> result{paTimedOut};
+        PaStream* stream = nullptr;
+    };
+    auto opened = std::make_shared<Opened>();
+    const double sampleRate = shape.sampleRate;
+    const bool inTime = RunWithinBound(
+        [=] {
+            opened->result.store(Pa_OpenStream(&opened->stream, hasInput ? &input : nullptr,
+                                               hasOutput ? &output : nullptr, sampleRate, deviceFrames, paNoFlag,
+                                               &Wave::StreamCallback, link.get()));
+        },
+        [opened, link] {
+            if (opened->result.load() == paNoError)
+                Pa_CloseStream(opened->stream);
+        },
+        kLibraryCallBound);
+    const PaError result = inTime ? opened->result.load() : paTimedOut;
+    if (result == paNoError)
+        stream = opened->stream;
+    return result;
+}
+
 PaError Wave::Open(int inputChannels, int outputChannels, PaSampleFormat format, double sampleRate,
                    unsigned long framesPerBuffer, unsigned long)
 {
-    CloseOpenStream();
+    CancelReopen();
+    if (Held())
+        Dispose(Release());
+    else
+        CloseOpenStream();
     m_openWanted = true;
     m_runWanted = false;
+    m_reopenWanted = false;
     if (format != paFloat32)
         return m_lastError = paSampleFormatNotSupported;
 
@@ -162,52 +223,35 @@ PaError Wave::Open(int inputChannels, int outputChannels, PaSampleFormat format,
     m_inputCopy.assign(inputFrames * static_cast<unsigned long>(m_inputChannels), 0.0f);
     m_output.Resize(m_inputChannels > 0 ? 0 : framesPerBuffer, m_outputChannels);
 
-    // Playback keeps its own stream buffer, so the device may use whatever buffers suit it; capture
-    // asks for exactly framesPerBuffer, which its handlers rely on.
-    const unsigned long deviceFrames = m_inputChannels > 0 ? framesPerBuffer : paFramesPerBufferUnspecified;
-    PaStreamParameters input{};
-    PaStreamParameters output{};
-    if ((m_inputChannels > 0 && !DefaultDevice(Pa_GetDefaultInputDevice(), m_inputChannels, true, input)) ||
-        (m_outputChannels > 0 && !DefaultDevice(Pa_GetDefaultOutputDevice(), m_outputChannels, false, output))) {
-        m_lastError = paDeviceUnavailable;
+    if (Held())
+        return PutOff("the sound device did not open: ");
+    auto link = std::make_shared<StreamLink>(this);
+    PaStream* stream = nullptr;
+    m_lastError =
+        OpenLibraryStream(Shape{m_inputChannels, m_outputChannels, m_sampleRate, m_framesPerBuffer}, link, stream);
+    if (m_lastError == paNoError) {
+        m_stream = stream;
+        m_link = link;
     } else {
-        struct Opened {
-            std::atomic<PaError> result{paTimedOut};
-            PaStream* stream = nullptr;
-        };
-        auto opened = std::make_shared<Opened>();
-        auto link = std::make_shared<StreamLink>(this);
-        const bool hasInput = m_inputChannels > 0;
-        const bool hasOutput = m_outputChannels > 0;
-        const bool inTime = RunWithinBound(
-            [=] {
-                opened->result.store(Pa_OpenStream(&opened->stream, hasInput ? &input : nullptr,
-                                                   hasOutput ? &output : nullptr, sampleRate, deviceFrames, paNoFlag,
-                                                   &Wave::StreamCallback, link.get()));
-            },
-            [opened, link] {
-                if (opened->result.load() == paNoError)
-                    Pa_CloseStream(opened->stream);
-            },
-            kLibraryCallBound);
-        m_lastError = inTime ? opened->result.load() : paTimedOut;
-        if (m_lastError == paNoError) {
-            m_stream = opened->stream;
-            m_link = link;
-        }
-    }
-    if (m_lastError != paNoError)
         LogMessage(std::string("Wave - the sound device did not open: ") + Pa_GetErrorText(m_lastError));
+    }
     return m_lastError;
 }
 
 bool Wave::Close()
 {
+    CancelReopen();
     m_openWanted = false;
     m_runWanted = false;
+    m_reopenWanted = false;
     if (!m_stream) {
         KeepFirstError();
         return false;
+    }
+    if (Held()) {
+        Dispose(Release());
+        m_lastError = paNoError;
+        return true;
     }
     m_lastError = CloseOpenStream();
     return m_lastError == paNoError;
@@ -215,6 +259,7 @@ bool Wave::Close()
 
 void Wave::SetHandler(const AudioHandler& handler, void* userData)
 {
+    CancelReopen();
     m_handler = handler;
     if (userData)
         m_userData = userData;
@@ -236,25 +281,44 @@ PaError Wave::StartWithHandler(int sampleRate, unsigned long framesPerBuffer, co
     return Start(variant == StartVariant::LoopPlayback);
 }
 
+void Wave::Prime(bool loop)
+{
+    m_framesPlayed.store(0, std::memory_order_relaxed);
+    m_framesAtCheck = kNoFramesCounted;
+    m_finished.store(false, std::memory_order_relaxed);
+    m_heard.Clear();
+    if (m_inputChannels == 0)
+        m_output.Start(loop);
+}
+
 PaError Wave::Start(bool loop)
 {
-    // Kept for Resume even when the start fails: the program wants the stream running.
+    CancelReopen();
+    // Kept for a reopen even when the start fails: the program wants the stream running.
     m_runWanted = true;
     m_loop = loop;
-    // Only a stopped stream may be primed: a running one is still reading the buffer.
-    if (m_stream && Pa_IsStreamStopped(m_stream) == 1) {
-        m_framesPlayed.store(0, std::memory_order_relaxed);
-        m_framesAtCheck = kNoFramesCounted;
-        m_finished.store(false, std::memory_order_relaxed);
-        m_heard.Clear();
-        if (m_inputChannels == 0)
-            m_output.Start(loop);
+    if (Held()) {
+        Dispose(Release());
+        if (!m_openWanted)
+            return KeepFirstError();
+        return PutOff("the sound stream did not start: ");
     }
+    // Only a stopped stream may be primed: a running one is still reading the buffer.
+    if (m_stream && Pa_IsStreamStopped(m_stream) == 1)
+        Prime(loop);
     if (!m_stream)
         return KeepFirstError();
     m_lastError = CallOnStream(&Pa_StartStream);
     if (m_lastError != paNoError)
         LogMessage(std::string("Wave - the sound stream did not start: ") + Pa_GetErrorText(m_lastError));
+    return m_lastError;
+}
+
+PaError Wave::PutOff(const char* what)
+{
+    m_reopenWanted = true;
+    m_lastError = paDeviceUnavailable;
+    LogMessage(std::string("Wave - ") + what + Pa_GetErrorText(m_lastError));
     return m_lastError;
 }
 
@@ -268,27 +332,138 @@ bool Wave::Broken()
     return stalled || Pa_IsStreamActive(m_stream) != 1;
 }
 
-void Wave::Suspend()
+void Wave::Hold(Post post)
 {
-    if (!m_stream)
-        return;
-    // A stream of a server that went away may still count as running: it is aborted first.
-    if (Pa_IsStreamStopped(m_stream) != 1)
-        CallOnStream(&Pa_AbortStream);
-    CloseOpenStream();
+    if (!post)
+        CancelReopen();
+    m_post = std::move(post);
 }
 
-PaError Wave::Resume()
+std::function<void()> Wave::Release()
 {
-    if (!m_openWanted || m_stream)
-        return paNoError;
-    const bool run = m_runWanted;
-    const bool loop = m_loop;
-    if (Open(m_inputChannels, m_outputChannels, paFloat32, m_sampleRate, m_framesPerBuffer, 0) != paNoError) {
-        m_runWanted = run;  // still wanted at the next Resume
-        return m_lastError;
+    CancelReopen();
+    m_reopenWanted = m_openWanted;
+    if (!m_stream)
+        return {};
+    PaStream* stream = m_stream;
+    std::shared_ptr<StreamLink> link = m_link;
+    GiveUpStream();
+    return [stream, link] {
+        RunWithinBound(
+            [stream, link] {
+                // A stream of a server that went away may still count as running: it is aborted first.
+                if (Pa_IsStreamStopped(stream) != 1)
+                    Pa_AbortStream(stream);
+                Pa_CloseStream(stream);
+            },
+            {}, kLibraryCallBound);
+    };
+}
+
+void Wave::Dispose(std::function<void()> close)
+{
+    if (!close)
+        return;
+    if (m_post)
+        m_post(std::move(close));
+    else
+        close();
+}
+
+bool Wave::WaitsForReopen() const
+{
+    return m_reopenWanted && m_openWanted && !m_stream && !m_reopening;
+}
+
+struct Wave::Reopening {
+    Reopening() = default;
+    Reopening(const Reopening&) = delete;
+    Reopening& operator=(const Reopening&) = delete;
+    // A reopen dropped unfinished (its holder went) still closes what it opened.
+    ~Reopening()
+    {
+        if (stream) {
+            link->Cut();
+            CallWithinBound(&Pa_CloseStream, stream, link);
+        }
     }
-    return run ? Start(loop) : paNoError;
+
+    Shape shape;
+    bool start = false;
+    std::shared_ptr<StreamLink> link;
+    PaStream* stream = nullptr;  // the new one, open (and started when asked) once RunReopen succeeded
+    PaError result = paNoError;
+    const char* failure = "";  // what the error stopped
+};
+
+std::shared_ptr<Wave::Reopening> Wave::PrepareReopen()
+{
+    if (!WaitsForReopen() || !Held())
+        return nullptr;
+    auto reopening = std::make_shared<Reopening>();
+    reopening->shape = Shape{m_inputChannels, m_outputChannels, m_sampleRate, m_framesPerBuffer};
+    reopening->start = m_runWanted;
+    reopening->link = std::make_shared<StreamLink>(this);
+    // Primed here, where the stream buffer belongs: no stream of this object runs until it comes.
+    if (m_runWanted)
+        Prime(m_loop);
+    m_reopening = reopening;
+    return reopening;
+}
+
+void Wave::RunReopen(Reopening& reopening)
+{
+    PaStream* stream = nullptr;
+    reopening.result = OpenLibraryStream(reopening.shape, reopening.link, stream);
+    if (reopening.result != paNoError) {
+        reopening.failure = "the sound device did not open: ";
+        return;
+    }
+    if (reopening.start) {
+        reopening.result = CallWithinBound(&Pa_StartStream, stream, reopening.link);
+        if (reopening.result != paNoError) {
+            reopening.failure = "the sound stream did not start: ";
+            // Given up: the next attempt opens a new one.
+            reopening.link->Cut();
+            if (reopening.result != paTimedOut)
+                CallWithinBound(&Pa_CloseStream, stream, reopening.link);
+            return;
+        }
+    }
+    reopening.stream = stream;
+}
+
+void Wave::FinishReopen(const std::shared_ptr<Reopening>& reopening)
+{
+    if (!reopening)
+        return;
+    if (reopening != m_reopening) {
+        // This object went on meanwhile; the link was cut then.
+        if (PaStream* stream = std::exchange(reopening->stream, nullptr)) {
+            std::shared_ptr<StreamLink> link = reopening->link;
+            Dispose([stream, link] { CallWithinBound(&Pa_CloseStream, stream, link); });
+        }
+        return;
+    }
+    m_reopening.reset();
+    m_lastError = reopening->result;
+    if (!reopening->stream) {
+        m_reopenWanted = true;
+        LogMessage(std::string("Wave - ") + reopening->failure + Pa_GetErrorText(m_lastError));
+        return;
+    }
+    m_stream = std::exchange(reopening->stream, nullptr);
+    m_link = reopening->link;
+    m_reopenWanted = false;
+}
+
+void Wave::CancelReopen()
+{
+    if (!m_reopening)
+        return;
+    m_reopening->link->Cut();
+    m_reopening.reset();
+    m_reopenWanted = true;
 }
 
 bool Wave::DefaultDevicesKnown()
@@ -312,9 +487,14 @@ void Wave::ReloadDevices()
 
 PaError Wave::Abort()
 {
+    CancelReopen();
     m_runWanted = false;
     if (!m_stream)
         return KeepFirstError();
+    if (Held()) {
+        Dispose(Release());
+        return m_lastError = paNoError;
+    }
     return m_lastError = CallOnStream(&Pa_AbortStream);
 }
 
@@ -368,12 +548,17 @@ bool Wave::HeardClock::Read(double& frameZeroHeardAt) const
 }
 
 int Wave::StreamCallback(const void* input, void* output, unsigned long frames,
-                         const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags, void* link)
+                         const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags, void* userData)
 {
-    Wave* self = static_cast<StreamLink*>(link)->owner.load(std::memory_order_acquire);
-    if (!self)
-        return paAbort;
-    return self->OnStreamCallback(static_cast<const float*>(input), static_cast<float*>(output), frames, timeInfo);
+    auto* link = static_cast<StreamLink*>(userData);
+    // Counted in before the owner is read, so that Cut sees this call or this call sees the cut.
+    link->inCallback.fetch_add(1);
+    Wave* self = link->owner.load();
+    const int result = self ? self->OnStreamCallback(static_cast<const float*>(input), static_cast<float*>(output),
+                                                     frames, timeInfo)
+                            : paAbort;
+    link->inCallback.fetch_sub(1);
+    return result;
 }
 
 int Wave::OnStreamCallback(const float* input, float* output, unsigned long frames,

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,7 +31,7 @@
 // of their own for at most kLibraryCallBoundMs: one that overruns gives its stream up (paTimedOut;
 // the stream is closed whenever the call comes back, and its callbacks no longer reach this object),
 // so the GUI thread never hangs on a server that went away. A stream opened before its server went
-// away cannot start again; Suspend and Resume close it and open a new one like it.
+// away cannot start again; Release and the reopen close it and open a new one like it.
 class Wave {
 public:
     // How StartWithHandler restarts the stream.
@@ -86,12 +87,35 @@ public:
     // runs it, or no buffer came since the previous call (call it about once a second): the server
     // or the device went away under it.
     bool Broken();
-    // Closes the stream, keeping what it was opened and started with, for Resume.
-    void Suspend();
-    // When the program wants the stream open but it is not (Suspend closed it, or its open or a
-    // call on it failed), opens it again as it was opened, with the same handler, and starts it
-    // when the program had started it. paNoError when there was nothing to do.
-    PaError Resume();
+
+    // Hands a call to another thread, which runs such calls one at a time, in the order handed.
+    using Post = std::function<void(std::function<void()>)>;
+    // While held (post not empty) no call that may wait on the sound server runs on this object's
+    // thread, for a server that does not answer (stopped, or gone) would hold that thread for the
+    // bound: Open, Start, Stop and Close take the stream out (Release) and post its closing, and an
+    // open or start is only noted, failing with paDeviceUnavailable, for the holder to bring about
+    // later (PrepareReopen). Hold({}) ends it, and drops a reopen under way.
+    void Hold(Post post);
+    bool Held() const { return static_cast<bool>(m_post); }
+
+    // Takes the stream out without waiting on the server, dropping a reopen under way: once this
+    // returns, no callback reaches this object. Returns the call that stops and closes the stream within the bound on any thread (empty
+    // without a stream). What the stream was opened and started with is kept, and when the program
+    // wants it open, it now waits to be opened again.
+    std::function<void()> Release();
+    // The program wants the stream open, it is not, no reopen is under way, and it was taken out
+    // (Release) or its open or start was put off while held.
+    bool WaitsForReopen() const;
+
+    // Reopening the stream as it was opened, with the same handler, started when the program had
+    // started it, in three steps: PrepareReopen here (null when WaitsForReopen is false), RunReopen
+    // on another thread (the library's calls, each within the bound, one reopen at a time with the
+    // library's other calls there), FinishReopen back here, which takes the new stream, or closes
+    // it (through the holder's post) when this object went on meanwhile. Only while held.
+    struct Reopening;
+    std::shared_ptr<Reopening> PrepareReopen();
+    static void RunReopen(Reopening& reopening);
+    void FinishReopen(const std::shared_ptr<Reopening>& reopening);
 
     // Whether the library knows a default input and output device.
     static bool DefaultDevicesKnown();
@@ -131,13 +155,37 @@ private:
     // went on (or went away), and finds no owner.
     struct StreamLink {
         explicit StreamLink(Wave* wave) : owner(wave) {}
+        // No callback reaches the owner once this returns: one already in it is waited for, which
+        // is short, for callbacks never wait.
+        void Cut();
         std::atomic<Wave*> owner;
+        std::atomic<int> inCallback{0};
     };
 
-    // Runs call(stream) within the bound. On overrun the stream is given up (closed once the call
-    // comes back) and paTimedOut returned.
+    // What a stream is opened with.
+    struct Shape {
+        int inputChannels = 0;
+        int outputChannels = 0;
+        double sampleRate = 0.0;  // Hz
+        unsigned long framesPerBuffer = 0;
+    };
+
+    // Opens a stream of that shape on the default devices within the bound; the stream on success.
+    static PaError OpenLibraryStream(const Shape& shape, const std::shared_ptr<StreamLink>& link, PaStream*& stream);
+    // Runs call(stream) within the bound; paTimedOut on overrun, and the stream is closed once the
+    // call comes back.
+    static PaError CallWithinBound(PaError (*call)(PaStream*), PaStream* stream, const std::shared_ptr<StreamLink>& link);
+    // CallWithinBound on this object's stream, which is given up on overrun.
     PaError CallOnStream(PaError (*call)(PaStream*));
     void GiveUpStream();
+    // Resets the stream time and, for playback, the stream buffer before a start; no stream runs.
+    void Prime(bool loop);
+    // Drops a reopen under way: its stream, when it comes, no longer reaches this object.
+    void CancelReopen();
+    // Runs the closing call that Release made: through the holder's post while held, here otherwise.
+    void Dispose(std::function<void()> close);
+    // While held: the open or start put off, with the error it gives.
+    PaError PutOff(const char* what);
 
     static int StreamCallback(const void* input, void* output, unsigned long frames,
                               const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags flags, void* self);
@@ -158,10 +206,13 @@ private:
     int m_outputChannels = 0;
     double m_sampleRate = 0.0;  // Hz, of the open stream
     unsigned long m_framesPerBuffer = 0;
-    // What the program asked for, kept for Resume: a stream open, and running (in loop mode).
+    // What the program asked for, kept for a reopen: a stream open, and running (in loop mode).
     bool m_openWanted = false;
     bool m_runWanted = false;
     bool m_loop = false;
+    bool m_reopenWanted = false;  // taken out, or put off while held: see WaitsForReopen
+    Post m_post;                  // while held
+    std::shared_ptr<Reopening> m_reopening;  // under way
     std::atomic<bool> m_finished{false};  // the handler ended the stream
     std::uint64_t m_framesAtCheck = 0;    // for Broken
     std::vector<float> m_inputCopy;  // sized by Open

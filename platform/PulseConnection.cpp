@@ -1,6 +1,8 @@
 #include "platform/PulseConnection.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -24,6 +26,7 @@ bool PulseConnection::Connected() const
 
 void PulseConnection::Disconnect()
 {
+    m_silent = false;
     if (m_context) {
         pa_context_disconnect(m_context);
         pa_context_unref(m_context);
@@ -35,21 +38,29 @@ void PulseConnection::Disconnect()
 template <class Done>
 bool PulseConnection::RunUntil(Done done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kServerTimeout;
+    // A server that let a wait run out is given no time until it answers again: each wait of a
+    // hung server would otherwise hold the caller for the whole time-out. What has arrived is
+    // still taken, once.
+    const auto deadline = std::chrono::steady_clock::now() + (m_silent ? std::chrono::milliseconds(0) : kServerTimeout);
+    bool looked = false;
     while (!done()) {
         if (!m_context)
             return Fail("not connected to the sound server");
         const pa_context_state_t state = pa_context_get_state(m_context);
         if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED)
             return Fail(ServerError("the sound server connection ended"));
-        const auto left =
-            std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0)
+        const auto left = std::max<std::int64_t>(
+            0, std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now()).count());
+        if (left == 0 && looked) {
+            m_silent = true;
             return Fail("the sound server did not answer in time");
+        }
+        looked = true;
         if (pa_mainloop_prepare(m_loop, static_cast<int>(left)) < 0 || pa_mainloop_poll(m_loop) < 0 ||
             pa_mainloop_dispatch(m_loop) < 0)
             return Fail("the sound server's main loop failed");
     }
+    m_silent = false;
     return true;
 }
 
@@ -110,6 +121,8 @@ bool PulseConnection::Pump(int maxDispatches)
     if (!m_context)
         return false;
     for (int i = 0; i < maxDispatches && pa_mainloop_iterate(m_loop, 0, nullptr) > 0; ++i) {
+        // Whatever came (a late answer to a wait given up, a notice) says the server answers again.
+        m_silent = false;
     }
     if (!Connected()) {
         Disconnect();

@@ -6,7 +6,9 @@
 #include <string>
 
 // One connection to the sound server with a main loop of its own: made on demand, and again after
-// the server went away. Every wait ends within a short time-out. Subscribed to changes of sinks,
+// the server went away. Every wait ends within a short time-out; once one has run out, the waits
+// that follow take only what has arrived, until the server answers again (a wait, or a pump,
+// gets something), so that a hung server holds the caller once, not at every call. Subscribed to changes of sinks,
 // sources and the server; the changed facilities are only noted here, for the owner to collect.
 // The latest failure is kept as a short text. GUI thread only.
 class PulseConnection {
@@ -26,7 +28,7 @@ public:
     pa_context* Context() const { return m_context; }  // null while disconnected
 
     // Runs the main loop until the operation (whose reference this takes) finishes; false when it
-    // failed, was cancelled or the time-out passed.
+    // failed, was cancelled or the time-out passed (at once while the server is silent).
     bool Wait(pa_operation* operation);
 
     // Dispatches at most maxDispatches of the events that arrived, never waiting. Drops the
@@ -51,5 +53,6 @@ private:
     pa_context* m_context = nullptr;
     unsigned m_changedFacilities = 0;  // bit per subscription facility with unreported changes
     unsigned m_connections = 0;
+    bool m_silent = false;  // a wait ran out, and nothing has come since
     std::string m_error;
 };

@@ -10,7 +10,9 @@
 #include "tests/audio/MixerRigTools.h"
 #include "tests/support/IgnoredWindowEvents.h"
 #include "tests/support/RigAudio.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/SoundServer.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +261,39 @@ TEST_F(MixerRig, RefusalsSayWhy)
         EXPECT_EQ(backend->LastError(), c.why);
     }
     backend->Close(handle);
+}
+
+// A hung server (its process stopped, the connection up) holds the caller for the time-out once,
+// not at every call; once it goes on, a pump that gets its late answer lets the calls through again.
+TEST_F(MixerRig, AHungServerHoldsTheCallerOnceAndTheVolumeReadsAgainOnceItGoesOn)
+{
+    // Each call held for the time-out (a second) would take twice this.
+    constexpr int kCalls = 20;
+    constexpr auto kCallsPatience = std::chrono::seconds(10);
+    OutputMixer mixer(backend);
+    const double before = mixer.GetVolume(MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT);
+    ASSERT_GT(before, 0.0);
+    {
+        rig::FrozenSoundServer frozen;
+        ASSERT_TRUE(frozen.Frozen());
+        const auto started = std::chrono::steady_clock::now();
+        for (int i = 0; i <= kCalls; ++i) {
+            backend->PumpNotices();
+            mixer.GetVolume(MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT);
+        }
+        const auto spent = std::chrono::steady_clock::now() - started;
+        EXPECT_LT(spent, kCallsPatience)
+            << std::chrono::duration_cast<std::chrono::milliseconds>(spent).count() << " ms for " << kCalls + 1 << " calls";
+        EXPECT_TRUE(backend->Connected()) << "a hung server is no server gone";
+        ASSERT_TRUE(frozen.Thaw());
+    }
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            backend->PumpNotices();
+            return mixer.GetVolume(MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT) == before;
+        },
+        20000, 50))
+        << backend->LastError();
 }
 
 TEST(MixerWithoutServer, SaysWhyItIsAbsent)

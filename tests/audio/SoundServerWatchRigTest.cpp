@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -137,6 +138,68 @@ TEST(SoundServerWatchRig, StreamsComeBackAsTheyWereAndAStoppedOneStartsAgainWith
     EXPECT_EQ(messages.Gone(), 1);
     EXPECT_EQ(messages.Back(), 1);
     EXPECT_GE(mixer->ConnectionCount(), 2u) << "the mixer did not connect again";
+    speakers.Stop();
+    microphone.Stop();
+}
+
+// A server that hangs (its process stopped, every connection up) holds neither the ticks nor the
+// program's calls on the streams, which stop and start the capture meanwhile; once it goes on, the
+// streams run again as the program last wanted them, and the watch never took it for gone.
+TEST(SoundServerWatchRig, WhileTheServerHangsNoTickOrStreamCallWaitsOnItAndOnceItGoesOnTheStreamsRunAgain)
+{
+    REQUIRE_AUDIO_RIG();
+    // A tick or a call held for the bound of a library call (3 s) would allow a few in this time.
+    constexpr auto kFrozenFor = std::chrono::seconds(6);
+    constexpr int kFewestTicks = 100;
+    constexpr int kTicksBetweenCalls = 50;
+    ServerMessages messages;
+    auto mixer = std::make_shared<PulseMixerBackend>();
+    ASSERT_TRUE(mixer->Connect()) << mixer->LastError();
+    WaveOut speakers(kRate, kCaptureFrames, false);
+    WaveIn microphone(kRate, kCaptureFrames);
+    PlaybackBuffer tone;
+    tone.SetSamples(test_signals::Sine(kToneHz, kRate, kToneLoop, 0.5));
+    SoundServerWatch watch(mixer, {&speakers, &microphone}, {});
+    const auto tick = [&] {
+        mixer->PumpNotices();
+        watch.Tick();
+    };
+    ASSERT_EQ(speakers.StartWithHandler(kRate, static_cast<unsigned long>(tone.Length()),
+                                        boost::bind(&PlaybackBuffer::FillOutput, &tone, _1, _2, _3, _4, _5),
+                                        Wave::StartVariant::LoopPlayback),
+              paNoError);
+    microphone.SetHandler(&CountCaptured);
+    ASSERT_EQ(microphone.Start(), paNoError);
+    ASSERT_TRUE(Capturing());
+    ASSERT_TRUE(PollUntil(HearsTone, kPatienceMs, 100)) << "the tone was not heard before";
+
+    {
+        rig::FrozenSoundServer frozen;
+        ASSERT_TRUE(frozen.Frozen());
+        int ticks = 0;
+        const auto until = std::chrono::steady_clock::now() + kFrozenFor;
+        while (std::chrono::steady_clock::now() < until) {
+            tick();
+            ++ticks;
+            // Ends with the capture started.
+            if (ticks % (2 * kTicksBetweenCalls) == kTicksBetweenCalls)
+                microphone.Stop();
+            else if (ticks % (2 * kTicksBetweenCalls) == 0)
+                microphone.Start();
+            std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
+        }
+        if (ticks % (2 * kTicksBetweenCalls) >= kTicksBetweenCalls)
+            microphone.Start();
+        RecordProperty("ticks_while_frozen", ticks);
+        EXPECT_GE(ticks, kFewestTicks);
+        ASSERT_TRUE(frozen.Thaw());
+    }
+    EXPECT_TRUE(PollUntil([&] { return speakers.IsActive() == 1 && microphone.IsActive() == 1; }, kPatienceMs,
+                          kTickMs, tick));
+    EXPECT_TRUE(PollUntil(HearsTone, kPatienceMs, 100)) << "the tone was not heard again";
+    EXPECT_TRUE(Capturing()) << "the capture does not capture again";
+    EXPECT_FALSE(watch.ServerGone());
+    EXPECT_EQ(messages.Gone(), 0);
     speakers.Stop();
     microphone.Stop();
 }

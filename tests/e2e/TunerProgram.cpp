@@ -3,7 +3,9 @@
 #include "tests/support/PollUntil.h"
 #include "tests/support/ToolOutput.h"
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -312,6 +314,51 @@ bool TunerProgram::Choose(const std::string& button, int index, int count)
     const int rowHeight = list->height / count;
     ClickAt(*list, Point{list->width / 2, rowHeight * index + rowHeight / 2});
     return WaitFor([&] { return !Popup().has_value(); });
+}
+
+int TunerProgram::PingAnswersUntil(std::chrono::steady_clock::time_point deadline) const
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    const Window root = DefaultRootWindow(display);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    // The answer goes to the root window, to whoever listens there.
+    XSelectInput(display, root, SubstructureNotifyMask);
+    int answers = 0;
+    long sequence = 0;
+    bool waiting = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!waiting) {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = m_main.id;
+            event.xclient.message_type = protocols;
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(ping);
+            event.xclient.data.l[1] = ++sequence;  // the time stamp, handed back as it was
+            event.xclient.data.l[2] = static_cast<long>(m_main.id);
+            XSendEvent(display, m_main.id, False, NoEventMask, &event);
+            XFlush(display);
+            waiting = true;
+        }
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == ClientMessage && event.xclient.message_type == protocols &&
+                static_cast<Atom>(event.xclient.data.l[0]) == ping && event.xclient.data.l[1] == sequence) {
+                ++answers;
+                waiting = false;
+            }
+        }
+        if (waiting) {
+            pollfd connection{ConnectionNumber(display), POLLIN, 0};
+            poll(&connection, 1, kPollMs);
+        }
+    }
+    XCloseDisplay(display);
+    return answers;
 }
 
 std::string TunerProgram::Title() const

@@ -112,6 +112,9 @@ public:
     bool Choose(const std::string& button, int index, int count);
 
     std::string Title() const;
+    // Pings the main window as a window manager does to tell whether a window still answers
+    // (_NET_WM_PING), one ping at a time, until the deadline: how many pings it answered.
+    int PingAnswersUntil(std::chrono::steady_clock::time_point deadline) const;
     bool Minimised() const;  // iconified by the window manager
     bool Restore();          // asks the window manager to show the window again
     void Activate();         // gives the main window the keyboard, through the window manager

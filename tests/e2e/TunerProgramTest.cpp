@@ -430,6 +430,43 @@ TEST_F(TunerProgramTest, WhileTheSoundServerIsAwayAndAfterItCameBackSwitchingScr
     }
 }
 
+// A sound server that hangs (its process stopped, its connections up) holds no call of the window:
+// while it stays frozen the screens switch (which stops and starts streams) and the window answers
+// the pings a desktop sends to tell a hung window, one after another; once it goes on, the tuner
+// reads a tone again. A window that waited on the server for the bound of a call (3 s) would answer
+// a ping or two in the time.
+TEST_F(TunerProgramTest, WhileTheSoundServerHangsTheWindowAnswersAndOnceItGoesOnAToneIsReadAgain)
+{
+    // Long enough for the program to find the server silent and its capture stalled.
+    constexpr std::chrono::seconds kSettle{3};
+    constexpr std::chrono::seconds kPinging{6};
+    // Far fewer than a window with a 10 ms tick answers in that time on any machine that runs the rig.
+    constexpr int kFewestAnswers = 10;
+
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    const std::vector<std::uint8_t> tunerRow = DrawnScreenshot(*tuner, ChoiceRow(*tuner), "choices");
+    {
+        rig::FrozenSoundServer frozen;
+        ASSERT_TRUE(frozen.Frozen());
+        std::this_thread::sleep_for(kSettle);
+        EXPECT_TRUE(SwitchScreen(*tuner, tunerRow, false)) << "no switch to the metronome\n" << tuner->Log();
+        const int answers = tuner->PingAnswersUntil(std::chrono::steady_clock::now() + kPinging);
+        RecordProperty("pings_answered_while_frozen", answers);
+        EXPECT_GE(answers, kFewestAnswers);
+        EXPECT_TRUE(SwitchScreen(*tuner, tunerRow, true)) << "no switch back to the tuner\n" << tuner->Log();
+        ASSERT_TRUE(frozen.Thaw()) << "the server did not answer again";
+    }
+    ASSERT_TRUE(Minimise(*tuner));
+    constexpr double kE4 = 329.63;
+    rig::SinkPlayer tone(rig::kMicrophoneFeedSink, rig::Sine(kE4, 60.0));
+    std::string title;
+    EXPECT_TRUE(WaitFor([&] { return Hears(title = tuner->Title(), kE4, "E"); }, kRecoveryPatience))
+        << title << "\n" << tuner->Log();
+    ASSERT_TRUE(tuner->Restore());
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+}
+
 // The metronome's help button opens the about window, and again once it was closed with its button.
 TEST_F(TunerProgramTest, TheMetronomesHelpButtonOpensTheAboutWindowEachTime)
 {

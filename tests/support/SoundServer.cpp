@@ -29,4 +29,14 @@ bool StartSoundServer()
     return std::system((std::string(kRig) + " --restart-audio").c_str()) == 0 && SoundServerAnswers();
 }
 
+bool FreezeSoundServer()
+{
+    return std::system((std::string(kRig) + " --freeze-audio").c_str()) == 0;
+}
+
+bool ThawSoundServer()
+{
+    return std::system((std::string(kRig) + " --thaw-audio").c_str()) == 0;
+}
+
 } // namespace rig
