@@ -15,9 +15,8 @@ void ComboPopulator::Clear()
 
 boost::shared_ptr<Orv::GuiObject> ComboPopulator::CreateEntry(const std::string& documentPath, const std::string& name)
 {
-    TiXmlElement* root = LoadXMLFileOrThrow(documentPath, nullptr, false);
-    SetXmlAttribute(root, "Name", name, true);
-    boost::shared_ptr<Orv::GuiObject> entry = DllGlobalObjectFactoryInstance().CreateObjectFromElement(root);
+    boost::shared_ptr<Orv::GuiObject> entry = DllGlobalObjectFactoryInstance().CreateObjectFromDocument(
+        documentPath, nullptr, [&name](TiXmlElement* root) { SetXmlAttribute(root, "Name", name, true); });
     if (!entry)
         return entry;
     m_entries.push_back(entry);

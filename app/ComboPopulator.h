@@ -14,7 +14,8 @@ class GuiObject;
 }
 
 // Makes one object per choice from one entry document, each named after its choice, and keeps the
-// objects alive for as long as it lives (or until Clear). The screens fill its names in display
+// objects alive for as long as it lives (or until Clear). Each object has a copy of the document of
+// its own, released from the document map when the object dies. The screens fill its names in display
 // order and hand it to a combo box or a focus container to fill. GUI thread only.
 class ComboPopulator : public XMLLoadSave {
 public:

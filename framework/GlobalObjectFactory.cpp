@@ -10,6 +10,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 Orv::GlobalObjectFactory_& DllGlobalObjectFactoryInstance()
@@ -162,6 +163,24 @@ boost::shared_ptr<GuiObject> GlobalObjectFactory_::CreateObjectFromElement(TiXml
         return {};
     }
     return boost::shared_ptr<GuiObject>(found->second(element));
+}
+
+boost::shared_ptr<GuiObject> GlobalObjectFactory_::CreateObjectFromDocument(
+    const std::string& name, TiXmlElement* referrer, const boost::function<void(TiXmlElement*)>& prepare) const
+{
+    auto documents = std::make_shared<XMLLoadSave>();
+    documents->KeepLoadedDocuments();
+    TiXmlElement* root = documents->LoadXMLFileOrThrow(name, referrer, false);
+    if (prepare)
+        prepare(root);
+    boost::shared_ptr<GuiObject> object = CreateObjectFromElement(root);
+    if (!object)
+        return object;
+    // The object reads its element for as long as it lives: the documents go after it.
+    return boost::shared_ptr<GuiObject>(object.get(), [object, documents](GuiObject*) mutable {
+        object.reset();
+        documents.reset();
+    });
 }
 
 GuiObject* GlobalObjectFactory_::CreateObject(const std::string& typeName, const std::string& name, GuiObject* scope,

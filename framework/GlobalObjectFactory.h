@@ -55,14 +55,11 @@ public:
             if (!receiver)
                 return {};
             Member member = m_member;
-            auto slot = boost::make_shared<SlotFunction>(
+            return boost::make_shared<SlotFunction>(
                 [receiver, member](Signal::Base* signal, GuiObject* target) { (receiver->*member)(signal, target); });
-            m_created.push_back(slot);
-            return slot;
         }
 
     private:
-        std::list<SharedSlotFunction> m_created;  // kept for the factory's lifetime
         Member m_member;
     };
 
@@ -88,6 +85,12 @@ public:
 
     // The caller owns the result; an unregistered tag is reported and gives an empty pointer.
     boost::shared_ptr<GuiObject> CreateObjectFromElement(TiXmlElement* element) const;
+    // Loads the document name for one object (as XMLLoadSave::LoadXMLFileOrThrow, in referrer's
+    // context), lets prepare adjust its root, then CreateObjectFromElement of the root. The
+    // document and its bases are released from the document map once the object is destroyed
+    // (at once when none is made): objects made again and again take no documents with them.
+    boost::shared_ptr<GuiObject> CreateObjectFromDocument(const std::string& name, TiXmlElement* referrer,
+                                                          const boost::function<void(TiXmlElement*)>& prepare) const;
     // Creates, renames the element to name (keeping the old name as an alias) and keeps the object
     // in scope's list, replacing one of the same name. The factory owns the result.
     GuiObject* CreateObject(const std::string& typeName, const std::string& name, GuiObject* scope,

@@ -41,9 +41,8 @@ bool GuiObject::ShowToolTip(bool show, const Point& point)
 
 void GuiObject::CreateToolTip(const std::string& text)
 {
-    TiXmlElement* root = LoadXMLFileOrThrow(kToolTipDocument, m_element, false);
-    SetXmlAttribute(root, "Text", text, true);
-    m_toolTip = DllGlobalObjectFactoryInstance().CreateObjectFromElement(root);
+    m_toolTip = DllGlobalObjectFactoryInstance().CreateObjectFromDocument(
+        kToolTipDocument, m_element, [&text](TiXmlElement* root) { SetXmlAttribute(root, "Text", text, true); });
 }
 
 int GuiObject::OnShowToolTip(Signal::Base* signal, GuiObject*)

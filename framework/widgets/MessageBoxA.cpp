@@ -93,9 +93,8 @@ void MessageBoxA::SetMessage(const std::string& message, std::vector<std::string
 
 boost::shared_ptr<GuiObject> MessageBoxA::CreateButton(const std::string& name, const Callback& callback)
 {
-    TiXmlElement* root = LoadXMLFileOrThrow(m_objectXml, GetXmlElement(), false);
-    SetXmlAttribute(root, "Name", name, true);
-    boost::shared_ptr<GuiObject> button = DllGlobalObjectFactoryInstance().CreateObjectFromElement(root);
+    boost::shared_ptr<GuiObject> button = DllGlobalObjectFactoryInstance().CreateObjectFromDocument(
+        m_objectXml, GetXmlElement(), [&name](TiXmlElement* root) { SetXmlAttribute(root, "Name", name, true); });
     if (!button)
         return button;
     m_buttons.push_back({button, callback});
@@ -129,7 +128,10 @@ std::string MessageBoxA::Ask(TiXmlElement* element, Window* parent, const std::s
 
 std::string ShowMessageBox(GuiObject* caller, const std::string& message, const std::string& buttonList)
 {
-    TiXmlElement* root = caller->LoadXMLFileOrThrow(kMessageBoxDocument, caller->GetXmlElement(), false);
+    // The box's document goes with the box: a program asks again and again.
+    XMLLoadSave document;
+    document.KeepLoadedDocuments();
+    TiXmlElement* root = document.LoadXMLFileOrThrow(kMessageBoxDocument, caller->GetXmlElement(), false);
     return MessageBoxA::Ask(root, dynamic_cast<Window*>(caller->GetHostWindowObject()), message, buttonList);
 }
 

@@ -117,10 +117,12 @@ XMLLoadSave& XMLLoadSave::operator=(const XMLLoadSave& other)
 XMLLoadSave::~XMLLoadSave()
 {
     // At exit the map may be gone already, with every document it held.
-    if (m_baseDocuments.empty() || !_DocMap::InstanceAlive())
+    if ((m_baseDocuments.empty() && m_loadedDocuments.empty()) || !_DocMap::InstanceAlive())
         return;
     _DocMap& map = DllDocMapInstance();
     for (TiXmlDocument* document : m_baseDocuments)
+        map.ReleaseDocument(document);
+    for (TiXmlDocument* document : m_loadedDocuments)
         map.ReleaseDocument(document);
 }
 
@@ -318,6 +320,8 @@ TiXmlElement* XMLLoadSave::AppendElement(TiXmlElement* element, const std::strin
 TiXmlElement* XMLLoadSave::LoadXMLFile(const std::string& name, TiXmlElement* referrer, bool raw)
 {
     TiXmlDocument* document = DllDocMapInstance().GetDocument(name, raw);
+    if (document && m_keepsLoaded)
+        m_loadedDocuments.push_back(document);
     if (!document || !document->RootElement())
         return nullptr;
     TiXmlElement* resolved = ResolveElement(document->RootElement());

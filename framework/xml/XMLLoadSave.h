@@ -110,6 +110,10 @@ public:
     TiXmlElement* LoadXMLFileOrThrow(const std::string& name, TiXmlElement* referrer, bool raw);
     // LoadXMLFileOrThrow with this object's own document context (GetContextElement).
     TiXmlElement* LoadXMLFile(const std::string& name, bool raw);
+    // From now on the documents this object loads by name are released from the document map when
+    // it is destroyed, as its base documents are: for a loader that lives exactly as long as what
+    // it built from them.
+    void KeepLoadedDocuments() { m_keepsLoaded = true; }
     // The element whose document context documents loaded by this object take; none here.
     virtual TiXmlElement* GetContextElement() { return nullptr; }
     // The element itself, or the root of the base document its "BaseXML" names, with the element's
@@ -139,6 +143,8 @@ private:
     bool m_loading = false;
     std::string m_typeName = "NULL";
     std::vector<TiXmlDocument*> m_baseDocuments; // owned by the document map
+    bool m_keepsLoaded = false;
+    std::vector<TiXmlDocument*> m_loadedDocuments; // owned by the document map, released with this
 
     // What ResolveElement made of an element: a root in one of m_baseDocuments.
     struct ResolvedBase {

@@ -273,6 +273,22 @@ TEST_F(TunerDocumentTest, SwitchingStopsTheScreensSounds)
     EXPECT_EQ(record.GetState(), Orv::ToggleButton::kUp);
 }
 
+// Each instrument choice makes the style list's entries and the note buttons anew, each from a
+// document of its own: those of the old ones go with them.
+TEST_F(TunerDocumentTest, ChoosingInstrumentsAgainAndAgainKeepsNoDocumentsOfTheOldEntries)
+{
+    ASSERT_NO_FATAL_FAILURE(Build());
+    const char* const instruments[] = {"BASS", "CHROMATIC", "GUITAR"};
+    for (const char* instrument : instruments)
+        tuner->OnInstrumentChanged(instrument);
+    const std::size_t settled = DllDocMapInstance().DocumentCount();
+    for (int round = 0; round < 10; ++round)
+        for (const char* instrument : instruments)
+            tuner->OnInstrumentChanged(instrument);
+    EXPECT_EQ(DllDocMapInstance().DocumentCount(), settled);
+    EXPECT_EQ(tuner->GetNoteButtons().size(), 6u) << "the guitar's strings";
+}
+
 TEST_F(TunerDocumentTest, TheAboutWindowMessageBoxAndToolTipsLoadWithoutAMissingTypeOrObject)
 {
     ASSERT_NO_FATAL_FAILURE(Build());

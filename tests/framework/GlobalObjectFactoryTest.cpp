@@ -2,11 +2,14 @@
 
 #include "framework/GuiObject.h"
 #include "framework/Signals.h"
+#include "framework/xml/DocMap.h"
 #include "framework/xml/XmlDocument.h"
 #include "tests/framework/TestObjects.h"
 #include "tests/support/LogCapture.h"
 
+#include <boost/weak_ptr.hpp>
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <memory>
 #include <string>
@@ -21,12 +24,27 @@ using test_objects::Probe;
 namespace {
 
 const std::string kFactoryXml = std::string(TUNER_FIXTURES_DIR) + "/objects/factory.xml";
+const std::string kThingXml = std::string(TUNER_FIXTURES_DIR) + "/objects/thing.xml";
 
 // An object built from an element that says when it dies.
 class Thing : public GuiObject {
 public:
     Thing(TiXmlElement* element, Log* deaths) : GuiObject(element, 0, 0), m_deaths(deaths) {}
     ~Thing() override { m_deaths->push_back(GetName()); }
+
+private:
+    Log* m_deaths;
+};
+
+// Reads its element as it dies: its document must outlive it.
+class ElementReader : public GuiObject {
+public:
+    ElementReader(TiXmlElement* element, Log* deaths) : GuiObject(element, 0, 0), m_deaths(deaths) {}
+    ~ElementReader() override
+    {
+        const char* name = GetXmlElement()->Attribute("Name");
+        m_deaths->push_back(name ? name : "");
+    }
 
 private:
     Log* m_deaths;
@@ -114,6 +132,52 @@ TEST(ObjectFactory, ASlotFactoryForBaseAcceptsEveryTypeOneForActivateOnlyActivat
     EXPECT_TRUE(factory.GetSlot("any", &object, GetId<Activate>()));
     EXPECT_TRUE(factory.GetSlot("activate", &object, GetId<Activate>()));
     EXPECT_FALSE(factory.GetSlot("activate", &object, GetId<Show>()));
+}
+
+// A slot made for an XML connection is copied into the handler table; the factory keeping each
+// one as well would grow with every window built from XML.
+TEST(ObjectFactory, TheSlotsItMakesBelongToTheCallerAlone)
+{
+    GlobalObjectFactory_ factory;
+    factory.RegisterSlot("Probe::Record", boost::make_shared<GlobalObjectFactory_::SlotFactory<Probe, Base>>(&Probe::Record));
+    Log log;
+    Probe object("object", &log);
+    for (int time = 0; time < 3; ++time) {
+        SCOPED_TRACE(time);
+        boost::weak_ptr<Orv::SlotFunction> made;
+        {
+            const Orv::SharedSlotFunction slot = factory.GetSlot("Probe::Record", &object, GetId<Activate>());
+            ASSERT_TRUE(slot);
+            made = slot;
+        }
+        EXPECT_TRUE(made.expired());
+    }
+}
+
+// Objects made again and again from a document of their own (list entries, note buttons, message
+// box buttons) each take their copy of it out of the document map when they die, not before.
+TEST(ObjectFactory, AnObjectMadeFromADocumentTakesTheDocumentWithItWhenItDies)
+{
+    GlobalObjectFactory_ factory;
+    Log deaths;
+    factory.RegisterObjectCreator("Thing", [&deaths](TiXmlElement* e) { return new ElementReader(e, &deaths); });
+    _DocMap& map = DllDocMapInstance();
+    const std::size_t before = map.DocumentCount();
+    for (const std::string name : {"first", "second", "third"}) {
+        SCOPED_TRACE(name);
+        boost::shared_ptr<GuiObject> made = factory.CreateObjectFromDocument(
+            kThingXml, nullptr, [&name](TiXmlElement* root) { root->SetAttribute("Name", name); });
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->GetName(), name);
+        EXPECT_EQ(map.DocumentCount(), before + 1);
+        made.reset();
+        ASSERT_FALSE(deaths.empty());
+        EXPECT_EQ(deaths.back(), name) << "the element was read as the object died";
+        EXPECT_EQ(map.DocumentCount(), before);
+    }
+    LogCapture log;
+    EXPECT_FALSE(factory.CreateObjectFromDocument(kFactoryXml, nullptr, {})) << "its root's type is not registered";
+    EXPECT_EQ(map.DocumentCount(), before);
 }
 
 TEST(ObjectFactory, CreateObjectRenamesTheElementAndKeepsTheOldNameAsAnAlias)

@@ -83,6 +83,31 @@ TEST_F(XMLLoadSaveTest, BaseWithAPathTakesTheReferringAttributesAndChildren)
     EXPECT_EQ(loader.GetBaseDocuments(), std::vector<TiXmlDocument*>{button->GetDocument()});
 }
 
+// A plain loader leaves what it loads to the map; one that keeps its documents takes them, and the
+// bases it resolved, out of the map when it goes.
+TEST_F(XMLLoadSaveTest, ALoaderThatKeepsWhatItLoadsReleasesItAndItsBasesWhenDestroyed)
+{
+    _DocMap& map = DllDocMapInstance();
+    const std::size_t before = map.DocumentCount();
+    {
+        XMLLoadSave plain;
+        ASSERT_NE(plain.LoadXMLFile("Panel.xml", nullptr, false), nullptr);
+    }
+    ASSERT_EQ(map.DocumentCount(), before + 1);
+    for (int time = 0; time < 3; ++time) {
+        SCOPED_TRACE(time);
+        {
+            XMLLoadSave keeping;
+            keeping.KeepLoadedDocuments();
+            TiXmlElement* window = keeping.LoadXMLFile("Panel.xml", nullptr, false);
+            ASSERT_NE(window, nullptr);
+            keeping.ResolveElement(Find(Find(window, "Panel"), "Button"));
+            EXPECT_EQ(map.DocumentCount(), before + 3);
+        }
+        EXPECT_EQ(map.DocumentCount(), before + 1);
+    }
+}
+
 TEST_F(XMLLoadSaveTest, DefaultBaseComesFromTheTypeRegistration)
 {
     DllDocMapInstance().RegisterDefaultXML("Text", "$ORV/Objects/Text/Text.xml");
