@@ -16,9 +16,10 @@ namespace {
 
 const Rect kInvalidRect{-1, -1, -1, -1};
 
-// Placements come from XML, where "1e10px" or a tiny fraction is easy to write; beyond int they
-// would be undefined, and the bound leaves room to add a position and a size.
-constexpr double kLargestCoordinate = 1 << 30;
+// Placements read from XML are in range, but fractions of large layouts and values made in code
+// may not be: beyond int they would be undefined, and far beyond the screen the drawing layer's
+// coordinates overflow and blacken the window.
+constexpr double kLargestCoordinate = GridVal::kLargestPixels;
 
 int ClampToCoordinate(double value)
 {
@@ -236,14 +237,15 @@ bool GridLayout::PlaceFromXML(GuiObject* child, TiXmlElement* element)
 
 bool GridLayout::UpdatePlacementFromXML(GuiObject* child, TiXmlElement* element)
 {
-    std::string x;
-    std::string y;
-    std::string width;
-    std::string height;
-    if (!(GetAttribute(x, element, "XPos", true) && GetAttribute(y, element, "YPos", true) &&
-          GetAttribute(width, element, "Width", true) && GetAttribute(height, element, "Height", true)))
+    GridVal x;
+    GridVal y;
+    GridVal width;
+    GridVal height;
+    if (!(GridVal::ReadAttribute(*this, element, "XPos", x) && GridVal::ReadAttribute(*this, element, "YPos", y) &&
+          GridVal::ReadAttribute(*this, element, "Width", width) &&
+          GridVal::ReadAttribute(*this, element, "Height", height)))
         return false;
-    UpdateObjectPlacement(child, GridVal(x), GridVal(y), GridVal(width), GridVal(height), false);
+    UpdateObjectPlacement(child, x, y, width, height, false);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "framework/GridVal.h"
 
+#include "framework/xml/LogMessage.h"
 #include "platform/CNumbers.h"
 
 #include <algorithm>
@@ -20,8 +21,29 @@ void SkipSpace(const std::string& text, std::size_t& cursor)
         ++cursor;
 }
 
-// Six significant digits like "%g", but never in exponent form: the reader stops at an 'e', so
-// "1.23457e+06px" would read back as a fraction of 1.23457.
+bool IsDigitAt(const std::string& text, std::size_t index)
+{
+    return index < text.size() && std::isdigit(static_cast<unsigned char>(text[index]));
+}
+
+// The number read includes an exponent ("1e2" is 100), so the cursor passes it too, or "1e2px"
+// would end at the 'e' as a fraction of 100 and drop everything after it.
+void SkipExponent(const std::string& text, std::size_t& cursor)
+{
+    if (cursor >= text.size() || (text[cursor] != 'e' && text[cursor] != 'E'))
+        return;
+    std::size_t digits = cursor + 1;
+    if (digits < text.size() && (text[digits] == '+' || text[digits] == '-'))
+        ++digits;
+    if (!IsDigitAt(text, digits))
+        return;
+    while (IsDigitAt(text, digits))
+        ++digits;
+    cursor = digits;
+}
+
+// Six significant digits like "%g", but never in exponent form, which readers that stop at the
+// 'e' would take for a fraction ("1.23457e+06px" for 1.23457).
 std::string FormatWithoutExponent(double value)
 {
     std::string text = FormatC("%g", value);
@@ -118,6 +140,25 @@ void GridVal::Parse(const std::string& text)
     }
 }
 
+bool GridVal::IsInRange() const
+{
+    return std::fabs(m_pixels) <= kLargestPixels && std::fabs(m_fraction) <= kLargestFraction;
+}
+
+bool GridVal::ReadAttribute(XMLLoadSave& reader, TiXmlElement* element, const std::string& name, GridVal& out)
+{
+    std::string text;
+    if (!reader.GetAttribute(text, element, name, true))
+        return false;
+    out.Parse(text);
+    if (!out.IsInRange()) {
+        LogMessage("Orv::GridVal - " + name + " \"" + text + "\" is beyond " + FormatC("%.0f", kLargestPixels) +
+                   " pixels or " + FormatC("%.0f", kLargestFraction) + " times the layout's size");
+        ReportXMLError(element, name);
+    }
+    return true;
+}
+
 bool GridVal::ParseTerm(const std::string& text, std::size_t& cursor, float& value, Unit& unit)
 {
     // The cursor must pass white space, or the same term would be read for ever.
@@ -136,6 +177,7 @@ bool GridVal::ParseTerm(const std::string& text, std::size_t& cursor, float& val
         return false;
     while (cursor < text.size() && (std::isdigit(static_cast<unsigned char>(text[cursor])) || text[cursor] == '.'))
         ++cursor;
+    SkipExponent(text, cursor);
 
     unit = Unit::Fraction;
     if (cursor < text.size() && text[cursor] == 'p') {

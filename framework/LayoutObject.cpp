@@ -29,18 +29,9 @@ LayoutObject::LayoutObject(GuiObject* object, TiXmlElement* element, const Anima
 
 bool LayoutObject::LoadFromXML(TiXmlElement* element)
 {
-    std::string xText;
-    std::string yText;
-    std::string widthText;
-    std::string heightText;
-    if (!(GetAttribute(xText, element, "XPos", true) && GetAttribute(yText, element, "YPos", true) &&
-          GetAttribute(widthText, element, "Width", true) && GetAttribute(heightText, element, "Height", true)))
-        return false;
-    x.Parse(xText);
-    y.Parse(yText);
-    width.Parse(widthText);
-    height.Parse(heightText);
-    return true;
+    return GridVal::ReadAttribute(*this, element, "XPos", x) && GridVal::ReadAttribute(*this, element, "YPos", y) &&
+           GridVal::ReadAttribute(*this, element, "Width", width) &&
+           GridVal::ReadAttribute(*this, element, "Height", height);
 }
 
 bool LayoutObject::operator==(const LayoutObject& other) const

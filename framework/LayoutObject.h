@@ -19,8 +19,8 @@ public:
     // Copies the animation when one is given.
     LayoutObject(GuiObject* object, const GridVal& x, const GridVal& y, const GridVal& width, const GridVal& height,
                  TiXmlElement* element, const Animation* animation);
-    // Reads "XPos", "YPos", "Width" and "Height" (all required) from element; a null element leaves
-    // all four at 0.
+    // Reads "XPos", "YPos", "Width" and "Height" (all required, each within GridVal's range) from
+    // element; a null element leaves all four at 0.
     LayoutObject(GuiObject* object, TiXmlElement* element, const Animation* animation);
     ~LayoutObject() override = default;
     LayoutObject& operator=(const LayoutObject& other) = default;

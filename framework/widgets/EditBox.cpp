@@ -147,7 +147,7 @@ void EditBox::InsertKey(const std::string& key)
         TextValidate::Validate validate(key, m_editText, true);
         validate.result = result;
         Emit(validate);
-        if (validate.valid) {
+        if (validate.valid && static_cast<int>(result.size()) <= kLongestText) {
             m_editText = result;
             m_caret = caret;
             m_anchor = -1;
@@ -231,9 +231,13 @@ void EditBox::Paste()
         return;
     // Copied text often ends in a line break, and a tab or line break in a one-line box would be
     // invisible yet kept: control characters are left out of what is pasted.
-    for (char c : text)
+    // Once the box is full, every further character would be refused.
+    for (char c : text) {
+        if (Length() >= kLongestText && !HasSelection())
+            break;
         if (!IsControlCharacter(c))
             InsertKey(std::string(1, c));
+    }
 }
 
 void EditBox::OnChar(Signal::Base* signal, GuiObject*)

@@ -21,8 +21,15 @@ class ScreenManager;
 // runs from the anchor to the caret, both included (-1: none), an end equal to the length standing
 // for the last character. Both are clamped to the string whenever it may have changed under them.
 // The caret blinks every 0.5 s on the Timer signal. GUI thread only.
+//
+// The edit string holds at most kLongestText characters: a key that would make it longer is
+// refused like one a validator refuses, and a paste ends once the box is full.
 class EditBox : public Text {
 public:
+    // Far more than a frequency or a tempo needs; the text is measured character by character,
+    // so this also bounds the work of every key and every draw.
+    static constexpr int kLongestText = 64;
+
     // The label's attributes; the label's own "Text" is not shown (the box starts empty).
     explicit EditBox(TiXmlElement* element);
     ~EditBox() override;

@@ -1,5 +1,6 @@
 #include "framework/xml/XmlDocument.h"
 
+#include "framework/xml/TerminatedXmlText.h"
 #include "framework/xml/XmlNestingDepth.h"
 #include "framework/xml/XmlRecords.h"
 
@@ -50,7 +51,8 @@ const char* XmlDocument::Parse(const char* text, TiXmlParsingData* data, TiXmlEn
         SetError(TIXML_ERROR_PARSING_ELEMENT, text, data, encoding);
         return nullptr;
     }
-    return TiXmlDocument::Parse(text, data, encoding);
+    const TerminatedXmlText terminated(text);
+    return terminated.InOriginal(TiXmlDocument::Parse(terminated.Get(), data, encoding));
 }
 
 XmlDocument::~XmlDocument()

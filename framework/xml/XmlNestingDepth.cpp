@@ -1,5 +1,7 @@
 #include "framework/xml/XmlNestingDepth.h"
 
+#include "framework/xml/TerminatedXmlText.h"
+
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -118,7 +120,8 @@ int XmlNestingDepth(const char* text, int stopAbove, TiXmlEncoding encoding)
     // recursion, unrolled.
     std::vector<std::string> open;
     int deepest = 0;
-    const char* p = TinyXmlReading::SkipWhiteSpace(text, encoding);
+    const TerminatedXmlText terminated(text);
+    const char* p = TinyXmlReading::SkipWhiteSpace(terminated.Get(), encoding);
     const char* withWhiteSpace = p;
     while (p && *p) {
         const bool documentLevel = open.empty();

@@ -8,5 +8,6 @@
 // bounded by the text's length. It reads the text exactly as TinyXML does, with TinyXML's own
 // lexical helpers and its own parsers for everything but elements: markup that TinyXML passes
 // over (comments, quoted values, entities, the bytes of a character) is passed over here too,
-// and what TinyXML ends on (an error, a mismatched end tag) ends the count.
+// and what TinyXML ends on (an error, a mismatched end tag) ends the count. The text ends at its
+// terminator, even where TinyXML would step over it inside a character.
 int XmlNestingDepth(const char* text, int stopAbove, TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);

@@ -11,12 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -26,6 +31,49 @@
 
 namespace e2e {
 namespace {
+
+// Owns the desktop's clipboard with a text, through xclip in the foreground, until it goes.
+class ClipboardOwner {
+public:
+    ClipboardOwner(const std::string& folder, const std::string& text) : m_file(folder + "/clipboard.txt")
+    {
+        std::ofstream(m_file) << text;
+        const char* argv[] = {"xclip", "-quiet", "-selection", "clipboard", "-i", m_file.c_str(), nullptr};
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&m_pid, "xclip", &quiet, nullptr, const_cast<char* const*>(argv), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&quiet);
+    }
+    ~ClipboardOwner()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    ClipboardOwner(const ClipboardOwner&) = delete;
+    ClipboardOwner& operator=(const ClipboardOwner&) = delete;
+
+    // The clipboard reads the text back.
+    bool Serving() const
+    {
+        return m_pid > 0 && WaitFor([&] {
+                   FILE* pipe = popen("xclip -o -selection clipboard 2>/dev/null | wc -c", "r");
+                   long bytes = 0;
+                   const bool read = pipe && std::fscanf(pipe, "%ld", &bytes) == 1;
+                   if (pipe)
+                       pclose(pipe);
+                   return read && bytes == static_cast<long>(std::filesystem::file_size(m_file));
+               });
+    }
+
+private:
+    std::string m_file;
+    pid_t m_pid = -1;
+};
 
 // What the minimised window's title tells: "<heard> (<target>, <note>)".
 struct TitleReading {
@@ -836,4 +884,21 @@ TEST_F(TunerProgramTest, EveryScreenIsDrawnWholeAndTheLogNamesNoMissingObject)
 }
 
 } // namespace
+// A paste of 100,000 digits into the frequency box kept the window from answering, and from
+// ending on SIGTERM, for minutes.
+TEST_F(TunerProgramTest, AHugePasteIntoTheFrequencyBoxLeavesTheWindowAnsweringAndSigtermEndsIt)
+{
+    TempFolder profile;
+    TunerProgram tuner(profile.Path());
+    ASSERT_TRUE(tuner.WaitForMainWindow()) << tuner.Log();
+    const std::vector<std::uint8_t> tunerRow = DrawnScreenshot(tuner, ChoiceRow(tuner), "choices");
+    const ClipboardOwner clipboard(profile.Path(), std::string(100000, '4'));
+    ASSERT_TRUE(clipboard.Serving()) << "xclip does not serve the clipboard";
+    tuner.Click("Tuner/DesiredFrequency");
+    tuner.Key("ctrl+v");
+    EXPECT_TRUE(SwitchScreen(tuner, tunerRow, false)) << "no switch to the metronome\n" << tuner.Log();
+    kill(tuner.Pid(), SIGTERM);
+    EXPECT_EQ(tuner.WaitForExit(), 0) << tuner.Log();
+}
+
 } // namespace e2e

@@ -101,13 +101,13 @@ TEST(GridLayoutPlacement, PlaceObjectAtTruncatesTowardZeroAndStoresNothing)
 // "1e10px", "4294967296" and sums that overflow to infinity reached int unchecked (undefined).
 TEST(GridLayoutPlacement, PlacementsBeyondIntAreClampedAndNotANumberIsZero)
 {
-    constexpr int largest = 1 << 30;
+    constexpr int largest = 1 << 20;
     struct Case {
         const char* value;
         int layoutWidth;
         int expected;
     } cases[] = {
-        {"1e10px", 100, largest},         // a fraction of 1e10: the cursor stops at the 'e'
+        {"1e10px", 100, largest},
         {"4294967296", 100, largest},     {"-4294967296px", 100, -largest},
         {"3e38px+3e38px", 100, largest},  // infinite pixels
         {"3e38+3e38", 0, 0},              // an infinite fraction of nothing is not a number
@@ -273,7 +273,7 @@ TEST(GridLayoutTree, FitToContentSizesTheLayoutFromAnAutoSizedChild)
     struct Case {
         float widthFraction;
         int expectedWidth;
-    } cases[] = {{0.5f, 160}, {0.0f, 0}, {1e-30f, 1 << 30}}; // the last far beyond int
+    } cases[] = {{0.5f, 160}, {0.0f, 0}, {1e-30f, 1 << 20}}; // the last far beyond int
     for (const Case& c : cases) {
         SCOPED_TRACE(c.widthFraction);
         GridLayout layout;

@@ -41,7 +41,17 @@ TEST(GridVal, ReadsTheTextForm)
         {"5p", 0, 0},
         {"3px+5p", 3, 0},
         {"5x+2px", 0, 5},
-        {"1e2px", 0, 100},
+        // Exponents are part of their numbers.
+        {"1e2px", 100, 0},
+        {"1.5e2px+10px", 160, 0},
+        {"1e2", 0, 100},
+        {"1E-1", 0, 0.1f},
+        {"2.5E+1px-1e-1", 25, -0.1f},
+        {"1e2px+1e2px+1e-2", 200, 0.01f},
+        // An 'e' without digits belongs to no number and ends the reading.
+        {"1epx", 0, 1},
+        {"1e+px+2px", 0, 1},
+        {"3px+1e", 3, 1},
         {"--5", 0, 0},
         {"10px+0.5 ", 10, 0.5f},
         // White space before a term or its number is passed over.
@@ -94,7 +104,7 @@ TEST(GridVal, WrittenValuesReadBackToSixDigits)
     }
 }
 
-// The writer's exponent form ("1.23457e+06px+0.5") read back as a fraction of 1.23457.
+// Written values stay plain numbers, and read back.
 TEST(GridVal, LargeAndSmallValuesReadBackWithoutExponents)
 {
     const GridVal values[] = {{1234567, 0.5f},    {-2.5e7f, 1.5e-5f}, {3e38f, -1e-7f},
@@ -142,4 +152,49 @@ TEST(GridVal, ElementFormReadsUnitsAndPercentage)
 
     const GridVal none(static_cast<TiXmlElement*>(nullptr));
     EXPECT_EQ(none, GridVal(0, 0));
+}
+
+// "1e30px" and the like were laid out far beyond int or the drawing layer's coordinates, and a
+// screen went black with nothing logged; they are reported like any bad attribute.
+TEST(GridVal, PlacementsOutOfRangeAreReportedAsXmlErrors)
+{
+    struct Case {
+        const char* text;
+        bool reported;
+        float pixels;
+        float fraction;
+    };
+    const Case cases[] = {
+        {"1048576px", false, 1048576, 0},
+        {"-1048576px+1024", false, -1048576, 1024},
+        {"1e6px-1e3", false, 1e6f, -1e3f},
+        {"1048577px", true, 0, 0},
+        {"1e30px", true, 0, 0},
+        {"-2e6px", true, 0, 0},
+        {"1025", true, 0, 0},
+        {"10px-1e5", true, 0, 0},
+        {"3e38px+3e38px", true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        XmlDocument document("placement.xml");
+        document.Parse((std::string("<Layout><Child Width=\"") + c.text + "\"/></Layout>").c_str());
+        TiXmlElement* child = document.RootElement()->FirstChildElement("Child");
+        LogCapture log;
+        GridVal reader;
+        GridVal value;
+        if (!c.reported) {
+            EXPECT_TRUE(GridVal::ReadAttribute(reader, child, "Width", value));
+            EXPECT_FLOAT_EQ(value.GetPixels(), c.pixels);
+            EXPECT_FLOAT_EQ(value.GetFraction(), c.fraction);
+            EXPECT_TRUE(log.Messages().empty());
+            continue;
+        }
+        EXPECT_THROW(GridVal::ReadAttribute(reader, child, "Width", value), XMLLoadSave::XMLLoadSaveException);
+        ASSERT_EQ(log.Messages().size(), 2u);
+        EXPECT_EQ(log.Messages()[0], std::string("Orv::GridVal - Width \"") + c.text +
+                                         "\" is beyond 1048576 pixels or 1024 times the layout's size");
+        EXPECT_EQ(log.Messages()[1],
+                  "XML Error: Filename = placement.xml Layout -> Child ->  Element = Child Attribute = Width");
+    }
 }

@@ -277,6 +277,61 @@ TEST(EditBox, ValidatorsJudgeTypedAndPastedInput)
     }
 }
 
+// A paste of 100,000 digits went in one key at a time, each copying and measuring the whole text:
+// the window stopped answering for minutes. The box keeps its longest length; a paste stops there.
+TEST(EditBox, TheTextStopsAtItsLongestLength)
+{
+    constexpr int longest = EditBox::kLongestText;
+    const std::string digits = [] {
+        std::string text;
+        for (int i = 0; i < 100000; ++i)
+            text += static_cast<char>('0' + i % 10);
+        return text;
+    }();
+    struct Case {
+        const char* what;
+        const char* box;
+        std::string start;
+        std::string typed;
+        std::string pasted;
+        std::string text;
+        int strings;  // String signals the keys emit
+    };
+    const Case cases[] = {
+        {"typing past the end", "Edit", "", digits.substr(0, 100), "", digits.substr(0, longest), 100},
+        {"typing over a full box's selection", "Edit", digits.substr(0, longest), "7", "", "7", 1},
+        {"pasting 100,000 digits", "Edit", "", "", digits, digits.substr(0, longest), longest},
+        {"pasting over a full box's selection", "Decimal", std::string(longest, '9'), "", digits,
+         digits.substr(0, longest), longest},
+        {"refused characters take no room", "Digits", "", "", "x-" + digits, digits.substr(0, longest), longest + 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditScene scene;
+        EditBox* box = scene.Listen(c.box);
+        box->SetText(c.start);
+        scene.Focus(box);
+        scene.Type(c.typed);
+        if (!c.pasted.empty()) {
+            Orv::ScreenManager::SetClipboardText(c.pasted);
+            scene.Press({Paste});
+        }
+        EXPECT_EQ(box->GetEditText(), c.text);
+        EXPECT_EQ(static_cast<int>(scene.signals.size()), c.strings);
+        scene.Draw();
+    }
+    // A key of several characters that would not fit is refused whole.
+    EditScene scene;
+    EditBox* box = scene.Listen("Edit");
+    box->SetText(std::string(longest - 1, '1'));
+    scene.Focus(box);
+    scene.Press({End});
+    box->InsertKey("23");
+    EXPECT_EQ(box->GetEditText(), std::string(longest - 1, '1'));
+    box->InsertKey("2");
+    EXPECT_EQ(box->GetEditText(), std::string(longest - 1, '1') + "2");
+}
+
 TEST(EditBox, EnterEndsTheEdit)
 {
     EditScene scene;

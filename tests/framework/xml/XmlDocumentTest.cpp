@@ -3,9 +3,11 @@
 #include "framework/xml/XmlNestingDepth.h"
 
 #include <gtest/gtest.h>
+#include <sanitizer/asan_interface.h>
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,51 @@ TEST(XmlDocument, NestingIsCountedAsTinyXmlNests)
         document.Parse(trick.text.c_str());
         EXPECT_TRUE(document.Error());
         EXPECT_EQ(document.RootElement(), nullptr);
+    }
+}
+
+// A text that ends inside a UTF-8 character: TinyXML steps over the whole character, terminator
+// and all, and read on in whatever lay behind the text, so the count and the tree depended on
+// those bytes (and the guard read past the end of its buffer).
+TEST(XmlDocument, TextEndsAtItsTerminatorInsideACharacter)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        TiXmlEncoding encoding;
+        const char* behind;  // the bytes after the terminator
+        int depth;
+    };
+    const Case cases[] = {
+        {"a byte order mark and a three-byte lead at the end", "\xEF\xBB\xBF<dreen>\xF6\xDE\xC3KS\xEF",
+         TIXML_ENCODING_UNKNOWN, "x<b><c>", 1},
+        {"a three-byte lead at the end of a value", "<a>S\xEF", TIXML_ENCODING_UTF8, "x<b><c>", 1},
+        {"a four-byte lead at the end of a value", "<a>\xF0", TIXML_ENCODING_UTF8, "xx<b><c><d>", 1},
+        {"a lead at the end of an attribute value", "<a x='\xEF", TIXML_ENCODING_UTF8,
+         "x'><b><c/></b></a>", 1},
+        {"a lead at the end of a comment", "<a><!--\xEF", TIXML_ENCODING_UTF8, "x--><b><c/></b></a>",
+         1},
+        {"a lead in a declared UTF-8 document", "<?xml version='1.0'?><a>\xE2", TIXML_ENCODING_UNKNOWN,
+         "x<b><c>", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<char> bytes(c.text.begin(), c.text.end());
+        bytes.push_back('\0');
+        const std::size_t length = bytes.size();
+        bytes.insert(bytes.end(), c.behind, c.behind + std::strlen(c.behind));
+        // The address sanitizer reports any read of the bytes behind the terminator; TinyXML's own
+        // reads are not seen, but those of the count are, wherever TinyXML leaves it.
+        ASAN_POISON_MEMORY_REGION(bytes.data() + length, bytes.size() - length);
+        const int counted = XmlNestingDepth(bytes.data(), 1000, c.encoding);
+        XmlDocument document;
+        const char* end = document.Parse(bytes.data(), nullptr, c.encoding);
+        ASAN_UNPOISON_MEMORY_REGION(bytes.data() + length, bytes.size() - length);
+        EXPECT_EQ(counted, c.depth);
+        EXPECT_EQ(TreeDepth(&document), c.depth);
+        if (end) {
+            EXPECT_LE(end, bytes.data() + c.text.size());
+        }
     }
 }
 
