@@ -743,6 +743,7 @@ TEST_F(TunerProgramTest, TheReferenceToneStartsAndStopsWithoutAStep)
         EXPECT_LE(worstEnd, 1.02 * steepest) << "a step where the tone stops; its last sample: " << *last;
     }
     EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+}
 
 // A click beside an open list only closes the list: the meter under the click keeps its view. The
 // next click on the meter switches it, once (the two clicks are apart, so never a double click).
