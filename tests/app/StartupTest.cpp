@@ -327,6 +327,11 @@ TEST_F(StartupTest, TheAudioLibrariesComplaintsGoToTheLogNotToStandardError)
     if (!fs::exists(systemAlsa) || !fs::exists("/usr/share/alsa/alsa.conf.d/50-jack.conf"))
         GTEST_SKIP() << "ALSA's JACK plugin is not installed";
     env["ALSA_CONFIG_PATH"] = systemAlsa.string();
+    // ALSA unloads its JACK plugin before the program ends, so the leak checker can name neither
+    // the library nor its 8 bytes, and no suppression reaches them. Every other start-up test
+    // checks the program's own leaks.
+    if (const char* asan = std::getenv("ASAN_OPTIONS"))
+        env["ASAN_OPTIONS"] = std::string(asan) + ":detect_leaks=0";
     struct Case {
         bool log;
         bool jackLines;
