@@ -9,11 +9,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -180,6 +182,9 @@ void Dispatch(SDL_Event& e)
         Guarded([&] { found->second->HandleEvent(&e); });
 }
 
+constexpr int kVideoAttempts = 10;
+constexpr std::chrono::milliseconds kVideoRetryPause{200};
+
 } // namespace
 
 void StartVideo()
@@ -196,8 +201,14 @@ void StartVideo()
     // Without this SDL falls back to a driver that shows nothing when there is no display, and the
     // program would run unseen. SDL_VIDEODRIVER in the environment (tests) still wins.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        const char* display = std::getenv("DISPLAY");
+    const char* display = std::getenv("DISPLAY");
+    int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    // A display serving many clients at once may refuse one for a moment: ask again for a while.
+    for (int attempt = 1; started != 0 && display && *display && attempt < kVideoAttempts; ++attempt) {
+        std::this_thread::sleep_for(kVideoRetryPause);
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
         throw std::runtime_error(std::string("Cannot open the display ") +
                                  (display && *display ? display : "(DISPLAY is not set)") + ": " + SDL_GetError());
     }
