@@ -132,18 +132,25 @@ constexpr double kPollWindow = 0.0005;
 // Samples between beats heard: the server trims a few where a stream starts, and a loaded machine
 // drops a few now and then; what matters here is a stretch that moves the sound by milliseconds.
 constexpr std::size_t kSpacingTolerance = 88;
+// How far the moment frame 0 is heard, as the stream reports it, may move within a run. It moves by
+// 1 to 4 ms on an idle machine; with every core busy the sound server's latency reports drift by a
+// few milliseconds a second (20 ms seen in 5 s) while the sound itself keeps to the frames handed
+// over, and the time sources can only follow those reports.
+constexpr double kSteadyReports = 0.006;  // seconds
 constexpr double kEnoughUndisturbed = 3.0;  // seconds
-constexpr int kAttempts = 3;
+constexpr int kAttempts = 5;
 
 struct Agreement {
     double undisturbed = 0;                // seconds from the first beat to the first disturbance
+    double reportsMoved = 0;               // seconds the reported moment of frame 0 moved meanwhile
     double median = 0, low = 0, high = 0;  // seconds; low and high are the 5th and 95th percentiles
 };
 
 // Plays the bar for a few seconds, polling the beat phase and recording the speakers. A loaded
 // machine may make the player or the recorder drop a long stretch, after which the sound no longer
 // keeps to the frames handed over (or the recording to the sound): only the stretch before the
-// first beat that is not a whole beat (within 2 ms) after the one before counts.
+// first beat that is not a whole beat (within 2 ms) after the one before counts. A run whose
+// latency reports drifted counts as disturbed from its start.
 Agreement Measure(MetronomeSound& sound, const MetronomeTime& time)
 {
     Agreement result;
@@ -183,6 +190,7 @@ Agreement Measure(MetronomeSound& sound, const MetronomeTime& time)
 
     // Each reported phase, as time into the beat, against the time since the last beat heard.
     std::vector<double> errors;
+    double earliestFrameZero = 1e9, latestFrameZero = -1e9;
     for (const Poll& poll : polls) {
         const auto next = std::upper_bound(beats.begin(), beats.end(), poll.at);
         if (next == beats.begin() || next == beats.end() || poll.position <= 0.0)
@@ -190,9 +198,14 @@ Agreement Measure(MetronomeSound& sound, const MetronomeTime& time)
         double error = poll.phase * beat - (poll.at - *(next - 1));
         error -= std::round(error / beat) * beat;
         errors.push_back(error);
+        earliestFrameZero = std::min(earliestFrameZero, poll.at - poll.position);
+        latestFrameZero = std::max(latestFrameZero, poll.at - poll.position);
     }
     if (errors.empty())
         return result;
+    result.reportsMoved = latestFrameZero - earliestFrameZero;
+    if (result.reportsMoved > kSteadyReports)
+        result.undisturbed = 0;
     std::sort(errors.begin(), errors.end());
     result.median = errors[errors.size() / 2];
     result.low = errors[errors.size() / 20];
@@ -216,13 +229,15 @@ TEST(MetronomeTimeRig, TheReportedBeatPhaseFollowsTheBeatsHeardWithinTenMillisec
     Agreement agreement;
     for (int attempt = 0; attempt < kAttempts && agreement.undisturbed < kEnoughUndisturbed; ++attempt)
         agreement = Measure(sound, time);
-    ASSERT_GE(agreement.undisturbed, kEnoughUndisturbed) << "every run was disturbed by dropped sound";
+    ASSERT_GE(agreement.undisturbed, kEnoughUndisturbed)
+        << "every run was disturbed by dropped sound or drifting latency reports (the last moved "
+        << agreement.reportsMoved * 1000 << " ms)";
     // Positive: the phase runs ahead of the sound.
     std::printf(
         "beat phase minus heard phase over %.1f s: median %.1f ms, 5%% %.1f ms, 95%% %.1f ms; "
-        "output latency %.1f ms\n",
+        "output latency %.1f ms, its reports moving %.1f ms\n",
         agreement.undisturbed, agreement.median * 1000, agreement.low * 1000, agreement.high * 1000,
-        AudioIOInstance().GetOutputStream().OutputLatency() * 1000);
+        AudioIOInstance().GetOutputStream().OutputLatency() * 1000, agreement.reportsMoved * 1000);
     EXPECT_LT(std::fabs(agreement.median), kToleranceSeconds);
     EXPECT_LT(std::fabs(agreement.low), kToleranceSeconds);
     EXPECT_LT(std::fabs(agreement.high), kToleranceSeconds);
