@@ -62,11 +62,16 @@ bool ScreenLayout::Resize(int width, int height)
 
 void ScreenLayout::CloseClickedSlot(Orv::Signal::Base*, Orv::GuiObject*)
 {
+    StopOutput();
+    if (auto* window = dynamic_cast<Orv::Window*>(GetHostWindowObject()))
+        window->Close();
+}
+
+void ScreenLayout::StopOutput()
+{
     WaveOut& output = AudioIOInstance().GetOutputStream();
     if (output.IsActive() == 1)
         output.Stop();
-    if (auto* window = dynamic_cast<Orv::Window*>(GetHostWindowObject()))
-        window->Close();
 }
 
 void ScreenLayout::MinimiseClickedSlot(Orv::Signal::Base*, Orv::GuiObject*)

@@ -44,6 +44,8 @@ public:
     virtual void RestoreSettings() = 0;
     // Every sound of the screen stopped and its switches up: the other screen takes over.
     virtual void StopAudio() = 0;
+    // The output stopped as the window closes: by default at once.
+    virtual void StopOutput();
 
     // The displays of the screen that each update redraws, in that order: those of the names given
     // at construction that the screen has.

@@ -161,6 +161,9 @@ TunerLayout::TunerLayout(TiXmlElement* element)
 TunerLayout::~TunerLayout()
 {
     SaveSettingsAtExit();
+    // Ended by SIGTERM or the window manager, the program would otherwise cut the tone mid-wave.
+    if (m_tonePlaying)
+        StopReferenceTone();
 }
 
 std::string TunerLayout::ShowMessage(const std::string& message, const std::string& buttons)
@@ -502,6 +505,11 @@ void TunerLayout::StopAudio()
     SetButtonState("Play", Orv::ToggleButton::kUp);
     AudioIO& audio = AudioIOInstance();
     audio.GetCaptureStream().Stop();
+    StopReferenceTone();
+}
+
+void TunerLayout::StopOutput()
+{
     StopReferenceTone();
 }
 

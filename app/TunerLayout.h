@@ -64,6 +64,8 @@ public:
     void PlayReferenceTone(bool play);
     // Standby and Play up, capture and output stopped: the other screen takes over.
     void StopAudio() override;
+    // A tone that plays dies away first, as when Play goes up.
+    void StopOutput() override;
 
     void RestoreSettings() override;
 

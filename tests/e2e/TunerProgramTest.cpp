@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <memory>
@@ -701,6 +702,53 @@ TEST_F(TunerProgramTest, TheReferenceToneSoundsAtTheTargetWithinAFifthOfACent)
     EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
 }
 
+// The largest step between neighbouring samples of a recording of the tone, around where
+// the tone starts and where it stops, and how steep the recorded sine itself is at its steepest.
+struct ToneEdges {
+    double worstStart = 0.0, worstEnd = 0.0, steepest = 0.0;
+};
+
+::testing::AssertionResult MeasureToneEdges(const std::vector<float>& heard, double hertz, ToneEdges& edges)
+{
+    const auto sounding = [](float s) { return s != 0.0f; };
+    const auto first = std::find_if(heard.begin(), heard.end(), sounding);
+    const auto last = std::find_if(heard.rbegin(), heard.rend(), sounding);
+    if (first == heard.begin())
+        return ::testing::AssertionFailure() << "the recording began after the tone";
+    if (last == heard.rbegin())
+        return ::testing::AssertionFailure() << "the recording ended before the tone";
+    if (std::distance(first, last.base()) <= rig::kSampleRate / 2)
+        return ::testing::AssertionFailure() << "no tone";
+    float peak = 0.0f;
+    for (float s : heard)
+        peak = std::max(peak, std::abs(s));
+    edges.steepest = 2.0 * peak * std::sin(M_PI * hertz / rig::kSampleRate);
+    // Only around the start and the stop: a machine busy enough to make the server drop a stretch
+    // of sound would show a step in the middle that is not the program's.
+    const auto worstStep = [](std::vector<float>::const_iterator from, std::vector<float>::const_iterator to) {
+        double worst = 0.0;
+        for (auto it = std::next(from); it < to; ++it)
+            worst = std::max(worst, static_cast<double>(std::abs(*it - *std::prev(it))));
+        return worst;
+    };
+    constexpr long kEdge = rig::kSampleRate / 10;
+    edges.worstStart = worstStep(heard.begin(), first + kEdge);
+    edges.worstEnd = worstStep(last.base() - kEdge, heard.end());
+    return ::testing::AssertionSuccess();
+}
+
+// Records the speakers for 6 s while the tone is started after 1 s and ended 2 s later.
+std::vector<float> RecordTone(const std::function<void()>& start, const std::function<void()>& end)
+{
+    std::future<std::vector<float>> recording =
+        std::async(std::launch::async, [] { return rig::RecordSource(rig::kSpeakersMonitor, 6.0); });
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    start();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    end();
+    return recording.get();
+}
+
 // The tone is cut neither in nor out: from silence it begins at a zero crossing, and when PLAY goes
 // up it dies away; no neighbouring samples step further apart than the sine's own steepest.
 TEST_F(TunerProgramTest, TheReferenceToneStartsAndStopsWithoutAStep)
@@ -710,39 +758,37 @@ TEST_F(TunerProgramTest, TheReferenceToneStartsAndStopsWithoutAStep)
     constexpr double kHertz = 440.0;  // the first target
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        std::future<std::vector<float>> recording =
-            std::async(std::launch::async, [] { return rig::RecordSource(rig::kSpeakersMonitor, 6.0); });
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        tuner->Click("Tuner/Play");
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        tuner->Click("Tuner/Play");
-        const std::vector<float> heard = recording.get();
-
-        const auto sounding = [](float s) { return s != 0.0f; };
-        const auto first = std::find_if(heard.begin(), heard.end(), sounding);
-        const auto last = std::find_if(heard.rbegin(), heard.rend(), sounding);
-        ASSERT_NE(first, heard.begin()) << "the recording began after the tone";
-        ASSERT_NE(last, heard.rbegin()) << "the recording ended before the tone";
-        ASSERT_GT(std::distance(first, last.base()), rig::kSampleRate / 2) << "no tone";
-        float peak = 0.0f;
-        for (float s : heard)
-            peak = std::max(peak, std::abs(s));
-        const double steepest = 2.0 * peak * std::sin(M_PI * kHertz / rig::kSampleRate);
-        // Only around the start and the stop: a machine busy enough to make the server drop a
-        // stretch of sound would show a step in the middle that is not the program's.
-        const auto worstStep = [](std::vector<float>::const_iterator from, std::vector<float>::const_iterator to) {
-            double worst = 0.0;
-            for (auto it = std::next(from); it < to; ++it)
-                worst = std::max(worst, static_cast<double>(std::abs(*it - *std::prev(it))));
-            return worst;
-        };
-        constexpr long kEdge = rig::kSampleRate / 10;
-        const double worstStart = worstStep(heard.begin(), first + kEdge);
-        const double worstEnd = worstStep(last.base() - kEdge, heard.end());
-        EXPECT_LE(worstStart, 1.02 * steepest) << "a step where the tone starts; its first sample: " << *first;
-        EXPECT_LE(worstEnd, 1.02 * steepest) << "a step where the tone stops; its last sample: " << *last;
+        const std::vector<float> heard =
+            RecordTone([&] { tuner->Click("Tuner/Play"); }, [&] { tuner->Click("Tuner/Play"); });
+        ToneEdges edges;
+        ASSERT_TRUE(MeasureToneEdges(heard, kHertz, edges));
+        EXPECT_LE(edges.worstStart, 1.02 * edges.steepest) << "a step where the tone starts";
+        EXPECT_LE(edges.worstEnd, 1.02 * edges.steepest) << "a step where the tone stops";
     }
     EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+}
+
+// Ending the program while the tone sounds lets the tone die away too, whether the window is closed
+// or the desktop's session sends SIGTERM.
+TEST_F(TunerProgramTest, EndingTheProgramWhileTheToneSoundsLetsItDieAway)
+{
+    constexpr double kHertz = 440.0;  // the first target
+    const std::pair<const char*, std::function<std::optional<int>(TunerProgram&)>> ends[] = {
+        {"the close button", [](TunerProgram& tuner) { tuner.Click("CloseButton"); return tuner.WaitForExit(); }},
+        {"SIGTERM", [](TunerProgram& tuner) { kill(tuner.Pid(), SIGTERM); return tuner.WaitForExit(); }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        auto tuner = Start();
+        ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+        std::optional<int> status;
+        const std::vector<float> heard =
+            RecordTone([&] { tuner->Click("Tuner/Play"); }, [&, end = end] { status = end(*tuner); });
+        EXPECT_EQ(status, 0) << tuner->Log();
+        ToneEdges edges;
+        ASSERT_TRUE(MeasureToneEdges(heard, kHertz, edges));
+        EXPECT_LE(edges.worstEnd, 1.02 * edges.steepest) << "a step where the tone stops";
+    }
 }
 
 // A click beside an open list only closes the list: the meter under the click keeps its view. The
