@@ -29,6 +29,7 @@ int PlaybackBuffer::LoopOutput(void*, void* output, unsigned long frames, PaTime
         std::fill(out, out + frames, 0.0f);
         if (m_fade == Fade::Silent)
             m_fade = Fade::Done;
+        m_looping = false;
         return 0;
     }
     const unsigned long silent = std::min(frames, m_leadIn);
@@ -42,6 +43,12 @@ int PlaybackBuffer::LoopOutput(void*, void* output, unsigned long frames, PaTime
         out = std::copy_n(m_samples.begin() + static_cast<long>(m_loopPosition), taken, out);
         frames -= taken;
         m_loopPosition = (m_loopPosition + taken) % m_samples.size();
+    }
+    m_looping = m_looping || total > 0;
+    for (unsigned long i = 0; i < total && m_crossFadeLeft > 0; ++i, --m_crossFadeLeft) {
+        const float replacedShare = static_cast<float>(m_crossFadeLeft) / kCrossFadeFrames;
+        start[i] = start[i] * (1.0f - replacedShare) + m_replaced[m_replacedPosition] * replacedShare;
+        m_replacedPosition = (m_replacedPosition + 1) % m_replaced.size();
     }
     if (m_fade == Fade::Fading) {
         for (unsigned long i = 0; i < total; ++i) {
@@ -59,6 +66,8 @@ void PlaybackBuffer::LeadInSilence(unsigned long frames)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_leadIn = frames;
+    m_looping = false;
+    m_crossFadeLeft = 0;
 }
 
 void PlaybackBuffer::FadeOut()
@@ -78,8 +87,16 @@ bool PlaybackBuffer::FadedOut()
 
 void PlaybackBuffer::SetSamples(std::vector<float> samples)
 {
+    std::vector<float> released;
     {
         std::lock_guard<std::mutex> guard(m_lock);
+        released.swap(m_replaced);
+        m_crossFadeLeft = 0;
+        if (m_looping && m_fade == Fade::None && !m_samples.empty()) {
+            m_replaced.swap(m_samples);
+            m_replacedPosition = m_loopPosition;
+            m_crossFadeLeft = kCrossFadeFrames;
+        }
         m_samples.swap(samples);
         m_loopPosition = 0;
         m_fade = Fade::None;

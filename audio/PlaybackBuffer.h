@@ -22,12 +22,15 @@ public:
     int FillOutput(void* input, void* output, unsigned long frames, PaTimestamp outTime, void* userData);
     // Output handler that repeats the sound for as long as the stream runs, each call going on
     // where the last one stopped; a sound handed over with SetSamples is played from its start by
-    // the next call. Silence while there is no sound, and once a fade-out has ended. Returns 0.
+    // the next call, the sound it replaces going on under it and fading out over kCrossFadeFrames:
+    // cut off mid-wave it would click. Silence while there is no sound, and once a fade-out has
+    // ended. Returns 0.
     int LoopOutput(void* input, void* output, unsigned long frames, PaTimestamp outTime, void* userData);
 
     // Has LoopOutput play `frames` frames of silence before it goes on with the sound, for a stream
     // about to start: the sound server may drop the first few samples of a stream that starts
-    // while its sink runs, which would cut the sound in mid-wave. Any thread.
+    // while its sink runs, which would cut the sound in mid-wave. No older sound fades under it.
+    // Any thread.
     void LeadInSilence(unsigned long frames);
     // Has LoopOutput ramp the sound down to silence over kFadeOutFrames and stay silent until the
     // next SetSamples: a sound cut off mid-wave clicks. Any thread.
@@ -36,8 +39,9 @@ public:
     // so that all of the fade has left this buffer. Any thread.
     bool FadedOut();
 
-    // Swaps the new sound in under the lock; the old one is freed outside it. Build it beforehand:
-    // the audio thread waits on the lock. Ends a fade-out.
+    // Swaps the new sound in under the lock; the old one is freed outside it, or, while LoopOutput
+    // plays it, kept for the cross-fade until the next call. Build it beforehand: the audio thread
+    // waits on the lock. Ends a fade-out.
     void SetSamples(std::vector<float> samples);
     std::size_t Length();
 
@@ -53,7 +57,8 @@ public:
     // finite number, or whose gain is not finite, is skipped: it would leave the curve undefined.
     void SetLoudnessCurve(const SimpleStore<float>& store);
 
-    static constexpr int kFadeOutFrames = 220;  // 5 ms at 44100 Hz
+    static constexpr int kFadeOutFrames = 220;     // 5 ms at 44100 Hz
+    static constexpr int kCrossFadeFrames = 882;  // 20 ms at 44100 Hz
 
 private:
     enum class Fade { None, Fading, Silent, Done };
@@ -64,6 +69,10 @@ private:
     Fade m_fade = Fade::None;        // under the lock
     int m_fadeLeft = 0;              // frames of the fade still to play, under the lock
     unsigned long m_leadIn = 0;      // frames of silence before the sound, under the lock
+    bool m_looping = false;          // LoopOutput plays the sound, under the lock
+    std::vector<float> m_replaced;   // the sound fading out under the new one, under the lock
+    std::size_t m_replacedPosition = 0;
+    int m_crossFadeLeft = 0;  // frames, under the lock
     std::map<float, float> m_loudnessPoints;
     PiecewiseLinearMap m_loudnessCurve;
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <numeric>
 #include <vector>
@@ -84,7 +86,16 @@ TEST(PlaybackBuffer, LoopOutputRepeatsTheSoundAcrossCallsAndANewOneStartsAtTheNe
     buffer.SetSamples(Ramp(4));
     EXPECT_EQ(Looped(buffer, {3, 6, 1}), (std::vector<float>{1, 2, 3, 4, 1, 2, 3, 4, 1, 2}));
     buffer.SetSamples(Ramp(3));
-    EXPECT_EQ(Looped(buffer, {2, 5}), (std::vector<float>{1, 2, 3, 1, 2, 3, 1}));
+    // The old sound goes on from its third sample under the new one, fading out.
+    const std::vector<float> heard = Looped(buffer, {2, 5});
+    const std::vector<float> replaced{3, 4, 1, 2, 3, 4, 1};
+    const std::vector<float> sound{1, 2, 3, 1, 2, 3, 1};
+    ASSERT_EQ(heard.size(), sound.size());
+    for (std::size_t i = 0; i < sound.size(); ++i) {
+        const float replacedShare = static_cast<float>(PlaybackBuffer::kCrossFadeFrames - static_cast<int>(i)) /
+                                    PlaybackBuffer::kCrossFadeFrames;
+        EXPECT_FLOAT_EQ(heard[i], sound[i] * (1.0f - replacedShare) + replaced[i] * replacedShare) << i;
+    }
 
     std::vector<float> out(88200);
     StartCountingAllocations();
@@ -98,6 +109,44 @@ TEST(PlaybackBuffer, ALeadInOfSilenceComesBeforeTheLoopOnce)
     buffer.SetSamples(Ramp(3));
     buffer.LeadInSilence(5);
     EXPECT_EQ(Looped(buffer, {3, 4, 2}), (std::vector<float>{0, 0, 0, 0, 0, 1, 2, 3, 1}));
+    // A stream started again after one that was cut off: nothing of the old sound comes back.
+    buffer.SetSamples(Ramp(2));
+    buffer.LeadInSilence(1);
+    EXPECT_EQ(Looped(buffer, {4}), (std::vector<float>{0, 1, 2, 1}));
+}
+
+std::vector<float> Sine(double hertz, std::size_t frames)
+{
+    std::vector<float> samples(frames);
+    for (std::size_t i = 0; i < frames; ++i)
+        samples[i] = static_cast<float>(0.8 * std::sin(2.0 * M_PI * hertz * static_cast<double>(i) / 44100.0));
+    return samples;
+}
+
+// A musician picks the next string's note while the reference tone sounds: the tone changes with no
+// click, whichever phase the old tone had reached, and after the cross-fade only the new one sounds.
+TEST(PlaybackBuffer, ANewToneTakesOverFromTheOneThatPlaysWithoutAStep)
+{
+    constexpr double kOld = 440.0, kNew = 493.88;  // A4, then B4
+    const std::vector<float> newTone = Sine(kNew, 44100);
+    const double steepest = 2.0 * 0.8 * std::sin(M_PI * kNew / 44100.0);
+    // The old tone handed over at its peak, falling through zero, at its trough, and rising.
+    for (unsigned long played : {25ul, 50ul, 75ul, 1013ul}) {
+        SCOPED_TRACE(played);
+        PlaybackBuffer buffer;
+        buffer.SetSamples(Sine(kOld, 44100));
+        std::vector<float> heard = Looped(buffer, {played});
+        buffer.SetSamples(newTone);
+        const std::vector<float> after = Looped(buffer, {256, 4096});
+        heard.insert(heard.end(), after.begin(), after.end());
+        double worst = 0.0;
+        for (std::size_t i = 1; i < heard.size(); ++i)
+            worst = std::max(worst, static_cast<double>(std::abs(heard[i] - heard[i - 1])));
+        EXPECT_LE(worst, 1.1 * steepest);
+        const auto alone = static_cast<long>(PlaybackBuffer::kCrossFadeFrames);
+        EXPECT_EQ(std::vector<float>(after.begin() + alone, after.end()),
+                  std::vector<float>(newTone.begin() + alone, newTone.begin() + static_cast<long>(after.size())));
+    }
 }
 
 TEST(PlaybackBuffer, AFadeOutRampsTheLoopToSilenceWhichLastsUntilTheNextSound)

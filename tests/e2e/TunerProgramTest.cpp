@@ -768,6 +768,38 @@ TEST_F(TunerProgramTest, TheReferenceToneStartsAndStopsWithoutAStep)
     EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
 }
 
+// Tuning string after string, a musician moves the target while the tone sounds: the tone goes
+// over to the new pitch without a click. Only a step longer than the steeper sine's own counts; a
+// machine busy enough to drop a stretch of sound spoils a recording, so the best of three counts.
+TEST_F(TunerProgramTest, TheReferenceToneGoesOverToANewTargetWithoutAStep)
+{
+    auto tuner = Start();
+    ASSERT_TRUE(tuner->WaitForMainWindow()) << tuner->Log();
+    const char* const targets[] = {"493.88", "440"};  // B4 and back to A4, the first target
+    constexpr double kHigher = 493.88;
+    tuner->Click("Tuner/Play");
+    double closest = 1e9;  // the worst step of a recording, as a share of the steeper sine's own
+    for (int attempt = 0; attempt < 3 && closest > 1.1; ++attempt) {
+        SCOPED_TRACE(attempt);
+        std::future<std::vector<float>> recording =
+            std::async(std::launch::async, [] { return rig::RecordSource(rig::kSpeakersMonitor, 3.0); });
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EnterTarget(*tuner, targets[attempt % 2]);
+        const std::vector<float> heard = recording.get();
+        ASSERT_GT(heard.size(), rig::kSampleRate * 2u);
+        float peak = 0.0f;
+        double worst = 0.0;
+        for (std::size_t i = 1; i < heard.size(); ++i) {
+            peak = std::max(peak, std::abs(heard[i]));
+            worst = std::max(worst, static_cast<double>(std::abs(heard[i] - heard[i - 1])));
+        }
+        ASSERT_GT(peak, 0.1f) << "no tone";
+        closest = std::min(closest, worst / (2.0 * peak * std::sin(M_PI * kHigher / rig::kSampleRate)));
+    }
+    EXPECT_LE(closest, 1.1) << "a step where the tone changed, in shares of the sine's steepest";
+    EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
+}
+
 // Ending the program while the tone sounds lets the tone die away too, whether the window is closed
 // or the desktop's session sends SIGTERM.
 TEST_F(TunerProgramTest, EndingTheProgramWhileTheToneSoundsLetsItDieAway)
