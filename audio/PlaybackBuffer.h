@@ -57,7 +57,7 @@ public:
     // finite number, or whose gain is not finite, is skipped: it would leave the curve undefined.
     void SetLoudnessCurve(const SimpleStore<float>& store);
 
-    static constexpr int kFadeOutFrames = 220;     // 5 ms at 44100 Hz
+    static constexpr int kFadeOutFrames = 220;    // 5 ms at 44100 Hz
     static constexpr int kCrossFadeFrames = 882;  // 20 ms at 44100 Hz
 
 private:

@@ -136,7 +136,7 @@ constexpr std::size_t kSpacingTolerance = 88;
 // 1 to 4 ms on an idle machine; with every core busy the sound server's latency reports drift by a
 // few milliseconds a second (20 ms seen in 5 s) while the sound itself keeps to the frames handed
 // over, and the time sources can only follow those reports.
-constexpr double kSteadyReports = 0.006;  // seconds
+constexpr double kSteadyReports = 0.006;    // seconds
 constexpr double kEnoughUndisturbed = 3.0;  // seconds
 constexpr int kAttempts = 5;
 
