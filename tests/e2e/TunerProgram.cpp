@@ -309,11 +309,19 @@ bool TunerProgram::Choose(const std::string& button, int index, int count)
     Click(button);
     // The list opens at its final size and is drawn before a row is clicked.
     const std::optional<WindowGeometry> list = OpenedList();
-    if (!list)
+    if (!list) {
+        std::cerr << "Choose: the list of " << button << " did not open and settle; the program's windows:\n"
+                  << ToolOutput("xdotool search --pid " + std::to_string(m_pid) + " 2>&1") << "active: "
+                  << ToolOutput("xdotool getactivewindow 2>&1") << "its log:\n" << Log();
         return false;
+    }
     const int rowHeight = list->height / count;
     ClickAt(*list, Point{list->width / 2, rowHeight * index + rowHeight / 2});
-    return WaitFor([&] { return !Popup().has_value(); });
+    if (WaitFor([&] { return !Popup().has_value(); }))
+        return true;
+    std::cerr << "Choose: the list of " << button << " stayed open after a click on row " << index << "; its log:\n"
+              << Log();
+    return false;
 }
 
 int TunerProgram::PingAnswersUntil(std::chrono::steady_clock::time_point deadline) const
