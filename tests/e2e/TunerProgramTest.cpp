@@ -702,6 +702,23 @@ TEST_F(TunerProgramTest, TheReferenceToneSoundsAtTheTargetWithinAFifthOfACent)
     EXPECT_TRUE(CloseAndEndWithZero(*tuner)) << tuner->Log();
 }
 
+// The largest step between neighbouring samples of [from, to).
+double WorstStep(std::vector<float>::const_iterator from, std::vector<float>::const_iterator to)
+{
+    double worst = 0.0;
+    for (auto it = std::next(from); it < to; ++it)
+        worst = std::max(worst, static_cast<double>(std::abs(*it - *std::prev(it))));
+    return worst;
+}
+
+float Peak(const std::vector<float>& samples)
+{
+    float peak = 0.0f;
+    for (float s : samples)
+        peak = std::max(peak, std::abs(s));
+    return peak;
+}
+
 // The largest step between neighbouring samples of a recording of the tone, around where
 // the tone starts and where it stops, and how steep the recorded sine itself is at its steepest.
 struct ToneEdges {
@@ -719,21 +736,12 @@ struct ToneEdges {
         return ::testing::AssertionFailure() << "the recording ended before the tone";
     if (std::distance(first, last.base()) <= rig::kSampleRate / 2)
         return ::testing::AssertionFailure() << "no tone";
-    float peak = 0.0f;
-    for (float s : heard)
-        peak = std::max(peak, std::abs(s));
-    edges.steepest = 2.0 * peak * std::sin(M_PI * hertz / rig::kSampleRate);
+    edges.steepest = 2.0 * Peak(heard) * std::sin(M_PI * hertz / rig::kSampleRate);
     // Only around the start and the stop: a machine busy enough to make the server drop a stretch
     // of sound would show a step in the middle that is not the program's.
-    const auto worstStep = [](std::vector<float>::const_iterator from, std::vector<float>::const_iterator to) {
-        double worst = 0.0;
-        for (auto it = std::next(from); it < to; ++it)
-            worst = std::max(worst, static_cast<double>(std::abs(*it - *std::prev(it))));
-        return worst;
-    };
     constexpr long kEdge = rig::kSampleRate / 10;
-    edges.worstStart = worstStep(heard.begin(), first + kEdge);
-    edges.worstEnd = worstStep(last.base() - kEdge, heard.end());
+    edges.worstStart = WorstStep(heard.begin(), first + kEdge);
+    edges.worstEnd = WorstStep(last.base() - kEdge, heard.end());
     return ::testing::AssertionSuccess();
 }
 
@@ -787,13 +795,9 @@ TEST_F(TunerProgramTest, TheReferenceToneGoesOverToANewTargetWithoutAStep)
         EnterTarget(*tuner, targets[attempt % 2]);
         const std::vector<float> heard = recording.get();
         ASSERT_GT(heard.size(), rig::kSampleRate * 2u);
-        float peak = 0.0f;
-        double worst = 0.0;
-        for (std::size_t i = 1; i < heard.size(); ++i) {
-            peak = std::max(peak, std::abs(heard[i]));
-            worst = std::max(worst, static_cast<double>(std::abs(heard[i] - heard[i - 1])));
-        }
+        const float peak = Peak(heard);
         ASSERT_GT(peak, 0.1f) << "no tone";
+        const double worst = WorstStep(heard.begin(), heard.end());
         closest = std::min(closest, worst / (2.0 * peak * std::sin(M_PI * kHigher / rig::kSampleRate)));
     }
     EXPECT_LE(closest, 1.1) << "a step where the tone changed, in shares of the sine's steepest";
