@@ -406,13 +406,6 @@ std::vector<float> Heard(double seconds)
     return samples;
 }
 
-float Peak(const std::vector<float>& samples)
-{
-    float peak = 0;
-    for (float s : samples)
-        peak = std::max(peak, std::abs(s));
-    return peak;
-}
 
 // The frequency of most 0.1 s stretches: the sound server may drop a stretch of a busy machine's sound.
 double MedianFrequency(const std::vector<float>& samples)
@@ -455,7 +448,7 @@ TEST_F(TunerScreenTest, PlayLoopsASeamlessSineAtTheTargetAndTheCurvesLoudness)
     ASSERT_GT(heard.size(), 44100u);
     heard.resize(heard.size() - 4410);  // the recording may stop mid-buffer
     EXPECT_NEAR(MedianFrequency(heard), 441.0, 0.05);
-    EXPECT_NEAR(Peak(heard), gain, 0.01);
+    EXPECT_NEAR(rig::Peak(heard), gain, 0.01);
     EXPECT_LE(Jumps(heard, 441.0, gain), 4) << "more than a dropped stretch or two";
 
     // A new target while playing changes the tone.
@@ -524,7 +517,7 @@ TEST(ReferenceTone, LoopLengthAndGainFollowTheFrequencyAndTheCurve)
         SCOPED_TRACE(c.hertz);
         BuildReferenceTone(buffer, c.hertz);
         EXPECT_EQ(buffer.Length(), c.length);
-        EXPECT_NEAR(Peak(buffer.Samples()), 1.0f / 30.0f, 1e-4) << "an empty curve is 0 dB";
+        EXPECT_NEAR(rig::Peak(buffer.Samples()), 1.0f / 30.0f, 1e-4) << "an empty curve is 0 dB";
     }
     // The seam: the loop's last sample runs on into its first as the sine does everywhere else.
     for (float hertz : {441.0f, 110.0f, 146.83f, 1000.0f, 20.0f}) {
@@ -532,11 +525,11 @@ TEST(ReferenceTone, LoopLengthAndGainFollowTheFrequencyAndTheCurve)
         BuildReferenceTone(buffer, hertz);
         const std::vector<float>& s = buffer.Samples();
         const std::vector<float> seam{s[s.size() - 3], s[s.size() - 2], s[s.size() - 1], s[0], s[1], s[2]};
-        EXPECT_EQ(Jumps(seam, hertz, Peak(s)), 0);
+        EXPECT_EQ(Jumps(seam, hertz, rig::Peak(s)), 0);
     }
     buffer.LoudnessCurve().Assign({{100.0f, 20.0f}, {1000.0f, 30.0f}});
     BuildReferenceTone(buffer, 550.0f);
-    EXPECT_NEAR(Peak(buffer.Samples()), 0.593f, 0.002) << "25 dB: 17.78 of 30";
+    EXPECT_NEAR(rig::Peak(buffer.Samples()), 0.593f, 0.002) << "25 dB: 17.78 of 30";
 }
 
 TEST_F(TunerScreenTest, SettingsAreKeptAcrossScreensAndDamagedOnesFallBack)

@@ -711,14 +711,6 @@ double WorstStep(std::vector<float>::const_iterator from, std::vector<float>::co
     return worst;
 }
 
-float Peak(const std::vector<float>& samples)
-{
-    float peak = 0.0f;
-    for (float s : samples)
-        peak = std::max(peak, std::abs(s));
-    return peak;
-}
-
 // The largest step between neighbouring samples of a recording of the tone, around where
 // the tone starts and where it stops, and how steep the recorded sine itself is at its steepest.
 struct ToneEdges {
@@ -736,7 +728,7 @@ struct ToneEdges {
         return ::testing::AssertionFailure() << "the recording ended before the tone";
     if (std::distance(first, last.base()) <= rig::kSampleRate / 2)
         return ::testing::AssertionFailure() << "no tone";
-    edges.steepest = 2.0 * Peak(heard) * std::sin(M_PI * hertz / rig::kSampleRate);
+    edges.steepest = 2.0 * rig::Peak(heard) * std::sin(M_PI * hertz / rig::kSampleRate);
     // Only around the start and the stop: a machine busy enough to make the server drop a stretch
     // of sound would show a step in the middle that is not the program's.
     constexpr long kEdge = rig::kSampleRate / 10;
@@ -795,7 +787,7 @@ TEST_F(TunerProgramTest, TheReferenceToneGoesOverToANewTargetWithoutAStep)
         EnterTarget(*tuner, targets[attempt % 2]);
         const std::vector<float> heard = recording.get();
         ASSERT_GT(heard.size(), rig::kSampleRate * 2u);
-        const float peak = Peak(heard);
+        const float peak = rig::Peak(heard);
         ASSERT_GT(peak, 0.1f) << "no tone";
         const double worst = WorstStep(heard.begin(), heard.end());
         closest = std::min(closest, worst / (2.0 * peak * std::sin(M_PI * kHigher / rig::kSampleRate)));

@@ -2,6 +2,7 @@
 
 #include "tests/support/TestSignals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
@@ -125,6 +126,14 @@ std::vector<float> RecordSource(const std::string& source, double seconds)
 std::vector<float> Sine(double frequencyHz, double seconds, float amplitude)
 {
     return test_signals::Sine(frequencyHz, kSampleRate, static_cast<std::size_t>(seconds * kSampleRate), amplitude);
+}
+
+float Peak(const std::vector<float>& samples)
+{
+    float peak = 0.0f;
+    for (float s : samples)
+        peak = std::max(peak, std::abs(s));
+    return peak;
 }
 
 double ZeroCrossingFrequency(const std::vector<float>& samples, int sampleRate)

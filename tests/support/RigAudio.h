@@ -48,6 +48,8 @@ std::vector<float> Sine(double frequencyHz, double seconds, float amplitude = 0.
 // The frequency of a clean tone, from its zero crossings with linear interpolation; 0 when the
 // signal has fewer than two rising crossings.
 double ZeroCrossingFrequency(const std::vector<float>& samples, int sampleRate = kSampleRate);
+// The largest magnitude of the samples; 0 for none.
+float Peak(const std::vector<float>& samples);
 
 } // namespace rig
 
